@@ -1,0 +1,33 @@
+# The two commands of the README: `make run` and `make test`.
+BUILD      ?= build
+BUILD_ASAN ?= build-asan
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+.PHONY: run test deps build build-asan bench clean
+
+run: build
+	./$(BUILD)/tools/orlavo-cli --help || true
+
+test: build build-asan
+	ctest --test-dir $(BUILD) --output-on-failure
+	ctest --test-dir $(BUILD_ASAN) --output-on-failure
+
+deps:
+	bash scripts/install-deps.sh
+
+build: deps
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	cmake --build $(BUILD)
+
+# Core, its tests and the fuzz targets under ASan and UBSan, built with clang.
+build-asan: deps
+	cmake -S . -B $(BUILD_ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_COMPILER=clang++-14 \
+	  -DORLAVO_CORE_ONLY=ON -DORLAVO_SANITIZE=ON -DORLAVO_FUZZ=ON
+	cmake --build $(BUILD_ASAN)
+
+bench: build
+	./$(BUILD)/bench/bench_requests
+
+clean:
+	rm -rf $(BUILD) $(BUILD_ASAN)

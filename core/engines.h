@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/numbered_table.h"
+#include "core/profile.h"
+
+#include <string>
+#include <string_view>
+
+namespace orlavo {
+
+// One entry of the engine table.
+struct SearchEngine
+{
+    std::string EngineName;
+    std::string SubmitUrl;
+    bool Selected = false;
+
+    bool operator==(const SearchEngine&) const = default;
+};
+
+// The engine table, numbered 1 to 32.
+using EngineTable = ByEngine<SearchEngine>;
+
+// The add-URL host of each engine ("host" or "host:port"), numbered 1 to 32.
+using HostTable = ByEngine<std::string>;
+
+// The hosts the program submits to.
+const HostTable& defaultHosts();
+
+// A built request: the engine's display name and its complete address.
+struct EngineRequest
+{
+    std::string EngineName;
+    std::string SubmitUrl;
+
+    bool operator==(const EngineRequest&) const = default;
+};
+using RequestTable = ByEngine<EngineRequest>;
+
+// Builds the 32 names and requests from a profile snapshot. Inserted values are
+// percent-encoded; the fixed text of each template is sent as it stands.
+RequestTable buildRequests(const Profile& profile, std::string_view fullName,
+                           const HostTable& hosts);
+
+// Stores freshly built names and requests in the engine table; Selected is kept.
+void ReadEngine(EngineTable& engines, const Profile& profile, std::string_view fullName,
+                const HostTable& hosts);
+
+} // namespace orlavo

@@ -1,0 +1,18 @@
+#include "core/profile.h"
+
+namespace orlavo {
+
+void startFreshProfile(Profile& profile)
+{
+    for (const auto& field : ProfileFields)
+        (profile.*field.member).clear();
+    for (bool& tick : profile.ticks)
+        tick = false;
+}
+
+std::string makeFullName(const Profile& profile)
+{
+    return profile.First_Name + ' ' + profile.Last_Name;
+}
+
+} // namespace orlavo

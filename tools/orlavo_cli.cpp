@@ -1,0 +1,7 @@
+#include <cstdio>
+
+int main()
+{
+    std::puts("orlavo-cli: not built yet");
+    return 0;
+}
