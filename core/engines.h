@@ -24,6 +24,9 @@ using EngineTable = ByEngine<SearchEngine>;
 // The add-URL host of each engine ("host" or "host:port"), numbered 1 to 32.
 using HostTable = ByEngine<std::string>;
 
+// The display name of engine `number` (1 to 32).
+std::string_view engineName(int number);
+
 // The hosts the program submits to.
 const HostTable& defaultHosts();
 

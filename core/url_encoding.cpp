@@ -1,34 +1,60 @@
 #include "core/url_encoding.h"
 
+#include <array>
+
 namespace orlavo {
 
 namespace {
-bool isUnreserved(unsigned char c)
+
+// Each byte's encoded form: itself, or "%" and two upper-case hex digits.
+struct Encoded
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'
-        || c == '.' || c == '_' || c == '~';
+    char text[3];
+    unsigned char size;
+};
+
+constexpr std::array<Encoded, 256> EncodedBytes = [] {
+    constexpr char hex[] = "0123456789ABCDEF";
+    std::array<Encoded, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
+            || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
+        auto& e = table[static_cast<std::size_t>(c)];
+        if (unreserved)
+            e = {{static_cast<char>(c), 0, 0}, 1};
+        else
+            e = {{'%', hex[c >> 4], hex[c & 0x0F]}, 3};
+    }
+    return table;
+}();
+
+const Encoded& encoded(char c)
+{
+    return EncodedBytes[static_cast<unsigned char>(c)];
 }
+
 } // namespace
 
 void appendPercentEncoded(std::string& out, std::string_view text)
 {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (isUnreserved(c)) {
-            out += ch;
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 0x0F];
-        }
+    // Room for the worst case, trimmed after one pass: every byte writes three
+    // characters and advances by its encoded size.
+    const std::size_t start = out.size();
+    out.resize(start + 3 * text.size());
+    char* p = out.data() + start;
+    for (const char c : text) {
+        const auto& e = encoded(c);
+        p[0] = e.text[0];
+        p[1] = e.text[1];
+        p[2] = e.text[2];
+        p += e.size;
     }
+    out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 std::string percentEncode(std::string_view text)
 {
     std::string out;
-    out.reserve(text.size() * 3);
     appendPercentEncoded(out, text);
     return out;
 }
