@@ -1,1 +1,85 @@
 #pragma once
+
+#include "core/browser_pane.h"
+#include "core/engines.h"
+#include "core/numbered_table.h"
+#include "core/tick_counter.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace orlavo {
+
+// What the Submit Now! page shows of a run; the window copies it to its controls.
+struct RunDisplay
+{
+    std::string Label18 = "none";  // engine being loaded, "none" when idle
+    bool submitEnabled = true;     // SpeedButton1
+    bool stopEnabled = false;      // SpeedButton5
+    bool nextEnabled = false;      // SpeedButton2
+    std::string Label37 = "00";    // clock hours
+    std::string Label36 = ": 00";  // clock minutes
+    std::string Label33 = ": 00 "; // clock seconds; the built label has a trailing blank
+    int ProgressBar1 = 0;          // 0 to 100
+    std::string Label44 = "0 %";
+
+    bool operator==(const RunDisplay&) const = default;
+};
+
+// Loads the ticked engines' requests one after the other in the browser pane.
+// Driven by the window: Submit, Next and Stop clicks, the one-second tick and
+// the pane's progress events. The pane is only ever told to navigate or stop
+// after the state those calls follow from is set, so an exception from the
+// pane leaves a consistent run: the busy test or the time limit moves it on.
+class RunSequencer
+{
+public:
+    static constexpr std::uint64_t EngineTimeLimitMs = 60000;
+
+    RunSequencer(BrowserPane& browser, const TickCounter& ticks);
+
+    // Submit: queues the engines whose Selected is set, in engine order, with
+    // the names and requests they have now, and loads the first. Ignored while
+    // a run is in progress (the button is disabled then).
+    void submit(const EngineTable& engines);
+    // Next: stops the pane and loads the next queued engine, if there is one.
+    void next();
+    // Stop: ends the run; the page loaded so far stays in the pane.
+    void stop();
+    // The one-second tick: clock, busy test and per-engine time limit.
+    void tick();
+    // The pane's progress event; Progress -1 marks a completed load.
+    void progress(std::int32_t Progress, std::int32_t ProgressMax);
+
+    // Shows an engine's name and loads its request as frozen by the last submit.
+    void Submit_Now(int EngineNumber);
+
+    const RunDisplay& display() const { return m_display; }
+    bool running() const { return Running; }
+
+private:
+    void advance();
+    void setIdle();
+    void updateClock(std::uint64_t now);
+    void showClock();
+    std::uint64_t elapsedSince(std::uint64_t start, std::uint64_t now) const;
+
+    BrowserPane& m_browser;
+    const TickCounter& m_ticks;
+    EngineTable m_engines; // names and requests frozen at Submit
+    RunDisplay m_display;
+
+    ByEngine<int> RunQueue;
+    int RunCount = 0;
+    int RunPos = 1;
+    bool Running = false;
+    // Readings of the tick counter; empty until the next tick takes one.
+    std::optional<std::uint64_t> EngineTickStart;
+    std::optional<std::uint64_t> ClockTickStart; // one reading per run
+    int ClockSeconds = 0;
+    int ClockMinutes = 0;
+    std::int64_t ClockHours = 0;
+};
+
+} // namespace orlavo

@@ -1,1 +1,400 @@
+#include "core/run_sequencer.h"
+
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace orlavo;
+
+namespace {
+
+// Records what the run asks of the pane. A navigation stays busy until the
+// test finishes it, as a real page does.
+class FakeBrowser : public BrowserPane
+{
+public:
+    void navigate(const std::string& url) override
+    {
+        calls.push_back("navigate " + url);
+        if (failNavigate)
+            throw std::runtime_error("navigation refused");
+        isBusy = true;
+    }
+    void stop() override
+    {
+        calls.push_back("stop");
+        isBusy = false;
+    }
+    bool busy() const override { return isBusy; }
+
+    std::vector<std::string> calls;
+    bool isBusy = false;
+    bool failNavigate = false;
+};
+
+class FakeClock : public TickCounter
+{
+public:
+    std::uint64_t now() const override { return ms; }
+    std::uint64_t ms = 0;
+};
+
+std::string urlOf(int n) { return "http://engine" + std::to_string(n) + ".test/add"; }
+std::string nameOf(int n) { return "Engine " + std::to_string(n); }
+std::string navigateTo(int n) { return "navigate " + urlOf(n); }
+
+EngineTable tableWith(std::initializer_list<int> ticked)
+{
+    EngineTable table;
+    for (int n = 1; n <= EngineCount; ++n)
+        table[n] = {nameOf(n), urlOf(n), false};
+    for (int n : ticked)
+        table[n].Selected = true;
+    return table;
+}
+
+struct Clock
+{
+    std::string hours, minutes, seconds;
+};
+
+class RunSequencerTest : public ::testing::Test
+{
+protected:
+    // Ticks once a second, as Timer1 does.
+    void tickAt(std::uint64_t ms)
+    {
+        clock.ms = ms;
+        run.tick();
+    }
+    void expectIdle() const
+    {
+        const RunDisplay& d = run.display();
+        EXPECT_FALSE(run.running());
+        EXPECT_EQ(d.Label18, "none");
+        EXPECT_TRUE(d.submitEnabled);
+        EXPECT_FALSE(d.stopEnabled);
+        EXPECT_FALSE(d.nextEnabled);
+    }
+    void expectRunning(int engine, bool next) const
+    {
+        const RunDisplay& d = run.display();
+        EXPECT_TRUE(run.running());
+        EXPECT_EQ(d.Label18, nameOf(engine));
+        EXPECT_FALSE(d.submitEnabled);
+        EXPECT_TRUE(d.stopEnabled);
+        EXPECT_EQ(d.nextEnabled, next);
+    }
+    void expectClock(const Clock& c) const
+    {
+        EXPECT_EQ(run.display().Label37, c.hours);
+        EXPECT_EQ(run.display().Label36, c.minutes);
+        EXPECT_EQ(run.display().Label33, c.seconds);
+    }
+
+    FakeBrowser browser;
+    FakeClock clock;
+    RunSequencer run{browser, clock};
+};
+
+TEST_F(RunSequencerTest, StartsIdleWithTheBuiltLabels)
+{
+    expectIdle();
+    expectClock({"00", ": 00", ": 00 "});
+    EXPECT_EQ(run.display().ProgressBar1, 0);
+    EXPECT_EQ(run.display().Label44, "0 %");
+
+    // Idle ticks count the clock but show nothing and touch no pane.
+    for (std::uint64_t t = 0; t <= 120000; t += 1000)
+        tickAt(t);
+    expectIdle();
+    expectClock({"00", ": 00", ": 00 "});
+    EXPECT_TRUE(browser.calls.empty());
+}
+
+TEST_F(RunSequencerTest, RunsTickedEnginesInEngineOrderAndLeavesTheLastPage)
+{
+    run.submit(tableWith({29, 3, 7}));
+    expectRunning(3, true);
+    EXPECT_EQ(browser.calls, (std::vector<std::string>{navigateTo(3)}));
+
+    tickAt(1000); // still loading
+    expectRunning(3, true);
+
+    browser.isBusy = false;
+    tickAt(2000);
+    expectRunning(7, true);
+
+    browser.isBusy = false;
+    tickAt(3000);
+    expectRunning(29, true); // Next greys only at the following tick
+
+    tickAt(4000);
+    expectRunning(29, false);
+
+    browser.isBusy = false;
+    tickAt(5000);
+    expectIdle();
+    // The last engine is not stopped when the run ends.
+    EXPECT_EQ(browser.calls, (std::vector<std::string>{navigateTo(3), "stop", navigateTo(7),
+                                                         "stop", navigateTo(29)}));
+}
+
+TEST_F(RunSequencerTest, FreezesRequestsAndTicksAtSubmit)
+{
+    EngineTable table = tableWith({1, 2});
+    run.submit(table);
+    table[2].SubmitUrl = "http://changed.test/";
+    table[2].Selected = false;
+    table[5].Selected = true;
+
+    browser.isBusy = false;
+    tickAt(1000);
+    browser.isBusy = false;
+    tickAt(2000);
+    expectIdle();
+    EXPECT_EQ(browser.calls,
+              (std::vector<std::string>{navigateTo(1), "stop", navigateTo(2)}));
+}
+
+TEST_F(RunSequencerTest, SubmitWithNothingTickedChangesNothingVisible)
+{
+    // A finished run leaves its time on the labels.
+    run.submit(tableWith({4}));
+    tickAt(0);
+    tickAt(75000); // limit reached: the clock shows 1:15, then the run ends
+    expectIdle();
+    expectClock({"00", ": 01", ": 15"});
+    const RunDisplay before = run.display();
+    browser.calls.clear();
+
+    run.submit(tableWith({}));
+    EXPECT_EQ(run.display(), before);
+    EXPECT_TRUE(browser.calls.empty());
+    tickAt(80000);
+    EXPECT_EQ(run.display(), before);
+    EXPECT_TRUE(browser.calls.empty());
+}
+
+TEST_F(RunSequencerTest, SingleEngineNeverEnablesNext)
+{
+    run.submit(tableWith({12}));
+    expectRunning(12, false);
+    tickAt(1000);
+    expectRunning(12, false);
+    run.next();
+    EXPECT_EQ(browser.calls, (std::vector<std::string>{navigateTo(12)}));
+
+    browser.isBusy = false;
+    tickAt(2000);
+    expectIdle();
+    EXPECT_EQ(browser.calls, (std::vector<std::string>{navigateTo(12)}));
+}
+
+// The limit starts at the first tick after Submit, here at counter reading 0.
+TEST_F(RunSequencerTest, LeavesAnEngineAfterSixtySecondsOfLoading)
+{
+    run.submit(tableWith({1, 2}));
+    struct Row
+    {
+        std::uint64_t at;
+        int onScreen;
+    };
+    const Row rows[] = {
+        {0, 1},      {1000, 1},   {59999, 1},
+        {60000, 2},  // left at the limit
+        {61000, 2},  // the new engine's limit starts at the next tick
+        {120999, 2},
+        {121000, 0}, // the last engine is left too: idle
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.at);
+        tickAt(row.at);
+        if (row.onScreen == 0)
+            expectIdle();
+        else
+            EXPECT_EQ(run.display().Label18, nameOf(row.onScreen));
+    }
+    EXPECT_EQ(browser.calls, (std::vector<std::string>{navigateTo(1), "stop", navigateTo(2)}));
+    EXPECT_TRUE(browser.isBusy); // still loading after the run ended
+}
+
+TEST_F(RunSequencerTest, AnIdlePaneAdvancesAndTheNewLimitStartsAtThatTick)
+{
+    run.submit(tableWith({1, 2, 3}));
+    tickAt(0);
+    browser.isBusy = false;
+    tickAt(10000);
+    expectRunning(2, true);
+    tickAt(69999);
+    expectRunning(2, true);
+    tickAt(70000);
+    expectRunning(3, true);
+}
+
+TEST_F(RunSequencerTest, NextLoadsTheFollowingEngineAndRestartsItsLimit)
+{
+    run.submit(tableWith({2, 5, 9}));
+    tickAt(0);
+    tickAt(50000);
+    run.next();
+    expectRunning(5, true);
+    EXPECT_EQ(browser.calls, (std::vector<std::string>{navigateTo(2), "stop", navigateTo(5)}));
+
+    // The new engine's limit starts at the next tick, not at the old start.
+    tickAt(51000);
+    tickAt(110999);
+    expectRunning(5, true);
+    tickAt(111000);
+    expectRunning(9, true);
+
+    // Next on the last engine does nothing; the next tick greys it.
+    run.next();
+    expectRunning(9, true);
+    tickAt(112000);
+    expectRunning(9, false);
+    run.next();
+    EXPECT_EQ(browser.calls, (std::vector<std::string>{navigateTo(2), "stop", navigateTo(5),
+                                                         "stop", navigateTo(9)}));
+}
+
+TEST_F(RunSequencerTest, StopEndsTheRunAndFreezesTheClock)
+{
+    run.submit(tableWith({3, 7, 29}));
+    tickAt(0);
+    tickAt(5000);
+    run.stop();
+    expectIdle();
+    expectClock({"00", ": 00", ": 05"});
+    EXPECT_EQ(browser.calls, (std::vector<std::string>{navigateTo(3), "stop"}));
+
+    tickAt(9000);
+    expectClock({"00", ": 00", ": 05"});
+    run.stop(); // disabled now: no second stop
+    run.next();
+    EXPECT_EQ(browser.calls.size(), 2u);
+
+    // A new Submit starts again from the first ticked engine.
+    run.submit(tableWith({3, 7, 29}));
+    expectRunning(3, true);
+    EXPECT_EQ(browser.calls.back(), navigateTo(3));
+}
+
+TEST_F(RunSequencerTest, SubmitDuringARunIsIgnored)
+{
+    run.submit(tableWith({1, 2}));
+    run.submit(tableWith({30}));
+    expectRunning(1, true);
+    EXPECT_EQ(browser.calls, (std::vector<std::string>{navigateTo(1)}));
+}
+
+// Each row: a run whose engine stays busy, one tick to start the clock and
+// one after the given time. The fields come from the time since the start.
+TEST_F(RunSequencerTest, ClockShowsTheTimeSinceTheFirstTickOfTheRun)
+{
+    struct Row
+    {
+        std::uint64_t after;
+        Clock shown;
+    };
+    const Row rows[] = {
+        {0, {"00", ": 00", ": 00"}},
+        {999, {"00", ": 00", ": 00"}},
+        {59999, {"00", ": 00", ": 59"}},
+        {60000, {"00", ": 01", ": 00"}},
+        {61000, {"00", ": 01", ": 01"}},
+        {3599999, {"00", ": 59", ": 59"}},
+        {3600000, {"01", ": 00", ": 00"}},
+        {36000000 + 7 * 60000 + 9000, {"10", ": 07", ": 09"}},
+        {100ull * 3600000, {"100", ": 00", ": 00"}},
+    };
+    std::uint64_t base = 5000;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.after);
+        run.submit(tableWith({1, 2, 3}));
+        tickAt(base);
+        expectClock({"00", ": 00", ": 00"});
+        tickAt(base + row.after);
+        expectClock(row.shown);
+        run.stop();
+        base += row.after + 1000;
+    }
+}
+
+TEST_F(RunSequencerTest, ClockKeepsPaceOverALongRun)
+{
+    std::initializer_list<int> all = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+                                      12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
+                                      23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
+    run.submit(tableWith(all));
+    // The first display comes at the first tick; before it the labels keep
+    // what they showed.
+    expectClock({"00", ": 00", ": 00 "});
+    const std::uint64_t start = 700;
+    for (std::uint64_t k = 0; k < 31 * 60; ++k) {
+        tickAt(start + k * 1000);
+        const Clock expected{"00", ": " + std::string(k / 60 < 10 ? "0" : "") +
+                                       std::to_string(k / 60),
+                             ": " + std::string(k % 60 < 10 ? "0" : "") + std::to_string(k % 60)};
+        ASSERT_EQ(run.display().Label36, expected.minutes) << "after " << k << " s";
+        ASSERT_EQ(run.display().Label33, expected.seconds) << "after " << k << " s";
+    }
+    EXPECT_TRUE(run.running());
+}
+
+TEST_F(RunSequencerTest, ProgressFollowsThePaneWithinZeroToHundred)
+{
+    struct Row
+    {
+        std::int32_t progress, max;
+        int bar;
+    };
+    const Row rows[] = {
+        {50, 100, 50},
+        {-1, 100, 50},   // a completed load keeps the last value
+        {7, 0, 50},      // no maximum: bar kept, label rewritten
+        {1, 3, 33},      {2, 3, 66},   // truncated
+        {250, 100, 100}, {-5, 100, 0}, // clamped
+        {INT_MAX, 1, 100},             // no overflow
+        {INT_MIN, 1, 0},
+        {INT_MIN, -1, 100},
+        {-50, -100, 50},
+        {-1, 0, 50},
+        {100, 100, 100},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.progress) + "/" + std::to_string(row.max));
+        run.progress(row.progress, row.max);
+        EXPECT_EQ(run.display().ProgressBar1, row.bar);
+        EXPECT_EQ(run.display().Label44, std::to_string(row.bar) + " %");
+    }
+    // Neither Submit nor Stop resets it.
+    run.submit(tableWith({1}));
+    run.stop();
+    EXPECT_EQ(run.display().Label44, "100 %");
+}
+
+// The Qt pane never throws from navigate; if a pane did, the run stays whole
+// and moves on at the next tick instead of being stuck half started.
+TEST_F(RunSequencerTest, AFailingNavigateLeavesAConsistentRun)
+{
+    browser.failNavigate = true;
+    EXPECT_THROW(run.submit(tableWith({6, 8})), std::runtime_error);
+    expectRunning(6, true);
+
+    // Not busy: the next engine is loaded, and fails as well.
+    EXPECT_THROW(tickAt(1000), std::runtime_error);
+    expectRunning(8, true);
+    expectClock({"00", ": 00", ": 00"});
+
+    browser.failNavigate = false;
+    tickAt(2000);
+    expectIdle();
+    EXPECT_EQ(browser.calls, (std::vector<std::string>{navigateTo(6), "stop", navigateTo(8)}));
+}
+
+} // namespace
