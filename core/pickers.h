@@ -53,7 +53,9 @@ std::string_view itemToCode(Picker picker, int item);
 int codeToItem(Picker picker, std::string_view code);
 
 // A coded picker's change: with an item selected (item >= 1) its code becomes the
-// profile's code; with none selected (item 0) the code stays as it was.
+// profile's code and the item the profile's pick; with none selected (item 0, or a
+// number outside the list) the pick becomes 0 and the code stays as it was.
+// Text pickers have no code: nothing changes.
 void applyCodedPickerChange(Profile& profile, Picker picker, int selectedItem);
 
 } // namespace orlavo
