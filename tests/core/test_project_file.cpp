@@ -1,1 +1,306 @@
+#include "core/project_file.h"
+#include "temp_folder.h"
+
 #include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace orlavo;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path SampleFile = fs::path(ORLAVO_TEST_DATA) / "sample.orl";
+
+// The profile of the sample file: engines 1, 3, 4, 21 and 29 ticked, Excite
+// "English" and "Games", AllDeal "Shopping" (16), MSN "Entertainment"
+// (1266051), no whatUseek pick.
+Profile sampleProfile()
+{
+    Profile p;
+    for (int n : {1, 3, 4, 21, 29})
+        p.ticks[n] = true;
+    p.Title = "Sample Garden Shop";
+    p.KeyWords = "garden seeds tools";
+    p.Description = "Seeds and tools for home gardeners";
+    p.Company = "Sample Company";
+    p.First_Name = "Ann";
+    p.Last_Name = "Sample";
+    p.Country_ID = "UK";
+    p.Country = "United Kingdom";
+    p.City = "Sampleton";
+    p.Zip = "AB1 2CD";
+    p.State = "Sampleshire";
+    p.Street = "1 Sample Street";
+    p.Phone = "01 234 567";
+    p.Fax = "01 234 568";
+    p.Excite_Lang = "English";
+    p.Excite_Cat = "Games";
+    p.AllDeal_Cat = "Shopping";
+    p.AllDeal_Pick = 10;
+    p.AllDealCatID = "16";
+    p.MSN_Cat = "Entertainment";
+    p.MSN_Pick = 1;
+    p.MSNCategoryID = "1266051";
+    return p;
+}
+
+std::string replaced(std::string text, std::string_view from, std::string_view to)
+{
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos)
+        throw std::logic_error("fixture lacks " + std::string(from));
+    return text.replace(at, from.size(), to);
+}
+
+EngineTable allSelected()
+{
+    EngineTable engines;
+    for (SearchEngine& e : engines)
+        e.Selected = true;
+    return engines;
+}
+
+} // namespace
+
+TEST(ProjectFile, SampleProfileWritesTheSampleFileByteForByte)
+{
+    TempFolder dir;
+    WriteData(dir / "new.orl", sampleProfile());
+    EXPECT_EQ(readBytes(dir / "new.orl"), readBytes(SampleFile));
+}
+
+TEST(ProjectFile, SampleFileReadsIntoTheSampleProfile)
+{
+    Profile profile;
+    profile.whatUseek_Cat = "Travel & Leisure"; // a pick made before the load
+    profile.whatUseek_Pick = 18;
+    EngineTable engines = allSelected();
+    ReadData(SampleFile, profile, engines);
+    EXPECT_EQ(profile, sampleProfile());
+    for (int n = 1; n <= EngineCount; ++n)
+        EXPECT_EQ(engines[n].Selected, profile.ticks[n]) << "engine " << n;
+}
+
+TEST(ProjectFile, WritingOntoAForeignFileKeepsItsLinesAndOurKeysTheirPlaces)
+{
+    TempFolder dir;
+    const fs::path file = dir / "foreign.orl";
+    writeBytes(file, "[Notes]\r\nby=hand\r\n[User Info]\r\n; comment\r\nFax=old\r\nTitle=old\r\n");
+
+    WriteData(file, sampleProfile());
+
+    // Our two keys stay where they stood, the other User Info keys follow
+    // them, and the missing sections come after the file's last one.
+    const std::string sample = readBytes(SampleFile);
+    const std::size_t userInfo = sample.find("[User Info]");
+    const std::size_t excite = sample.find("[Excite]");
+    std::string otherUserInfo = sample.substr(userInfo, excite - userInfo);
+    otherUserInfo = replaced(otherUserInfo, "[User Info]\r\n", "");
+    otherUserInfo = replaced(otherUserInfo, "Title=Sample Garden Shop\r\n", "");
+    otherUserInfo = replaced(otherUserInfo, "Fax=01 234 568\r\n", "");
+    const std::string expected = "[Notes]\r\nby=hand\r\n[User Info]\r\n; comment\r\n"
+                                 "Fax=01 234 568\r\nTitle=Sample Garden Shop\r\n"
+        + otherUserInfo + sample.substr(0, userInfo) + sample.substr(excite);
+    EXPECT_EQ(readBytes(file), expected);
+
+    WriteData(file, sampleProfile());
+    EXPECT_EQ(readBytes(file), expected);
+}
+
+TEST(ProjectFile, ReadCases)
+{
+    const std::string sample = readBytes(SampleFile);
+    const auto tick7 = [](const std::string& value) {
+        return [value](std::string s) { return replaced(s, "CheckBox7=0", "CheckBox7=" + value); };
+    };
+    const auto expectTick7 = [](bool ticked) {
+        return [ticked](const Profile& p, const EngineTable& e) {
+            EXPECT_EQ(p.ticks[7], ticked);
+            EXPECT_EQ(e[7].Selected, ticked);
+        };
+    };
+    const std::string longText(3000, 'd');
+
+    const struct
+    {
+        const char* name;
+        std::function<std::string(std::string)> edit; // of the sample file
+        std::function<void(const Profile&, const EngineTable&)> check;
+    } cases[] = {
+        {"tick 1", tick7("1"), expectTick7(true)},
+        {"tick with blanks", tick7(" 1 "), expectTick7(true)},
+        {"tick 2", tick7("2"), expectTick7(false)},
+        {"tick 65537", tick7("65537"), expectTick7(false)},
+        {"tick yes", tick7("yes"), expectTick7(false)},
+        {"tick empty", tick7(""), expectTick7(false)},
+        {"tick key missing",
+         [](std::string s) { return replaced(s, "CheckBox7=0\r\n", ""); }, expectTick7(false)},
+        {"AllDeal 016",
+         [](std::string s) { return replaced(s, "Category=16", "Category=016"); },
+         [](const Profile& p, const EngineTable&) {
+             EXPECT_EQ(p.AllDealCatID, "016");
+             EXPECT_EQ(p.AllDeal_Cat, "");
+             EXPECT_EQ(p.AllDeal_Pick, 0);
+         }},
+        {"whatUseek 363",
+         [](std::string s) { return replaced(s, "[whatUseek]\r\nCategory=", "[whatUseek]\r\nCategory=363"); },
+         [](const Profile& p, const EngineTable&) {
+             EXPECT_EQ(p.WhatUseekChk, "363");
+             EXPECT_EQ(p.whatUseek_Cat, "Travel & Leisure");
+             EXPECT_EQ(p.whatUseek_Pick, 18);
+         }},
+        {"no MSN section",
+         [](std::string s) { return replaced(s, "[MSN]\r\nCategory=1266051\r\n", ""); },
+         [](const Profile& p, const EngineTable&) {
+             EXPECT_EQ(p.MSNCategoryID, "");
+             EXPECT_EQ(p.MSN_Cat, "");
+             EXPECT_EQ(p.MSN_Pick, 0);
+         }},
+        {"Excite language that is no item",
+         [](std::string s) { return replaced(s, "Language=English", "Language=Esperanto"); },
+         [](const Profile& p, const EngineTable&) { EXPECT_EQ(p.Excite_Lang, "Esperanto"); }},
+        {"no Fax key",
+         [](std::string s) { return replaced(s, "Fax=01 234 568\r\n", ""); },
+         [](const Profile& p, const EngineTable&) { EXPECT_EQ(p.Fax, ""); }},
+        {"3000-character description",
+         [&](std::string s) { return replaced(s, "Description=Seeds", "Description=" + longText); },
+         [&](const Profile& p, const EngineTable&) {
+             EXPECT_EQ(p.Description, longText + " and tools for home gardeners");
+         }},
+        {"Windows-1252 next to UTF-8",
+         [](std::string s) {
+             return replaced(replaced(s, "Company=Sample", "Company=M\xFCller"), "City=Sampleton",
+                             "City=K\xC3\xB6ln");
+         },
+         [](const Profile& p, const EngineTable&) {
+             EXPECT_EQ(p.Company, "M\xC3\xBCller Company");
+             EXPECT_EQ(p.City, "K\xC3\xB6ln");
+         }},
+    };
+
+    TempFolder dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(dir / "case.orl", c.edit(sample));
+        Profile profile = sampleProfile();
+        EngineTable engines = allSelected();
+        ReadData(dir / "case.orl", profile, engines);
+        c.check(profile, engines);
+    }
+}
+
+TEST(ProjectFile, MissingFileOrFileWithoutIniTextReadsAsEmptyProfile)
+{
+    TempFolder dir;
+    writeBytes(dir / "binary.orl", std::string("\0\x01\xFFGIF89a\r\n=\n[", 13));
+    for (const fs::path& file : {dir / "missing.orl", dir / "binary.orl"}) {
+        SCOPED_TRACE(file.filename());
+        Profile profile = sampleProfile();
+        EngineTable engines = allSelected();
+        ReadData(file, profile, engines);
+        EXPECT_EQ(profile, Profile{});
+        for (const SearchEngine& e : engines)
+            EXPECT_FALSE(e.Selected);
+    }
+}
+
+TEST(ProjectFile, EveryItemRoundTrips)
+{
+    Profile p;
+    for (int n = 1; n <= EngineCount; n += 3)
+        p.ticks[n] = true;
+    p.KeyWords = "garden\r\nseeds\r\n\r\ntools\r\n";
+    p.Description = "Back\\slash, C:\\new\\, \\r as text, and a line\r\nbreak";
+    p.Company = " lead and trail ";
+    p.Email = "ann@example.org";
+    p.First_Name = "Ann";
+    p.Last_Name = "\xC3\x96" "berg";
+    p.Street = "1 = Street";
+    p.City = "[City]";
+    p.State = "; not a comment";
+    p.Zip = "\"quoted\"";
+    p.Country_ID = "GB";
+    p.Country = "United Kingdom";
+    p.Phone = "+44 1";
+    p.Fax = "+44 2";
+    p.Title = "Title";
+    p.URL = "http://example.org/?a=1&b=2";
+    p.Excite_Lang = "French ";
+    p.Excite_Cat = "Autos ";
+    p.Magellan_Lang = "Spanish ";
+    p.Magellan_Cat = "typed text";
+    p.WebCraw_Lang = "Other";
+    p.WebCraw_Cat = "Careers";
+    p.Jayde_Cat = "Web Design";
+    p.Yellow_Cat = "MLM";
+    p.Shopping_Cat = "Internet/Site_Promotion";
+    p.TotalSeek_Cat = "Sports/Tenn";
+    p.AllDeal_Cat = "Teen Interests";
+    p.AllDeal_Pick = 12;
+    p.AllDealCatID = "38";
+    p.MSN_Cat = "--Weather";
+    p.MSN_Pick = 69;
+    p.MSNCategoryID = "1129424";
+    p.whatUseek_Cat = "Automotive";
+    p.whatUseek_Pick = 1;
+    p.WhatUseekChk = "15";
+
+    TempFolder dir;
+    WriteData(dir / "p.orl", p);
+    const std::string bytes = readBytes(dir / "p.orl");
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 61 + 12);
+
+    Profile read;
+    EngineTable engines;
+    ReadData(dir / "p.orl", read, engines);
+    EXPECT_EQ(read, p);
+}
+
+TEST(ProjectFile, UnreadableFileIsAnErrorAndChangesNothing)
+{
+    TempFolder dir;
+    fs::create_directory(dir / "folder.orl");
+    Profile profile = sampleProfile();
+    EngineTable engines = allSelected();
+    try {
+        ReadData(dir / "folder.orl", profile, engines);
+        FAIL() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to read " + (dir / "folder.orl").string());
+    }
+    EXPECT_EQ(profile, sampleProfile());
+    EXPECT_EQ(engines, allSelected());
+}
+
+TEST(ProjectFile, FailedWriteReportsThePathAndLeavesTheFileUnchanged)
+{
+    TempFolder dir;
+    const std::string old = "[User Info]\r\nTitle=old\r\n";
+    std::vector<fs::path> files = {dir / "missing" / "p.orl", dir / "folder.orl"};
+    fs::create_directory(dir / "folder.orl");
+    if (permissionsApply()) {
+        writeBytes(dir / "read-only.orl", old);
+        fs::permissions(dir / "read-only.orl", fs::perms::owner_read);
+        // Writable but not readable: its other lines could not be kept.
+        writeBytes(dir / "write-only.orl", old);
+        fs::permissions(dir / "write-only.orl", fs::perms::owner_write);
+        files.push_back(dir / "read-only.orl");
+        files.push_back(dir / "write-only.orl");
+    }
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file);
+        try {
+            WriteData(file, sampleProfile());
+            ADD_FAILURE() << "no error";
+        } catch (const FileError& e) {
+            EXPECT_EQ(std::string(e.what()), "Unable to write to " + file.string());
+        }
+        if (fs::is_regular_file(file)) {
+            fs::permissions(file, fs::perms::owner_read, fs::perm_options::add);
+            EXPECT_EQ(readBytes(file), old);
+        }
+    }
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+    EXPECT_TRUE(fs::is_empty(dir / "folder.orl"));
+}

@@ -1,0 +1,166 @@
+#include "core/file_io.h"
+
+#include <cerrno>
+#include <random>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orlavo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Closes a descriptor when the scope is left early.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    // Closes now; false when the kernel reports a failed write-back.
+    bool close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// The file a chain of symbolic links ends at (the path itself when it is no
+// link). A dangling link gives the missing file it names.
+std::optional<fs::path> followLinks(fs::path file)
+{
+    std::error_code ec;
+    for (int hops = 0; hops < 40; ++hops) {
+        if (!fs::is_symlink(fs::symlink_status(file, ec)))
+            return ec && ec != std::errc::no_such_file_or_directory ? std::nullopt
+                                                                    : std::optional(file);
+        fs::path target = fs::read_symlink(file, ec);
+        if (ec)
+            return std::nullopt;
+        file = target.is_absolute() ? target : file.parent_path() / target;
+    }
+    return std::nullopt; // a loop of links
+}
+
+// Creates a new, empty temporary file next to `target`; the file's own mode
+// follows the umask as any newly created file does.
+int createTemporary(const fs::path& folder, fs::path& temporary)
+{
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        temporary = folder / (".orlavo-save-" + std::to_string(random() % 1000000000000ULL) + ".tmp");
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+} // namespace
+
+std::optional<std::string> readFileIfExists(const fs::path& file)
+{
+    const auto fail = [&] { return FileError("Unable to read " + file.string()); };
+
+    Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return std::nullopt;
+        throw fail();
+    }
+    struct stat info{};
+    if (::fstat(fd.get(), &info) != 0 || S_ISDIR(info.st_mode))
+        throw fail();
+
+    std::string content;
+    if (S_ISREG(info.st_mode))
+        content.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw fail();
+        }
+        if (n == 0)
+            break;
+        content.append(buffer, static_cast<std::size_t>(n));
+    }
+    return content;
+}
+
+void replaceFileContent(const fs::path& file, std::string_view content, Flush flush)
+{
+    const auto fail = [&] { return FileError("Unable to write to " + file.string()); };
+
+    const std::optional<fs::path> target = followLinks(file);
+    if (!target || target->filename().empty())
+        throw fail();
+
+    // An existing file must be writable by us: renaming over it would
+    // otherwise replace a file its owner made read-only.
+    struct stat old{};
+    const bool exists = ::stat(target->c_str(), &old) == 0;
+    if (!exists && errno != ENOENT)
+        throw fail();
+    if (exists && (!S_ISREG(old.st_mode) || ::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0))
+        throw fail();
+
+    const fs::path folder = target->has_parent_path() ? target->parent_path() : fs::path(".");
+    fs::path temporary;
+    Descriptor fd(createTemporary(folder, temporary));
+    if (!fd.valid())
+        throw fail();
+
+    const bool written = (!exists || ::fchmod(fd.get(), old.st_mode & 07777) == 0)
+        && writeAll(fd.get(), content)
+        && (flush == Flush::None || ::fsync(fd.get()) == 0)
+        && fd.close()
+        && ::rename(temporary.c_str(), target->c_str()) == 0;
+    if (!written) {
+        ::unlink(temporary.c_str());
+        throw fail();
+    }
+
+    if (flush == Flush::ToDisk) {
+        // Makes the rename itself durable. The new content is already in
+        // place, so a failure here is not a failed save.
+        Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (dir.valid())
+            ::fsync(dir.get());
+    }
+}
+
+} // namespace orlavo

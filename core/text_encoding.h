@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace orlavo {
+
+// True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates).
+bool isValidUtf8(std::string_view bytes);
+
+// Decodes Windows-1252 bytes into UTF-8. The five bytes the code page leaves
+// undefined map to the C1 controls of the same number, as Windows does.
+std::string windows1252ToUtf8(std::string_view bytes);
+
+// A value as found in a file: kept when it is UTF-8, else read as Windows-1252.
+std::string decodeStoredText(std::string_view bytes);
+
+// Puts a text on one line: CR, LF and backslash become \r, \n and \\.
+std::string escapeLineBreaks(std::string_view text);
+
+// Undoes escapeLineBreaks. Any other backslash sequence stays as it stands,
+// so a folder name such as C:\temp from an older file comes back unchanged.
+std::string unescapeLineBreaks(std::string_view text);
+
+} // namespace orlavo
