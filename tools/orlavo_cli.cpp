@@ -1,7 +1,81 @@
-#include <cstdio>
+// orlavo-cli: checks a project file before a run and scripts with it.
 
-int main()
+#include "core/engines.h"
+#include "core/project_file.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr const char* Usage =
+    "Usage: orlavo-cli requests FILE\n"
+    "       orlavo-cli resave IN OUT\n"
+    "       orlavo-cli --help\n"
+    "\n"
+    "  requests FILE   print the 32 add-URL requests of project FILE, one line\n"
+    "                  per engine: number, TAB, 1 or 0 (ticked), TAB, engine\n"
+    "                  name, TAB, request address\n"
+    "  resave IN OUT   read project IN and save it as OUT (in place when OUT\n"
+    "                  exists)\n";
+
+// Opens a project as the window's Open does: a fresh profile, then the file.
+void openProject(const std::string& file, orlavo::Profile& profile, orlavo::EngineTable& engines)
 {
-    std::puts("orlavo-cli: not built yet");
+    orlavo::startFreshProfile(profile);
+    for (orlavo::SearchEngine& engine : engines)
+        engine.Selected = false;
+    orlavo::ReadData(file, profile, engines);
+}
+
+int printRequests(const std::string& file)
+{
+    orlavo::Profile profile;
+    orlavo::EngineTable engines;
+    openProject(file, profile, engines);
+    orlavo::ReadEngine(engines, profile, orlavo::makeFullName(profile), orlavo::defaultHosts());
+    for (int n = orlavo::EngineTable::first; n <= orlavo::EngineTable::last; ++n) {
+        const orlavo::SearchEngine& e = engines[n];
+        std::printf("%d\t%d\t%s\t%s\n", n, e.Selected ? 1 : 0, e.EngineName.c_str(),
+                    e.SubmitUrl.c_str());
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fputs("Unable to write to standard output.\n", stderr);
+        return 1;
+    }
     return 0;
+}
+
+int resave(const std::string& in, const std::string& out)
+{
+    orlavo::Profile profile;
+    orlavo::EngineTable engines;
+    openProject(in, profile, engines);
+    orlavo::WriteData(out, profile);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const auto arg = [&](int i) { return std::string_view(argv[i]); };
+    try {
+        if (argc == 2 && (arg(1) == "--help" || arg(1) == "-h")) {
+            std::fputs(Usage, stdout);
+            return 0;
+        }
+        if (argc == 3 && arg(1) == "requests")
+            return printRequests(argv[2]);
+        if (argc == 4 && arg(1) == "resave")
+            return resave(argv[2], argv[3]);
+    } catch (const std::exception& e) {
+        // The program's own error texts, with the full stop the window adds.
+        std::fprintf(stderr, "%s.\n", e.what());
+        return 1;
+    }
+    std::fputs(Usage, stderr);
+    return 2;
 }

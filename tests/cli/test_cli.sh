@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Usage: test_cli.sh ORLAVO_CLI SAMPLE_ORL
+set -u
+cli=$1
+sample=$2
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+failures=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# Runs the tool, keeping its exit status, standard output and standard error.
+run() {
+  "$cli" "$@" >"$dir/out" 2>"$dir/err"
+  status=$?
+}
+
+expect() { # status, exact standard error, description
+  [ "$status" -eq "$1" ] || fail "$3: exit status $status, expected $1"
+  [ "$(cat "$dir/err")" = "$2" ] || fail "$3: standard error was '$(cat "$dir/err")'"
+}
+
+# --help: usage on standard output, success.
+run --help
+expect 0 "" "--help"
+head -n1 "$dir/out" | grep -q '^Usage: orlavo-cli requests FILE$' || fail "--help prints no usage"
+
+# requests: 32 lines of number, tick, name and address, ticks from the file.
+run requests "$sample"
+expect 0 "" "requests"
+[ "$(wc -l <"$dir/out")" -eq 32 ] || fail "requests printed $(wc -l <"$dir/out") lines"
+[ "$(cut -f1 "$dir/out" | tr '\n' ' ')" = "$(seq -s ' ' 1 32) " ] || fail "requests: engine numbers"
+[ "$(cut -f2 "$dir/out" | tr -d '\n')" = "10110000000000000000100000001000" ] || fail "requests: ticks"
+awk -F'\t' 'NF != 4 || $3 == "" || $4 !~ /^http:\/\// { bad = 1 } END { exit bad }' "$dir/out" \
+  || fail "requests: a line is not number, tick, name, address"
+grep -q 'language=English&country=UK&channel=Games' "$dir/out" || fail "requests: Excite's picks missing"
+
+# resave: a new file comes out as the sample; an existing one keeps its own lines.
+run resave "$sample" "$dir/new.orl"
+expect 0 "" "resave"
+cmp -s "$sample" "$dir/new.orl" || fail "resave changed the sample's bytes"
+printf '[Notes]\r\nby=hand\r\n' >"$dir/existing.orl"
+run resave "$sample" "$dir/existing.orl"
+expect 0 "" "resave onto an existing file"
+head -c 18 "$dir/existing.orl" | cmp -s - <(printf '[Notes]\r\nby=hand\r\n') || fail "resave lost foreign lines"
+
+# File errors: the program's own texts, exit status 1, the old file untouched.
+run resave "$sample" "$dir/missing/out.orl"
+expect 1 "Unable to write to $dir/missing/out.orl." "write error"
+mkdir "$dir/folder.orl"
+run requests "$dir/folder.orl"
+expect 1 "Unable to read $dir/folder.orl." "read error"
+[ ! -s "$dir/out" ] || fail "read error printed requests"
+cp "$dir/new.orl" "$dir/keep.orl"
+run resave "$dir/folder.orl" "$dir/keep.orl"
+expect 1 "Unable to read $dir/folder.orl." "resave read error"
+cmp -s "$sample" "$dir/keep.orl" || fail "a failed resave changed OUT"
+
+# Wrong calls: usage on standard error, exit status 2.
+for args in "" "requests" "resave $sample" "requests a b" "print $sample"; do
+  # shellcheck disable=SC2086
+  run $args
+  [ "$status" -eq 2 ] || fail "'$args': exit status $status, expected 2"
+  grep -q '^Usage: orlavo-cli' "$dir/err" || fail "'$args': no usage on standard error"
+  [ ! -s "$dir/out" ] || fail "'$args': printed on standard output"
+done
+
+[ "$failures" -eq 0 ] && echo "orlavo-cli: all checks passed"
+exit $((failures > 0))
