@@ -1,0 +1,29 @@
+// Start-up: the main window first, then the country ID and About windows, hidden.
+#include "core/tick_counter.h"
+#include "ui/address_opener.h"
+#include "ui/dialogs.h"
+#include "ui/unit1.h"
+#include "ui/unit2.h"
+#include "ui/unit3.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    // The browser pane, created later, shares the window's graphics context.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+
+    orlavo::ui::QtDialogs dialogs;
+    orlavo::ui::DesktopOpener opener;
+    orlavo::SteadyTickCounter ticks;
+
+    orlavo::ui::TForm1 Form1({.dialogs = dialogs, .opener = opener, .ticks = ticks});
+    orlavo::ui::TForm2 Form2(&Form1);
+    orlavo::ui::TForm3 Form3(&Form1, opener);
+    Form1.setSecondaryWindows(&Form2, &Form3);
+
+    Form1.centreOnScreen();
+    Form1.show();
+    return app.exec();
+}

@@ -1,0 +1,107 @@
+#include "ui/control_factory.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace orlavo::ui {
+
+namespace {
+template <typename W>
+W* named(QWidget* parent, const char* name)
+{
+    auto* widget = new W(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+} // namespace
+
+QFont windowFont()
+{
+    QFont font(QStringLiteral("MS Sans Serif"), 8);
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top)
+{
+    auto* label = named<QLabel>(parent, name);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(caption);
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+QLineEdit* makeEdit(QWidget* parent, const char* name, int left, int top, int width)
+{
+    auto* edit = named<QLineEdit>(parent, name);
+    edit->setGeometry(left, top, width, 21);
+    return edit;
+}
+
+QPlainTextEdit* makeMemo(QWidget* parent, const char* name, int left, int top, int width,
+                         int height)
+{
+    auto* memo = named<QPlainTextEdit>(parent, name);
+    memo->setGeometry(left, top, width, height);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setTabChangesFocus(true);
+    return memo;
+}
+
+QComboBox* makeCombo(QWidget* parent, const char* name, int left, int top, int width)
+{
+    auto* combo = named<QComboBox>(parent, name);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setMaxVisibleItems(8);
+    combo->setGeometry(left, top, width, 21);
+    return combo;
+}
+
+QCheckBox* makeCheckBox(QWidget* parent, const char* name, const QString& caption, int left,
+                        int top, int width)
+{
+    auto* box = named<QCheckBox>(parent, name);
+    box->setText(caption);
+    box->setGeometry(left, top, width, 17);
+    return box;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, int left,
+                        int top, int width, int height)
+{
+    auto* button = named<QPushButton>(parent, name);
+    button->setText(caption);
+    button->setAutoDefault(false);
+    button->setGeometry(left, top, width, height);
+    return button;
+}
+
+QToolButton* makeSpeedButton(QWidget* parent, const char* name, const QString& caption, int left,
+                             int top, int width, int height)
+{
+    auto* button = named<QToolButton>(parent, name);
+    button->setText(caption);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setGeometry(left, top, width, height);
+    return button;
+}
+
+QGroupBox* makeGroupBox(QWidget* parent, const char* name, int left, int top, int width,
+                        int height)
+{
+    auto* box = named<QGroupBox>(parent, name);
+    box->setGeometry(left, top, width, height);
+    return box;
+}
+
+} // namespace orlavo::ui

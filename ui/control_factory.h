@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+class QWidget;
+
+namespace orlavo::ui {
+
+// The windows' font: 8-point "MS Sans Serif", or a sans-serif of similar
+// metrics where that face is missing.
+QFont windowFont();
+
+// Controls placed at fixed pixel positions, each named (objectName) as the
+// program's code calls it. The window never resizes, so nothing is laid out.
+
+// A label sized to its text.
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top);
+// A single-line edit, 21 high.
+QLineEdit* makeEdit(QWidget* parent, const char* name, int left, int top, int width);
+// A multi-line edit with a vertical scroll bar.
+QPlainTextEdit* makeMemo(QWidget* parent, const char* name, int left, int top, int width,
+                         int height);
+// An editable drop-down, 21 high, that never adds typed texts to its list.
+QComboBox* makeCombo(QWidget* parent, const char* name, int left, int top, int width);
+QCheckBox* makeCheckBox(QWidget* parent, const char* name, const QString& caption, int left,
+                        int top, int width);
+// A push button that takes the keyboard focus.
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, int left,
+                        int top, int width, int height);
+// A speed button: never takes the keyboard focus.
+QToolButton* makeSpeedButton(QWidget* parent, const char* name, const QString& caption, int left,
+                             int top, int width, int height);
+// A framed panel without a caption.
+QGroupBox* makeGroupBox(QWidget* parent, const char* name, int left, int top, int width,
+                        int height);
+
+} // namespace orlavo::ui

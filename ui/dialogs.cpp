@@ -1,0 +1,48 @@
+#include "ui/dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace orlavo::ui {
+
+namespace {
+const QString Title = QStringLiteral("Orlavo 2000");
+}
+
+QString QtDialogs::chooseFile(QWidget* parent, const FileDialogRequest& request)
+{
+    QFileDialog dialog(parent);
+    const bool open = request.kind == FileDialogRequest::Kind::Open;
+    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    // Open takes a name that does not exist yet; Save writes without asking.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setNameFilter(request.filter);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    dialog.setDirectory(request.folder);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+void QtDialogs::showError(QWidget* parent, const QString& text)
+{
+    QMessageBox::critical(parent, Title, text, QMessageBox::Ok);
+}
+
+SaveChangesAnswer QtDialogs::askSaveChanges(QWidget* parent)
+{
+    QMessageBox box(QMessageBox::Warning, Title,
+                    QStringLiteral("The profile has been modified.\nDo you want to save your changes?"),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+    case QMessageBox::Save: return SaveChangesAnswer::Save;
+    case QMessageBox::Discard: return SaveChangesAnswer::Discard;
+    default: return SaveChangesAnswer::Cancel;
+    }
+}
+
+} // namespace orlavo::ui

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+class QComboBox;
+class QWidget;
+
+namespace orlavo::ui {
+
+// The text of a profile control: an edit, a drop-down or a memo. A memo's line
+// breaks are CR LF here, as the profile keeps them.
+QString fieldText(const QWidget* control);
+// Replaces the control's text; a drop-down is left with no item picked.
+void setFieldText(QWidget* control, const QString& text);
+
+// The picked item of a drop-down, counted from 1, or 0 when its text is not
+// an item it picked (nothing picked, or typed over).
+int selectedItem(const QComboBox* combo);
+
+} // namespace orlavo::ui

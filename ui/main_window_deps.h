@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/engines.h"
+#include "core/tick_counter.h"
+#include "ui/address_opener.h"
+#include "ui/dialogs.h"
+
+namespace orlavo::ui {
+
+// What the main window is given from outside: the program passes the real
+// services, tests pass fakes and a host table that points at a local server.
+struct MainWindowDeps
+{
+    Dialogs& dialogs;
+    AddressOpener& opener;
+    orlavo::TickCounter& ticks;
+    orlavo::HostTable hosts = orlavo::defaultHosts();
+};
+
+} // namespace orlavo::ui

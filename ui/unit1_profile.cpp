@@ -1,0 +1,88 @@
+// The profile as the main window's controls hold it.
+#include "ui/unit1.h"
+
+#include "ui/field_text.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+
+#include <cstddef>
+
+namespace orlavo::ui {
+
+QComboBox* TForm1::picker(orlavo::Picker which) const
+{
+    return m_pickers[static_cast<std::size_t>(which)];
+}
+
+orlavo::Profile TForm1::currentProfile() const
+{
+    orlavo::Profile profile;
+    for (std::size_t i = 0; i < m_fields.size(); ++i)
+        profile.*orlavo::ProfileFields[i].member = fieldText(m_fields[i]).toStdString();
+    for (int n = orlavo::EngineTable::first; n <= orlavo::EngineTable::last; ++n)
+        profile.ticks[n] = m_checkBoxes[static_cast<std::size_t>(n - 1)]->isChecked();
+    for (const auto& info : orlavo::allPickers()) {
+        const QComboBox* box = picker(info.picker);
+        profile.*info.text = box->currentText().toStdString();
+        if (orlavo::isCodedPicker(info.picker))
+            profile.*orlavo::pickOf(info.picker) = selectedItem(box);
+    }
+    profile.AllDealCatID = m_state.AllDealCatID;
+    profile.MSNCategoryID = m_state.MSNCategoryID;
+    profile.WhatUseekChk = m_state.WhatUseekChk;
+    return profile;
+}
+
+void TForm1::applyProfile(const orlavo::Profile& profile)
+{
+    for (std::size_t i = 0; i < m_fields.size(); ++i)
+        setFieldText(m_fields[i], QString::fromStdString(profile.*orlavo::ProfileFields[i].member));
+    for (const auto& info : orlavo::allPickers()) {
+        QComboBox* box = picker(info.picker);
+        setFieldText(box, QString::fromStdString(profile.*info.text));
+        if (orlavo::isCodedPicker(info.picker)) {
+            const int item = profile.*orlavo::pickOf(info.picker);
+            if (item >= 1 && item <= box->count())
+                box->setCurrentIndex(item - 1);
+        }
+    }
+    m_state.AllDealCatID = profile.AllDealCatID;
+    m_state.MSNCategoryID = profile.MSNCategoryID;
+    m_state.WhatUseekChk = profile.WhatUseekChk;
+    for (int n = orlavo::EngineTable::first; n <= orlavo::EngineTable::last; ++n)
+        setTick(n, profile.ticks[n]);
+}
+
+void TForm1::freshProfile()
+{
+    m_state.ProjectFileName.clear();
+    Hide_All();
+    orlavo::Profile profile = currentProfile();
+    orlavo::startFreshProfile(profile);
+    for (std::size_t i = 0; i < m_fields.size(); ++i)
+        setFieldText(m_fields[i], QString::fromStdString(profile.*orlavo::ProfileFields[i].member));
+    for (int n = orlavo::EngineTable::first; n <= orlavo::EngineTable::last; ++n)
+        setTick(n, profile.ticks[n]);
+    setModified(false);
+    setProjectCaption();
+}
+
+void TForm1::setTick(int EngineNumber, bool ticked)
+{
+    m_checkBoxes[static_cast<std::size_t>(EngineNumber - 1)]->setChecked(ticked);
+    m_state.Engines[EngineNumber].Selected = ticked;
+}
+
+void TForm1::setModified(bool modified)
+{
+    Save1->setEnabled(modified);
+}
+
+bool TForm1::isModified() const
+{
+    return Save1->isEnabled();
+}
+
+} // namespace orlavo::ui
