@@ -3,7 +3,7 @@ BUILD      ?= build
 BUILD_ASAN ?= build-asan
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: run test deps build build-asan bench clean
+.PHONY: run test deps build build-asan bench clean package
 
 run: build
 	./$(BUILD)/tools/orlavo-cli --help || true
@@ -25,6 +25,10 @@ build-asan: deps
 	  -DCMAKE_CXX_COMPILER=clang++-14 \
 	  -DORLAVO_CORE_ONLY=ON -DORLAVO_SANITIZE=ON -DORLAVO_FUZZ=ON
 	cmake --build $(BUILD_ASAN)
+
+# A Debian package of the program (CPack), written to $(BUILD)/.
+package: build
+	cmake --build $(BUILD) --target package
 
 bench: build
 	./$(BUILD)/bench/bench_requests

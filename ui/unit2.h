@@ -1,11 +1,15 @@
 #pragma once
 
-#include <QWidget>
+#include "ui/secondary_window.h"
+
+class QCloseEvent;
+class QPlainTextEdit;
+class QToolButton;
 
 namespace orlavo::ui {
 
 // The country ID window: a reference list of codes and names.
-class TForm2 : public QWidget
+class TForm2 : public SecondaryWindow
 {
     Q_OBJECT
 public:
@@ -15,8 +19,18 @@ public:
     // Shows the window without waiting and disables the main window.
     void showWindow();
 
+    // "OK": enables the main window and hides this one.
+    void SpeedButton1Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
-    QWidget* m_mainWindow;
+    // Any close, by "OK" or by the window manager: the main window takes input again.
+    void FormClose();
+
+    QPlainTextEdit* Memo1;
+    QToolButton* SpeedButton1;
 };
 
 } // namespace orlavo::ui

@@ -1,18 +1,141 @@
 #include "ui/unit3.h"
 
+#include "core/addresses.h"
+#include "ui/control_factory.h"
+#include "ui/shadow_label.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QToolButton>
+
 namespace orlavo::ui {
 
+namespace {
+
+const QString ProductName = QStringLiteral("Orlavo");
+const QString Version = QStringLiteral("Version 1.6");
+const QString RightsNotice = QStringLiteral("Copyright \u00A9 2000 Orlavo Software");
+
+const QColor Navy(0x00, 0x00, 0x80);
+
+void setTextColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+// "Verdana" where installed, else DejaVu Sans, which shares its wide, open shapes.
+QFont verdana(int pixelSize, bool bold)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+ShadowLabel* makeShadowLabel(QWidget* parent, const char* name, const QString& text, int shadow,
+                             const QFont& font, QRect place)
+{
+    auto* label = new ShadowLabel(text, shadow, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFont(font);
+    setTextColour(label, Navy);
+    // Never narrower than the text: the fallback font may run wider.
+    label->setGeometry(place.united(QRect(place.topLeft(), label->sizeHint())));
+    return label;
+}
+
+QLabel* makeLink(QWidget* parent, const char* name, const QString& caption, int left, int top)
+{
+    QLabel* link = makeLabel(parent, name, caption, left, top);
+    QFont font = link->font();
+    font.setUnderline(true);
+    link->setFont(font);
+    setTextColour(link, Navy);
+    link->setCursor(Qt::PointingHandCursor);
+    link->adjustSize();
+    return link;
+}
+
+bool isLeftClick(QEvent* event)
+{
+    return event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+}
+
+} // namespace
+
 TForm3::TForm3(QWidget* mainWindow, AddressOpener& opener)
-    : m_mainWindow(mainWindow)
+    : SecondaryWindow(mainWindow, {}, QSize(329, 200))
     , m_opener(opener)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("About"));
+
+    RxLabel1 = makeShadowLabel(this, "RxLabel1", ProductName, 2, verdana(27, false),
+                               QRect(8, 16, 227, 32));
+    RxLabel2 = makeShadowLabel(this, "RxLabel2", Version, 1, verdana(12, true), QRect(8, 48, 79, 14));
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(280, 20, 32, 32);
+    Image1->setPixmap(windowIcon().pixmap(32, 32));
+
+    makeLabel(this, "Label2", QStringLiteral("Email :"), 8, 120);
+    Label3 = makeLink(this, "Label3", QString::fromStdString(authorMailAddress()), 48, 120);
+    makeLabel(this, "Label1", QStringLiteral("Homepage : "), 8, 136);
+    Label4 = makeLink(this, "Label4", QString::fromStdString(authorHomePage()) + QLatin1Char(' '), 72,
+                      136);
+    Label3->installEventFilter(this);
+    Label4->installEventFilter(this);
+
+    makeGroupBox(this, "GroupBox1", 8, 156, 313, 7);
+    makeLabel(this, "Label5", RightsNotice, 8, 168);
+
+    SpeedButton1 = makeSpeedButton(this, "SpeedButton1", QStringLiteral("OK"), 248, 168, 73, 25);
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
 }
 
 void TForm3::showWindow()
 {
-    show();
+    showAndDisableMain();
+}
+
+void TForm3::SpeedButton1Click()
+{
+    enableMain();
+    close();
+}
+
+void TForm3::Label3Click()
+{
+    m_opener.open(QStringLiteral("mailto:") + QString::fromStdString(authorMailAddress()));
+}
+
+void TForm3::Label4Click()
+{
+    m_opener.open(QString::fromStdString(authorHomePage()));
+}
+
+void TForm3::closeEvent(QCloseEvent* event)
+{
+    enableMain();
+    SecondaryWindow::closeEvent(event);
+}
+
+bool TForm3::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Label3 && isLeftClick(event))
+        Label3Click();
+    else if (watched == Label4 && isLeftClick(event))
+        Label4Click();
+    return SecondaryWindow::eventFilter(watched, event);
 }
 
 } // namespace orlavo::ui

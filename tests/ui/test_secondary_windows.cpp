@@ -1,0 +1,262 @@
+// The country ID and About windows: their lifecycle over the main window, the
+// reference text, the links and the shadowed labels.
+#include "core/addresses.h"
+#include "core/countries.h"
+#include "recording_opener.h"
+#include "ui/shadow_label.h"
+#include "ui/unit2.h"
+#include "ui/unit3.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+
+using orlavo::ui::ShadowLabel;
+using orlavo::ui::TForm2;
+using orlavo::ui::TForm3;
+
+namespace {
+
+struct Windows
+{
+    QWidget mainWindow;
+    RecordingOpener opener;
+    TForm2* form2;
+    TForm3* form3;
+
+    Windows()
+    {
+        mainWindow.resize(471, 354);
+        mainWindow.show();
+        form2 = new TForm2(&mainWindow);
+        form3 = new TForm3(&mainWindow, opener);
+    }
+};
+
+QToolButton* okButton(QWidget* window)
+{
+    return window->findChild<QToolButton*>(QStringLiteral("SpeedButton1"));
+}
+
+// The top and right edges of the pixels of one colour, or -1 if there are none.
+struct Edges
+{
+    int top = -1;
+    int right = -1;
+};
+Edges edgesOf(const QImage& image, QRgb colour)
+{
+    Edges edges;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != colour)
+                continue;
+            if (edges.top < 0)
+                edges.top = y;
+            edges.right = std::max(edges.right, x);
+        }
+    }
+    return edges;
+}
+
+} // namespace
+
+class TestSecondaryWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void lifecycle_data();
+    void lifecycle();
+    void windowShapes();
+    void referenceTextIsShownReadOnlyAndCopyable();
+    void linksHandTheirAddressToTheOpener();
+    void shadowIsDrawnRightAndUp_data();
+    void shadowIsDrawnRightAndUp();
+};
+
+void TestSecondaryWindows::lifecycle_data()
+{
+    QTest::addColumn<bool>("about");
+    QTest::newRow("country ID") << false;
+    QTest::newRow("About") << true;
+}
+
+void TestSecondaryWindows::lifecycle()
+{
+    QFETCH(bool, about);
+    Windows w;
+    QWidget* window = about ? static_cast<QWidget*>(w.form3) : w.form2;
+    const auto showWindow = [&] { about ? w.form3->showWindow() : w.form2->showWindow(); };
+    const int topLevels = QApplication::topLevelWidgets().size();
+
+    QVERIFY(!window->isVisible());
+
+    // The show returns at once, without running a loop of its own: a queued
+    // event posted before it is still waiting afterwards.
+    bool eventRan = false;
+    QTimer::singleShot(0, &w.mainWindow, [&eventRan] { eventRan = true; });
+    showWindow();
+    QVERIFY(!eventRan);
+    QTRY_VERIFY(eventRan);
+
+    QVERIFY(window->isVisible());
+    QVERIFY(!w.mainWindow.isEnabled());
+    // The secondary window is the one that takes input.
+    QVERIFY(window->isEnabled());
+    QVERIFY(okButton(window)->isEnabled());
+
+    QTest::mouseClick(okButton(window), Qt::LeftButton);
+    QVERIFY(!window->isVisible());
+    QVERIFY(w.mainWindow.isEnabled());
+
+    // Shown again: the same window, no new one.
+    showWindow();
+    QVERIFY(window->isVisible());
+    QVERIFY(!w.mainWindow.isEnabled());
+    QCOMPARE(QApplication::topLevelWidgets().size(), topLevels);
+
+    // Closed by the window manager (close box, Alt+F4).
+    QVERIFY(window->close());
+    QVERIFY(!window->isVisible());
+    QVERIFY(w.mainWindow.isEnabled());
+
+    // Minimised, the main window stays disabled until the window is closed.
+    showWindow();
+    window->showMinimized();
+    QVERIFY(!w.mainWindow.isEnabled());
+    window->showNormal();
+    QTest::mouseClick(okButton(window), Qt::LeftButton);
+    QVERIFY(w.mainWindow.isEnabled());
+}
+
+void TestSecondaryWindows::windowShapes()
+{
+    Windows w;
+    struct Expected
+    {
+        QWidget* window;
+        QString caption;
+        QSize size;
+        bool minimise;
+        bool close;
+    };
+    const Expected expected[] = {
+        {w.form2, QStringLiteral("Country ID"), QSize(288, 276), true, true},
+        {w.form3, QStringLiteral("About"), QSize(329, 200), false, false},
+    };
+    for (const Expected& e : expected) {
+        const Qt::WindowFlags flags = e.window->windowFlags();
+        QVERIFY2(e.window->isWindow(), qPrintable(e.caption));
+        QCOMPARE(e.window->windowTitle(), e.caption);
+        QCOMPARE(e.window->minimumSize(), e.size);
+        QCOMPARE(e.window->maximumSize(), e.size);
+        QCOMPARE(flags.testFlag(Qt::WindowMinimizeButtonHint), e.minimise);
+        QCOMPARE(flags.testFlag(Qt::WindowCloseButtonHint), e.close);
+        QCOMPARE(flags.testFlag(Qt::WindowSystemMenuHint), e.close);
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+        QVERIFY(!e.window->windowIcon().isNull());
+    }
+}
+
+void TestSecondaryWindows::referenceTextIsShownReadOnlyAndCopyable()
+{
+    Windows w;
+    w.form2->showWindow();
+    auto* memo = w.form2->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+    QVERIFY(memo);
+
+    const QStringList lines = memo->toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 481);
+    QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^[A-Z]{2}  \\S.*\\S$"))).size(), 241);
+    const std::string_view reference = orlavo::countryReferenceText();
+    QCOMPARE(lines.join(QStringLiteral("\r\n")),
+             QString::fromUtf8(reference.data(), static_cast<qsizetype>(reference.size())));
+
+    QVERIFY(memo->isReadOnly());
+    QVERIFY(memo->verticalScrollBar()->isVisible());
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("xy"));
+    QTest::keyClick(memo, Qt::Key_Delete);
+    QCOMPARE(memo->toPlainText().split(QLatin1Char('\n')), lines);
+
+    // Select everything by keyboard and copy it.
+    QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), memo->toPlainText());
+}
+
+void TestSecondaryWindows::linksHandTheirAddressToTheOpener()
+{
+    Windows w;
+    w.form3->showWindow();
+    const QString mail = QString::fromStdString(orlavo::authorMailAddress());
+    const QString home = QString::fromStdString(orlavo::authorHomePage());
+
+    auto* label3 = w.form3->findChild<QLabel*>(QStringLiteral("Label3"));
+    auto* label4 = w.form3->findChild<QLabel*>(QStringLiteral("Label4"));
+    QCOMPARE(label3->text(), mail);
+    QCOMPARE(label4->text(), home + QLatin1Char(' '));
+    QCOMPARE(label3->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(label4->cursor().shape(), Qt::PointingHandCursor);
+
+    QTest::mouseClick(label3, Qt::LeftButton);
+    QCOMPARE(w.opener.opened, QStringList{QStringLiteral("mailto:") + mail});
+    QTest::mouseClick(label4, Qt::LeftButton);
+    QCOMPARE(w.opener.opened, (QStringList{QStringLiteral("mailto:") + mail, home}));
+    // Another button does nothing; the window stays as it was.
+    QTest::mouseClick(label4, Qt::RightButton);
+    QCOMPARE(w.opener.opened.size(), 2);
+    QVERIFY(w.form3->isVisible());
+}
+
+void TestSecondaryWindows::shadowIsDrawnRightAndUp_data()
+{
+    QTest::addColumn<int>("shadow");
+    QTest::newRow("none") << 0;
+    QTest::newRow("1 pixel") << 1;
+    QTest::newRow("2 pixels") << 2;
+}
+
+void TestSecondaryWindows::shadowIsDrawnRightAndUp()
+{
+    QFETCH(int, shadow);
+    QWidget parent;
+    ShadowLabel label(QStringLiteral("Orlavo"), shadow, &parent);
+    QFont font = label.font();
+    font.setPixelSize(27);
+    font.setStyleStrategy(QFont::NoAntialias);
+    label.setFont(font);
+    QPalette palette;
+    palette.setColor(QPalette::Window, Qt::gray);
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    palette.setColor(QPalette::Light, Qt::white);
+    label.setPalette(palette);
+    // Room above the glyphs for the shadow to go up into.
+    label.setGeometry(0, 0, 200, 48);
+    label.setContentsMargins(0, 0, 0, 0);
+
+    QImage image(label.size(), QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    label.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+
+    const Edges text = edgesOf(image, qRgb(0, 0, 128));
+    const Edges light = edgesOf(image, qRgb(255, 255, 255));
+    QVERIFY(text.top >= 0);
+    if (shadow == 0) {
+        QCOMPARE(light.top, -1);
+        return;
+    }
+    QCOMPARE(light.right, text.right + shadow);
+    QCOMPARE(light.top, text.top - shadow);
+}
+
+QTEST_MAIN(TestSecondaryWindows)
+#include "test_secondary_windows.moc"
