@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace orlavo::ui {
 
 namespace {
@@ -72,7 +74,8 @@ QCheckBox* makeCheckBox(QWidget* parent, const char* name, const QString& captio
 {
     auto* box = named<QCheckBox>(parent, name);
     box->setText(caption);
-    box->setGeometry(left, top, width, 17);
+    // Never narrower than the caption needs in the font at hand.
+    box->setGeometry(left, top, std::max(width, box->sizeHint().width()), 17);
     return box;
 }
 

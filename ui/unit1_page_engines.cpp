@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
 
@@ -107,7 +108,10 @@ void TForm1::buildOptionBox(QGroupBox* box)
     Label19 = makeLabel(box, "Label19", QStringLiteral("Language"), 16, 16);
     Label20 = makeLabel(box, "Label20", QStringLiteral("Category"), 176, 16);
     Label46 = makeLabel(box, "Label46", SelectAllHint, 16, 16);
-    Label46->resize(408, 39);
+    int widest = 408;  // wider where the font at hand needs it
+    for (const QString& line : SelectAllHint.split(QStringLiteral("\r\n")))
+        widest = std::max(widest, Label46->fontMetrics().horizontalAdvance(line));
+    Label46->resize(widest, 39);
 
     for (const PickerPlace& place : PickerPlaces) {
         const orlavo::PickerInfo& info = orlavo::pickerInfo(place.picker);

@@ -1,0 +1,65 @@
+// Renders each page of the main window, and the option box in two states, to
+// PNG files in the folder given as the only argument.
+#include "core/tick_counter.h"
+#include "ui/address_opener.h"
+#include "ui/dialogs.h"
+#include "ui/unit1.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <cstdio>
+
+namespace {
+bool save(QWidget& window, const QDir& folder, const char* name)
+{
+    QApplication::processEvents();
+    const QString path = folder.filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
+    if (!window.grab().save(path)) {
+        std::fprintf(stderr, "screenshots: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: orlavo-screenshots FOLDER\n");
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    if (!folder.exists() && !QDir().mkpath(folder.path())) {
+        std::fprintf(stderr, "screenshots: cannot create %s\n", argv[1]);
+        return 1;
+    }
+
+    orlavo::ui::QtDialogs dialogs;
+    orlavo::ui::DesktopOpener opener;
+    orlavo::SteadyTickCounter ticks;
+    orlavo::ui::TForm1 window({.dialogs = dialogs, .opener = opener, .ticks = ticks});
+    window.show();
+
+    auto* pages = window.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    const char* names[] = {"1-contact-info", "2-site-info", "3-search-engine", "4-submit-now",
+                           "5-special-offers"};
+    bool ok = true;
+    for (int i = 0; i < pages->count(); ++i) {
+        pages->setCurrentIndex(i);
+        ok = save(window, folder, names[i]) && ok;
+    }
+
+    pages->setCurrentIndex(2);
+    window.findChild<QCheckBox*>(QStringLiteral("CheckBox3"))->click();
+    ok = save(window, folder, "6-option-box-excite") && ok;
+    window.findChild<QPushButton*>(QStringLiteral("Button2"))->click();
+    ok = save(window, folder, "7-option-box-select-all-hint") && ok;
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/tick_counter.h"
+#include "recording_opener.h"
+#include "scripted_dialogs.h"
+#include "ui/unit1.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTest>
+
+#include <memory>
+
+class StoppedTicks : public orlavo::TickCounter
+{
+public:
+    std::uint64_t now() const override { return 1000; }
+};
+
+// A main window built with scripted dialogs and a recording opener.
+struct MainWindowHarness
+{
+    ScriptedDialogs dialogs;
+    RecordingOpener opener;
+    StoppedTicks ticks;
+    std::unique_ptr<orlavo::ui::TForm1> window = std::make_unique<orlavo::ui::TForm1>(
+        orlavo::ui::MainWindowDeps{.dialogs = dialogs, .opener = opener, .ticks = ticks});
+
+    template <typename W>
+    W* find(const QString& name) const
+    {
+        W* widget = window->findChild<W*>(name);
+        if (!widget)
+            qFatal("no control named %s", qPrintable(name));
+        return widget;
+    }
+    QCheckBox* checkBox(int n) const { return find<QCheckBox>(QStringLiteral("CheckBox%1").arg(n)); }
+    QComboBox* combo(const char* name) const { return find<QComboBox>(QString::fromLatin1(name)); }
+    QLineEdit* edit(const char* name) const { return find<QLineEdit>(QString::fromLatin1(name)); }
+    QAction* action(const char* name) const { return find<QAction>(QString::fromLatin1(name)); }
+    QLabel* label(const char* name) const { return find<QLabel>(QString::fromLatin1(name)); }
+    bool saveEnabled() const { return action("Save1")->isEnabled(); }
+    bool selected(int n) const { return window->state().Engines[n].Selected; }
+
+    // Picks item `index` (from 0) as the user does, through the drop-down.
+    void pick(const char* name, int index) const
+    {
+        QComboBox* box = combo(name);
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+};
