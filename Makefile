@@ -3,10 +3,10 @@ BUILD      ?= build
 BUILD_ASAN ?= build-asan
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: run test deps build build-asan bench clean package
+.PHONY: run test deps build build-asan bench clean package screenshots
 
 run: build
-	./$(BUILD)/tools/orlavo-cli --help || true
+	./$(BUILD)/app/orlavo2000
 
 test: build build-asan
 	ctest --test-dir $(BUILD) --output-on-failure
@@ -32,6 +32,13 @@ package: build
 
 bench: build
 	./$(BUILD)/bench/bench_requests
+
+# Renders the windows to docs/screenshots/ without a display.
+screenshots: build
+	QT_QPA_PLATFORM=offscreen ./$(BUILD)/app/orlavo-screenshots docs/screenshots
+	if [ -x ./$(BUILD)/tests/ui/secondary-windows-screenshots ]; then \
+	  QT_QPA_PLATFORM=offscreen ./$(BUILD)/tests/ui/secondary-windows-screenshots docs/screenshots; \
+	fi
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN)
