@@ -83,6 +83,7 @@ public:
     void WebBrowser1ProgressChange(int Progress, int ProgressMax);
     void Submit_Now(int EngineNumber);
     void initRun();
+    void showRun();  // the page's run controls as the sequencer says
     struct RunState;
     struct RunStateDelete  // deletes where RunState is complete
     {

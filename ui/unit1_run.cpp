@@ -1,9 +1,26 @@
+// The run on the Submit Now! page: the window side of the run sequencer.
 #include "ui/unit1.h"
+
+#include "core/run_sequencer.h"
+#include "ui/lazy_browser_pane.h"
+#include "ui/web_browser.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QToolButton>
 
 namespace orlavo::ui {
 
 struct TForm1::RunState
 {
+    RunState(QWidget* frame, const orlavo::TickCounter& ticks,
+             LazyBrowserPane::CreatedHandler created)
+        : WebBrowser1(frame, std::move(created)), sequencer(WebBrowser1, ticks)
+    {
+    }
+
+    LazyBrowserPane WebBrowser1;
+    orlavo::RunSequencer sequencer;
 };
 
 void TForm1::RunStateDelete::operator()(RunState* run) const noexcept
@@ -13,13 +30,76 @@ void TForm1::RunStateDelete::operator()(RunState* run) const noexcept
 
 TForm1::~TForm1() = default;
 
-void TForm1::initRun() {}
+void TForm1::initRun()
+{
+    auto created = [this](WebBrowser& pane) {
+        connect(&pane, &WebBrowser::progressChange, this,
+                [this](int Progress, int ProgressMax) {
+                    WebBrowser1ProgressChange(Progress, ProgressMax);
+                });
+    };
+    m_run.reset(new RunState(WebBrowser1Area, m_deps.ticks, created));
+    showRun();
+}
 
-void TForm1::SpeedButton1Click() {}
-void TForm1::SpeedButton2Click() {}
-void TForm1::SpeedButton5Click() {}
-void TForm1::Timer1Timer() {}
-void TForm1::WebBrowser1ProgressChange(int, int) {}
-void TForm1::Submit_Now(int) {}
+// Copies what the sequencer says to the page's controls.
+void TForm1::showRun()
+{
+    const orlavo::RunDisplay& shown = m_run->sequencer.display();
+    Label18->setText(QString::fromStdString(shown.Label18));
+    SpeedButton1->setEnabled(shown.submitEnabled);
+    SpeedButton5->setEnabled(shown.stopEnabled);
+    SpeedButton2->setEnabled(shown.nextEnabled);
+    Label37->setText(QString::fromStdString(shown.Label37));
+    Label36->setText(QString::fromStdString(shown.Label36));
+    Label33->setText(QString::fromStdString(shown.Label33));
+    ProgressBar1->setValue(shown.ProgressBar1);
+    Label44->setText(QString::fromStdString(shown.Label44));
+    for (QLabel* label : {Label18, Label37, Label36, Label33, Label44})
+        label->adjustSize();
+}
+
+void TForm1::SpeedButton1Click()
+{
+    const orlavo::Profile profile = currentProfile();
+    m_state.FullName = orlavo::makeFullName(profile);
+    orlavo::ReadEngine(m_state.Engines, profile, m_state.FullName, m_deps.hosts);
+    m_run->sequencer.submit(m_state.Engines);
+    showRun();
+}
+
+void TForm1::SpeedButton2Click()
+{
+    m_run->sequencer.next();
+    showRun();
+}
+
+void TForm1::SpeedButton5Click()
+{
+    m_run->sequencer.stop();
+    showRun();
+}
+
+void TForm1::Timer1Timer()
+{
+    if (!m_run)
+        return;
+    m_run->sequencer.tick();
+    showRun();
+}
+
+void TForm1::WebBrowser1ProgressChange(int Progress, int ProgressMax)
+{
+    if (!m_run)  // the pane may still report while the window is being torn down
+        return;
+    m_run->sequencer.progress(Progress, ProgressMax);
+    showRun();
+}
+
+void TForm1::Submit_Now(int EngineNumber)
+{
+    m_run->sequencer.Submit_Now(EngineNumber);
+    showRun();
+}
 
 } // namespace orlavo::ui

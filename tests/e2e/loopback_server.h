@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/engines.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+namespace orlavo::test {
+
+// An HTTP server on 127.0.0.1 with a port of the system's choosing, serving
+// from its own thread and recording the raw target of every GET it receives.
+// Targets starting with "/hang" are never answered until the server stops.
+class LoopbackServer
+{
+public:
+    using Clock = std::chrono::steady_clock;
+    struct Hit
+    {
+        std::string target;  // path and query exactly as sent
+        Clock::time_point at;
+    };
+
+    LoopbackServer();
+    ~LoopbackServer();
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    int port() const { return m_port; }
+    std::string host() const { return "127.0.0.1:" + std::to_string(m_port); }
+    // Never answers any request.
+    void hangAll();
+    // Serves the page at a path (the target without its query) instead of
+    // the default answer page.
+    void serve(const std::string& path, const std::string& html,
+               std::vector<std::pair<std::string, std::string>> headers = {});
+    std::vector<Hit> hits() const;
+    std::vector<std::string> targets() const;
+
+private:
+    std::unique_ptr<httplib::Server> m_server;
+    std::thread m_thread;
+    int m_port = 0;
+    bool m_hangAll = false;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_stopping = false;
+    std::vector<Hit> m_hits;
+    struct Route
+    {
+        std::string path, html;
+        std::vector<std::pair<std::string, std::string>> headers;
+    };
+    std::vector<Route> m_routes;
+};
+
+// Every engine's host pointing at one address.
+orlavo::HostTable hostsAt(const std::string& host);
+
+// A loopback port that refuses connections: bound once, then closed.
+int refusedPort();
+
+} // namespace orlavo::test

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/browser_pane.h"
+
+#include <QUrl>
+#include <QWebEngineView>
+
+#include <string>
+
+class QWebEngineLoadingInfo;
+class QWebEnginePage;
+class QWebEngineProfile;
+
+namespace orlavo::ui {
+
+// The web-browser pane WebBrowser1: shows each engine's answer page.
+// Third-party pages are shown inside the program, so the pane refuses
+// downloads, permission requests, new windows and local files.
+class WebBrowser : public QWebEngineView, public orlavo::BrowserPane
+{
+    Q_OBJECT
+public:
+    explicit WebBrowser(QWidget* parent = nullptr);
+    ~WebBrowser() override;
+
+    void navigate(const std::string& url) override;
+    void stop() override;
+    bool busy() const override;
+
+signals:
+    // Load progress out of ProgressMax; Progress is -1 once a load has completed.
+    void progressChange(int Progress, int ProgressMax);
+
+private:
+    void loadingChanged(const QWebEngineLoadingInfo& info);
+
+    QWebEngineProfile* m_profile = nullptr;
+    QWebEnginePage* m_page = nullptr;
+    QUrl m_requested;
+    // From navigate until the pane reports that load as begun or over: the
+    // page's own loading state lags behind the call.
+    bool m_awaitingLoad = false;
+};
+
+} // namespace orlavo::ui
