@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
@@ -108,6 +109,13 @@ void TestSecondaryWindows::lifecycle()
 
     QVERIFY(window->isVisible());
     QVERIFY(!w.mainWindow.isEnabled());
+    // Centred on the desktop, not on the main window.
+    w.mainWindow.move(0, 0);
+    showWindow();
+    const QPoint offCentre =
+        window->geometry().center() - window->screen()->availableGeometry().center();
+    QVERIFY2(offCentre.manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
     // The secondary window is the one that takes input.
     QVERIFY(window->isEnabled());
     QVERIFY(okButton(window)->isEnabled());
