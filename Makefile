@@ -36,9 +36,7 @@ bench: build
 # Renders the windows to docs/screenshots/ without a display.
 screenshots: build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/app/orlavo-screenshots docs/screenshots
-	if [ -x ./$(BUILD)/tests/ui/secondary-windows-screenshots ]; then \
-	  QT_QPA_PLATFORM=offscreen ./$(BUILD)/tests/ui/secondary-windows-screenshots docs/screenshots; \
-	fi
+	QT_QPA_PLATFORM=offscreen ./$(BUILD)/tests/ui/secondary-windows-screenshots docs/screenshots
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN)
