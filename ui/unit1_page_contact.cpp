@@ -73,10 +73,12 @@ void TForm1::buildContactPage(QWidget* page)
             auto* combo = makeCombo(page, name, row.left, row.top, row.width);
             combo->addItems(toStringList(row.field == 8 ? orlavo::countryCodes()
                                                         : orlavo::countryNames()));
+            combo->setEditText(QString::fromLatin1(name));  // as built; start-up empties it
             connect(combo, &QComboBox::editTextChanged, this, [this] { FieldChange(); });
             input = combo;
         } else {
             auto* edit = makeEdit(page, name, row.left, row.top, row.width);
+            edit->setText(QString::fromLatin1(name));  // as built; start-up empties it
             connect(edit, &QLineEdit::textChanged, this, [this] { FieldChange(); });
             input = edit;
         }
@@ -103,6 +105,7 @@ void TForm1::buildSitePage(QWidget* page)
             input = memo;
         } else {
             auto* edit = makeEdit(page, name, row.left, row.top, row.width);
+            edit->setText(QString::fromLatin1(name));  // as built; start-up empties it
             connect(edit, &QLineEdit::textChanged, this, [this] { FieldChange(); });
             input = edit;
         }

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstddef>
@@ -116,8 +117,10 @@ void TForm1::buildOptionBox(QGroupBox* box)
     for (const PickerPlace& place : PickerPlaces) {
         const orlavo::PickerInfo& info = orlavo::pickerInfo(place.picker);
         auto* combo = makeCombo(box, info.name, place.left, place.top, place.width);
+        QStringList items;
         for (std::string_view item : orlavo::pickerItems(place.picker))
-            combo->addItem(QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size())));
+            items.append(QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size())));
+        combo->addItems(items);
         combo->setEditText(QString::fromLatin1(info.name));
         m_pickers[static_cast<std::size_t>(place.picker)] = combo;
 
