@@ -63,7 +63,11 @@ QComboBox* makeCombo(QWidget* parent, const char* name, int left, int top, int w
 {
     auto* combo = named<QComboBox>(parent, name);
     combo->setEditable(true);
+    // Typed text stays exactly as typed: no completion, and Enter does not
+    // swap it for an item that matches in another case.
     combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setCompleter(nullptr);
+    combo->setDuplicatesEnabled(true);
     combo->setMaxVisibleItems(8);
     combo->setGeometry(left, top, width, 21);
     return combo;

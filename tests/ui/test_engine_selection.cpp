@@ -315,6 +315,29 @@ private slots:
         QVERIFY(h.saveEnabled());
         QCOMPARE(h.window->currentProfile().TotalSeek_Cat, std::string("Sports"));
     }
+
+    // Neither completion nor Enter turns a typed text into a list item.
+    void typedTextStaysAsTyped_data()
+    {
+        QTest::addColumn<QString>("combo");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("lower-case country code") << "Country_ID" << "us";
+        QTest::newRow("prefix of a country") << "Country" << "Uni";
+        QTest::newRow("prefix of a language") << "Excite_Lang" << "Fr";
+        QTest::newRow("category in another case") << "TotalSeek_Cat" << "sports";
+    }
+
+    void typedTextStaysAsTyped()
+    {
+        QFETCH(QString, combo);
+        QFETCH(QString, typed);
+        MainWindowHarness h;
+        QComboBox* box = h.combo(qPrintable(combo));
+        typeInto(box, typed);
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        QCOMPARE(box->currentText(), typed);
+        QCOMPARE(box->currentIndex(), -1);
+    }
 };
 
 QTEST_MAIN(TestEngineSelection)
