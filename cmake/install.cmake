@@ -47,3 +47,9 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6webenginecore6-bin, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
+
+# `cmake --install` into a scratch folder puts everything where a desktop looks.
+add_test(NAME install_layout
+         COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR}
+                 -DPREFIX=${PROJECT_BINARY_DIR}/install-check
+                 -P ${CMAKE_CURRENT_LIST_DIR}/check_install.cmake)
