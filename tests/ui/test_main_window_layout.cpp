@@ -1,9 +1,14 @@
 // The main window as the user first sees it: controls, places, keyboard order.
 #include "main_window_harness.h"
 
+#include "core/addresses.h"
+#include "ui/unit2.h"
+#include "ui/unit3.h"
+
 #include <QApplication>
 #include <QGroupBox>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
@@ -328,6 +333,38 @@ private slots:
             QTest::keyClick(focus, Qt::Key_Tab);
         }
         QCOMPARE(seen, expected);
+    }
+
+    void secondaryWindowsAndLinks()
+    {
+        MainWindowHarness h;
+        orlavo::ui::TForm2 form2(h.window.get());
+        orlavo::ui::TForm3 form3(h.window.get(), h.opener);
+        h.window->setSecondaryWindows(&form2, &form3);
+        h.window->show();
+
+        h.find<QToolButton>(QStringLiteral("SpeedButton6"))->click();
+        QVERIFY(form2.isVisible());
+        QVERIFY(!form3.isVisible());
+        form2.hide();
+        h.window->setEnabled(true);
+        h.action("About1")->trigger();
+        QVERIFY(form3.isVisible());
+
+        // The advert picture and "Signup Today!" open the same address; a
+        // right click opens nothing.
+        const auto release = [](QWidget* target, Qt::MouseButton button) {
+            QMouseEvent event(QEvent::MouseButtonRelease, QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)),
+                              button, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &event);
+        };
+        release(h.label("RxGIFAnimator1"), Qt::RightButton);
+        release(h.label("RxGIFAnimator1"), Qt::LeftButton);
+        release(h.label("Label32"), Qt::LeftButton);
+        const QString affiliate = QString::fromStdString(orlavo::affiliateAddress());
+        QCOMPARE(h.opener.opened, QStringList({affiliate, affiliate}));
+        QCOMPARE(h.label("Label32")->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(h.label("RxGIFAnimator1")->cursor().shape(), Qt::PointingHandCursor);
     }
 
     void speedButtonsTakeNoFocus()
