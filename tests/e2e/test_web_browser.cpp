@@ -1,0 +1,105 @@
+// The browser pane on its own: what a third-party page may not do inside it.
+#include "tests/e2e/loopback_server.h"
+#include "ui/web_browser.h"
+
+#include <QTest>
+#include <QWebEngineDownloadRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+
+using orlavo::test::LoopbackServer;
+using orlavo::ui::WebBrowser;
+
+namespace {
+
+constexpr int LoadTimeout = 20000;
+
+std::string script(const std::string& body)
+{
+    return "<!DOCTYPE html><html><head><title>loading</title></head><body><script>" + body
+           + "</script></body></html>";
+}
+
+} // namespace
+
+class TestWebBrowser : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Loads a path of the server and waits for the page to name its outcome.
+    void loadAndExpectTitle(const std::string& path, const QString& title)
+    {
+        m_pane->navigate("http://" + m_server->host() + path);
+        QTRY_COMPARE_WITH_TIMEOUT(m_pane->title(), title, LoadTimeout);
+    }
+
+    std::unique_ptr<LoopbackServer> m_server;
+    std::unique_ptr<WebBrowser> m_pane;
+
+private slots:
+    void initTestCase()
+    {
+        m_server = std::make_unique<LoopbackServer>();
+        m_server->serve("/popup", script("var w = window.open('/opened');"
+                                         "document.title = w ? 'opened' : 'blocked';"));
+        m_server->serve("/notify", script("Notification.requestPermission()"
+                                          ".then(function (p) { document.title = p; });"));
+        m_server->serve("/fetch-local",
+                        script("fetch('file:///etc/hostname')"
+                               ".then(function () { document.title = 'read'; },"
+                               "      function () { document.title = 'refused'; });"));
+        m_server->serve("/go-local", script("location.href = 'file:///etc/hostname';"
+                                            "setTimeout(function () { document.title = 'stayed'; }, 500);"));
+        m_server->serve("/download", "file contents",
+                        {{"Content-Disposition", "attachment; filename=\"list.txt\""}});
+        m_pane = std::make_unique<WebBrowser>();
+        m_pane->resize(417, 195);
+        m_pane->show();
+    }
+
+    void cleanupTestCase()
+    {
+        m_pane.reset();
+        m_server.reset();
+    }
+
+    void keepsNothingOnDisk() { QVERIFY(m_pane->page()->profile()->isOffTheRecord()); }
+
+    void opensNoWindows()
+    {
+        loadAndExpectTitle("/popup", QStringLiteral("blocked"));
+        QVERIFY(!m_server->targets().empty());
+        for (const std::string& target : m_server->targets())
+            QVERIFY(target != "/opened");
+    }
+
+    void deniesPermissions() { loadAndExpectTitle("/notify", QStringLiteral("denied")); }
+
+    void givesRemotePagesNoLocalFiles()
+    {
+        loadAndExpectTitle("/fetch-local", QStringLiteral("refused"));
+        loadAndExpectTitle("/go-local", QStringLiteral("stayed"));
+        QCOMPARE(m_pane->url().scheme(), QStringLiteral("http"));
+    }
+
+    // A download is cancelled, and the pane is idle again for the run.
+    void refusesDownloads()
+    {
+        bool requested = false;
+        auto state = QWebEngineDownloadRequest::DownloadRequested;
+        auto seen = connect(m_pane->page()->profile(), &QWebEngineProfile::downloadRequested, this,
+                            [&](QWebEngineDownloadRequest* request) {
+                                requested = true;
+                                state = request->state();
+                            });
+        m_pane->navigate("http://" + m_server->host() + "/download");
+        QTRY_VERIFY_WITH_TIMEOUT(requested, LoadTimeout);
+        disconnect(seen);
+        QCOMPARE(state, QWebEngineDownloadRequest::DownloadCancelled);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_pane->busy(), LoadTimeout);
+    }
+};
+
+QTEST_MAIN(TestWebBrowser)
+#include "test_web_browser.moc"
