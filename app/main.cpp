@@ -1,6 +1,7 @@
 // Start-up: the main window first, then the country ID and About windows, hidden.
 #include "core/tick_counter.h"
 #include "ui/address_opener.h"
+#include "ui/control_factory.h"
 #include "ui/dialogs.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"
@@ -13,6 +14,8 @@ int main(int argc, char** argv)
     // The browser pane, created later, shares the window's graphics context.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // Menus, dialogs and the other windows share the main window's font.
+    QApplication::setFont(orlavo::ui::windowFont());
 
     orlavo::ui::QtDialogs dialogs;
     orlavo::ui::DesktopOpener opener;

@@ -2,6 +2,7 @@
 // PNG files in the folder given as the only argument.
 #include "core/tick_counter.h"
 #include "ui/address_opener.h"
+#include "ui/control_factory.h"
 #include "ui/dialogs.h"
 #include "ui/unit1.h"
 
@@ -31,6 +32,7 @@ bool save(QWidget& window, const QDir& folder, const char* name)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    QApplication::setFont(orlavo::ui::windowFont());
     if (argc != 2) {
         std::fprintf(stderr, "usage: orlavo-screenshots FOLDER\n");
         return 2;

@@ -8,6 +8,7 @@
 //   bench_startup --child bare     one start-up of the bare window (internal)
 #include "core/tick_counter.h"
 #include "ui/address_opener.h"
+#include "ui/control_factory.h"
 #include "ui/dialogs.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"
@@ -85,6 +86,7 @@ int runChild(int argc, char** argv, bool bare)
         return app.exec();
     }
 
+    QApplication::setFont(orlavo::ui::windowFont());
     orlavo::ui::QtDialogs dialogs;
     NoOpener opener;
     orlavo::SteadyTickCounter ticks;
