@@ -7,6 +7,8 @@
 
 #include <filesystem>
 
+#include <unistd.h>
+
 using orlavo::ui::SaveChangesAnswer;
 
 namespace {
@@ -161,6 +163,31 @@ private slots:
         QCOMPARE(h.dialogs.fileRequests.size(), 2);
         QVERIFY(readAll(good).contains(QStringLiteral("Zip=AB1")));
         QVERIFY(!h.saveEnabled());
+    }
+
+    void saveToAReadOnlyFileShowsTheError()
+    {
+        if (geteuid() == 0)
+            QSKIP("root writes read-only files");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("locked.orl"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[Other]\r\nKey=1\r\n");
+        }
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        MainWindowHarness h;
+        h.edit("Street")->setText(QStringLiteral("1 Sample Street"));
+        h.dialogs.fileAnswers << path;
+        h.action("SaveAs1")->trigger();
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                      | QFileDevice::ExeOwner));
+        QCOMPARE(h.dialogs.errors, QStringList{QStringLiteral("Unable to write to ") + path + "."});
+        QCOMPARE(readAll(path), QStringLiteral("[Other]\r\nKey=1\r\n"));
+        QVERIFY(h.saveEnabled());
+        QCOMPARE(h.window->windowTitle(), QStringLiteral("Orlavo 2000"));
     }
 
     void openingANameThatDoesNotExistGivesAnEmptyTitledProfile()
