@@ -99,14 +99,9 @@ std::optional<std::string> readFileIfExists(const fs::path& file)
             return std::nullopt;
         throw fail();
     }
-    struct stat info{};
-    if (::fstat(fd.get(), &info) != 0 || S_ISDIR(info.st_mode))
-        throw fail();
-
+    // A folder fails here, with EISDIR.
     std::string content;
-    if (S_ISREG(info.st_mode))
-        content.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[65536];
+    char buffer[16384];
     for (;;) {
         const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
         if (n < 0) {

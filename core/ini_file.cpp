@@ -2,6 +2,7 @@
 
 #include "core/text_encoding.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace orlavo {
@@ -32,50 +33,83 @@ std::string_view trimBlanks(std::string_view s)
     return s.substr(begin, trimBlanksBack(s, begin, s.size()) - begin);
 }
 
-// Names compare as the Windows profile functions compare them.
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// Names compare as the Windows profile functions compare them; both names
+// come with their blanks trimmed.
 bool sameName(std::string_view a, std::string_view b)
 {
-    a = trimBlanks(a);
-    b = trimBlanks(b);
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
+        if (lowerAscii(a[i]) != lowerAscii(b[i]))
             return false;
     }
     return true;
+}
+
+// FNV-1a of the name in lower case: most names are told apart by it alone.
+std::uint32_t nameHash(std::string_view name)
+{
+    std::uint32_t h = 2166136261u;
+    for (char c : name)
+        h = (h ^ static_cast<unsigned char>(lowerAscii(c))) * 16777619u;
+    return h;
 }
 
 } // namespace
 
 IniFile::IniFile(std::filesystem::path file) : m_file(std::move(file)) {}
 
+std::string_view IniFile::raw(const Line& line) const
+{
+    return line.edited ? std::string_view(line.text)
+                       : std::string_view(m_text).substr(line.begin, line.size);
+}
+
+std::string_view IniFile::name(const Line& line) const
+{
+    return raw(line).substr(line.nameBegin, line.nameEnd - line.nameBegin);
+}
+
+std::string_view IniFile::value(const Line& line) const
+{
+    return raw(line).substr(line.valueBegin, line.contentEnd - line.valueBegin);
+}
+
+std::string& IniFile::edit(Line& line)
+{
+    if (!line.edited) {
+        line.text = std::string(raw(line));
+        line.edited = true;
+    }
+    return line.text;
+}
+
 void IniFile::load()
 {
     if (m_loaded)
         return;
-    const std::optional<std::string> bytes = readFileIfExists(m_file);
-    if (bytes) {
-        const std::string_view text = *bytes;
-        std::size_t start = text.starts_with(Utf8Bom) ? Utf8Bom.size() : 0;
-        std::size_t begin = 0;
-        while (begin < text.size()) {
-            const std::size_t lf = text.find('\n', begin);
-            const std::size_t end = lf == std::string_view::npos ? text.size() : lf + 1;
-            m_lines.push_back(parseLine(std::string(text.substr(begin, end - begin)), start));
-            begin = end;
-            start = 0;
-        }
+    if (std::optional<std::string> bytes = readFileIfExists(m_file))
+        m_text = std::move(*bytes);
+    const std::string_view text = m_text;
+    m_lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    std::size_t start = text.starts_with(Utf8Bom) ? Utf8Bom.size() : 0;
+    for (std::size_t begin = 0; begin < text.size();) {
+        const std::size_t lf = text.find('\n', begin);
+        const std::size_t end = lf == std::string_view::npos ? text.size() : lf + 1;
+        Line& line = m_lines.emplace_back();
+        line.begin = begin;
+        line.size = end - begin;
+        parseLine(line, text.substr(begin, end - begin), start);
+        begin = end;
+        start = 0;
     }
     m_loaded = true;
 }
 
-IniFile::Line IniFile::parseLine(std::string raw, std::size_t start)
+void IniFile::parseLine(Line& line, std::string_view s, std::size_t start)
 {
-    Line line;
-    line.raw = std::move(raw);
-    const std::string_view s = line.raw;
     std::size_t end = s.size();
     if (end > 0 && s[end - 1] == '\n')
         --end;
@@ -90,7 +124,8 @@ IniFile::Line IniFile::parseLine(std::string raw, std::size_t start)
             line.kind = Kind::Section;
             line.nameBegin = skipBlanks(s, first + 1, close);
             line.nameEnd = trimBlanksBack(s, line.nameBegin, close);
-            return line;
+            line.nameHash = nameHash(s.substr(line.nameBegin, line.nameEnd - line.nameBegin));
+            return;
         }
     }
     const std::size_t equals = s.find('=', first);
@@ -99,36 +134,52 @@ IniFile::Line IniFile::parseLine(std::string raw, std::size_t start)
         line.nameBegin = first;
         line.nameEnd = trimBlanksBack(s, first, equals);
         line.valueBegin = equals + 1;
+        line.nameHash = nameHash(s.substr(line.nameBegin, line.nameEnd - line.nameBegin));
     }
-    return line;
 }
 
-std::optional<std::size_t> IniFile::findSection(std::string_view section) const
+void IniFile::indexSections()
 {
+    m_headers.clear();
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
-        if (m_lines[i].kind == Kind::Section && sameName(m_lines[i].name(), section))
-            return i;
+        if (m_lines[i].kind == Kind::Section)
+            m_headers.push_back(i);
+    }
+    m_indexed = true;
+}
+
+std::optional<std::size_t> IniFile::findSection(std::string_view section)
+{
+    load();
+    if (!m_indexed)
+        indexSections();
+    section = trimBlanks(section);
+    const std::uint32_t hash = nameHash(section);
+    for (std::size_t header : m_headers) {
+        const Line& line = m_lines[header];
+        if (line.nameHash == hash && sameName(name(line), section))
+            return header;
     }
     return std::nullopt;
 }
 
 std::size_t IniFile::sectionEnd(std::size_t header) const
 {
-    std::size_t i = header + 1;
-    while (i < m_lines.size() && m_lines[i].kind != Kind::Section)
-        ++i;
-    return i;
+    const auto next = std::upper_bound(m_headers.begin(), m_headers.end(), header);
+    return next == m_headers.end() ? m_lines.size() : *next;
 }
 
 std::optional<std::size_t> IniFile::findKey(std::string_view section, std::string_view key)
 {
-    load();
     const std::optional<std::size_t> header = findSection(section);
     if (!header)
         return std::nullopt;
+    key = trimBlanks(key);
+    const std::uint32_t hash = nameHash(key);
     const std::size_t end = sectionEnd(*header);
     for (std::size_t i = *header + 1; i < end; ++i) {
-        if (m_lines[i].kind == Kind::Key && sameName(m_lines[i].name(), key))
+        const Line& line = m_lines[i];
+        if (line.kind == Kind::Key && line.nameHash == hash && sameName(name(line), key))
             return i;
     }
     return std::nullopt;
@@ -140,10 +191,7 @@ std::string IniFile::readString(std::string_view section, std::string_view key,
     const std::optional<std::size_t> at = findKey(section, key);
     if (!at)
         return std::string(defaultValue);
-    const Line& line = m_lines[*at];
-    const std::string_view stored =
-        std::string_view(line.raw).substr(line.valueBegin, line.contentEnd - line.valueBegin);
-    return unescapeLineBreaks(decodeStoredText(stored));
+    return decodeStoredText(value(m_lines[*at]));
 }
 
 long long IniFile::readInteger(std::string_view section, std::string_view key,
@@ -152,9 +200,7 @@ long long IniFile::readInteger(std::string_view section, std::string_view key,
     const std::optional<std::size_t> at = findKey(section, key);
     if (!at)
         return defaultValue;
-    const Line& line = m_lines[*at];
-    std::string_view digits = trimBlanks(
-        std::string_view(line.raw).substr(line.valueBegin, line.contentEnd - line.valueBegin));
+    std::string_view digits = trimBlanks(value(m_lines[*at]));
     if (digits.starts_with('+'))
         digits.remove_prefix(1);
     long long value = 0;
@@ -169,11 +215,17 @@ void IniFile::insertLine(std::size_t at, std::string text)
     // The line before may be the file's last one, without a line end.
     if (at > 0) {
         Line& before = m_lines[at - 1];
-        if (!before.raw.ends_with('\n'))
-            before.raw += before.raw.ends_with('\r') ? "\n" : "\r\n";
+        if (!raw(before).ends_with('\n')) {
+            std::string& bytes = edit(before);
+            bytes += bytes.ends_with('\r') ? "\n" : "\r\n";
+        }
     }
-    text += "\r\n";
-    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(at), parseLine(std::move(text), 0));
+    Line line;
+    line.edited = true;
+    line.text = std::move(text) + "\r\n";
+    parseLine(line, line.text, 0);
+    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+    m_indexed = false;
 }
 
 void IniFile::writeString(std::string_view section, std::string_view key, std::string_view value)
@@ -181,7 +233,7 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
     const std::string stored = escapeLineBreaks(value);
     if (const std::optional<std::size_t> at = findKey(section, key)) {
         Line& line = m_lines[*at];
-        line.raw.replace(line.valueBegin, line.contentEnd - line.valueBegin, stored);
+        edit(line).replace(line.valueBegin, line.contentEnd - line.valueBegin, stored);
         line.contentEnd = line.valueBegin + stored.size();
         return;
     }
@@ -193,7 +245,8 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
         insertLine(m_lines.size(), std::move(keyLine));
         return;
     }
-    // After the section's last key, or right after its header.
+    // After the section's last key, or right after its header. Only the
+    // first of same-named sections is ever searched, so the key goes there.
     std::size_t after = *header;
     const std::size_t end = sectionEnd(*header);
     for (std::size_t i = *header + 1; i < end; ++i) {
@@ -212,11 +265,11 @@ std::string IniFile::content() const
 {
     std::size_t size = 0;
     for (const Line& line : m_lines)
-        size += line.raw.size();
+        size += raw(line).size();
     std::string out;
     out.reserve(size);
     for (const Line& line : m_lines)
-        out += line.raw;
+        out += raw(line);
     return out;
 }
 

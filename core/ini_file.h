@@ -3,6 +3,7 @@
 #include "core/file_io.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -47,29 +48,44 @@ public:
 
 private:
     enum class Kind { Other, Section, Key };
+    // A line of the file. Its bytes stay in the loaded text until the line
+    // is changed; offsets count from the line's start.
     struct Line
     {
-        std::string raw;           // the bytes of the line, line end included
+        std::size_t begin{};       // in m_text, unless edited
+        std::size_t size{};        // line end included
+        bool edited = false;
+        std::string text;          // the line's bytes once edited
         std::size_t contentEnd{};  // where the line end starts
         Kind kind = Kind::Other;
         std::size_t nameBegin{};   // section or key name, blanks trimmed
         std::size_t nameEnd{};
         std::size_t valueBegin{};  // after the equals sign of a key
-        std::string_view name() const { return std::string_view(raw).substr(nameBegin, nameEnd - nameBegin); }
+        std::uint32_t nameHash{};  // of the name in lower case
     };
 
+    std::string_view raw(const Line& line) const;
+    std::string_view name(const Line& line) const;
+    std::string_view value(const Line& line) const;
+    // Makes the line's bytes its own, so that they can change.
+    std::string& edit(Line& line);
     void load();
+    void indexSections();
     std::string content() const;
-    static Line parseLine(std::string raw, std::size_t start);
-    // Index of the section's header line, or of the key's line within it.
-    std::optional<std::size_t> findSection(std::string_view section) const;
+    static void parseLine(Line& line, std::string_view raw, std::size_t start);
+    // Line index of the section's first header, or of the key's line within it.
+    std::optional<std::size_t> findSection(std::string_view section);
     std::size_t sectionEnd(std::size_t header) const;
     std::optional<std::size_t> findKey(std::string_view section, std::string_view key);
     void insertLine(std::size_t at, std::string text);
 
     std::filesystem::path m_file;
     bool m_loaded = false;
+    std::string m_text;  // the file as loaded
     std::vector<Line> m_lines;
+    // Section header lines in file order, found again after a line is inserted.
+    bool m_indexed = false;
+    std::vector<std::size_t> m_headers;
 };
 
 } // namespace orlavo

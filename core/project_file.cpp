@@ -84,8 +84,9 @@ void writeProfile(IniFile& ini, const Profile& profile)
 
 void readProfile(IniFile& ini, Profile& profile, EngineTable& engines)
 {
-    // Everything is read into a copy first, so a read error changes nothing.
-    Profile loaded = profile;
+    // The file sets every item of the profile. It is read into a new one
+    // first, so a read error changes nothing.
+    Profile loaded;
     ByEngine<long long> LoadedTicks;
     for (int n = 1; n <= EngineCount; ++n)
         LoadedTicks[n] = ini.readInteger(TickSection, tickKey(n), 0);

@@ -88,8 +88,8 @@ std::string windows1252ToUtf8(std::string_view bytes)
 std::string decodeStoredText(std::string_view bytes)
 {
     if (isValidUtf8(bytes))
-        return std::string(bytes);
-    return windows1252ToUtf8(bytes);
+        return unescapeLineBreaks(bytes);
+    return unescapeLineBreaks(windows1252ToUtf8(bytes));
 }
 
 std::string escapeLineBreaks(std::string_view text)

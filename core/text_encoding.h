@@ -12,7 +12,8 @@ bool isValidUtf8(std::string_view bytes);
 // undefined map to the C1 controls of the same number, as Windows does.
 std::string windows1252ToUtf8(std::string_view bytes);
 
-// A value as found in a file: kept when it is UTF-8, else read as Windows-1252.
+// A value as found in a file: kept when it is UTF-8, else read as
+// Windows-1252; then its escapes are undone (unescapeLineBreaks).
 std::string decodeStoredText(std::string_view bytes);
 
 // Puts a text on one line: CR, LF and backslash become \r, \n and \\.

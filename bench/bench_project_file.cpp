@@ -1,0 +1,154 @@
+// Writing and reading the sample project file, against reading the same file
+// through QSettings in INI format, the peer a Qt developer would reach for.
+// The file lives in the temporary folder ($TMPDIR or /tmp).
+#include "core/project_file.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QString>
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+using namespace orlavo;
+namespace fs = std::filesystem;
+
+namespace {
+
+Profile sampleProfile()
+{
+    Profile p;
+    for (int n : {1, 3, 4, 21, 29})
+        p.ticks[n] = true;
+    p.Title = "Sample Garden Shop";
+    p.KeyWords = "garden seeds tools";
+    p.Description = "Seeds and tools for home gardeners";
+    p.Company = "Sample Company";
+    p.First_Name = "Ann";
+    p.Last_Name = "Sample";
+    p.Country_ID = "UK";
+    p.Country = "United Kingdom";
+    p.City = "Sampleton";
+    p.Zip = "AB1 2CD";
+    p.State = "Sampleshire";
+    p.Street = "1 Sample Street";
+    p.Phone = "01 234 567";
+    p.Fax = "01 234 568";
+    p.Excite_Lang = "English";
+    p.Excite_Cat = "Games";
+    p.AllDeal_Cat = "Shopping";
+    p.AllDeal_Pick = 10;
+    p.AllDealCatID = "16";
+    p.MSN_Cat = "Entertainment";
+    p.MSN_Pick = 1;
+    p.MSNCategoryID = "1266051";
+    return p;
+}
+
+// The sample file in a folder of its own, removed at the end.
+class SampleFile
+{
+public:
+    SampleFile()
+        : m_folder(fs::temp_directory_path() / ("orlavo-bench-" + std::to_string(std::random_device()())))
+    {
+        fs::create_directory(m_folder);
+        WriteData(path(), sampleProfile());
+    }
+    ~SampleFile() { fs::remove_all(m_folder); }
+    fs::path path() const { return m_folder / "sample.orl"; }
+
+private:
+    fs::path m_folder;
+};
+
+// The 61 keys as QSettings names them, with the texts they hold.
+QString ticksKey(int n) { return QStringLiteral("CheckBox/CheckBox%1").arg(n); }
+constexpr const char* QtTextKeys[] = {
+    "User Info/Title", "User Info/URL", "User Info/KeyWords", "User Info/Description",
+    "User Info/Company", "User Info/Email", "User Info/First Name", "User Info/Last Name",
+    "User Info/Country ID", "User Info/Country", "User Info/City", "User Info/Zip",
+    "User Info/State", "User Info/Street", "User Info/Phone", "User Info/Fax",
+    "Excite/Language", "Excite/Category", "Magellan/Language", "Magellan/Category",
+    "Yellow/Category", "Shopping/Category", "WebCraw/Language", "WebCraw/Category",
+    "Jayde/Category", "TotalSeek/Category", "MSN/Category", "AllDeal/Category",
+    "whatUseek/Category",
+};
+
+void BM_WriteData_Flushed(benchmark::State& state)
+{
+    SampleFile file;
+    const Profile profile = sampleProfile();
+    for (auto _ : state)
+        WriteData(file.path(), profile);
+}
+BENCHMARK(BM_WriteData_Flushed)->Unit(benchmark::kMicrosecond);
+
+// The same write without the final fsync: what the file system costs beyond it.
+void BM_WriteData_NoFlush(benchmark::State& state)
+{
+    SampleFile file;
+    const Profile profile = sampleProfile();
+    for (auto _ : state) {
+        IniFile ini(file.path());
+        writeProfile(ini, profile);
+        ini.updateFile(Flush::None);
+    }
+}
+BENCHMARK(BM_WriteData_NoFlush)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadData(benchmark::State& state)
+{
+    SampleFile file;
+    for (auto _ : state) {
+        Profile profile;
+        EngineTable engines;
+        ReadData(file.path(), profile, engines);
+        benchmark::DoNotOptimize(profile);
+    }
+}
+BENCHMARK(BM_ReadData)->Unit(benchmark::kMicrosecond);
+
+// Reads the 61 keys into Qt values; the QSettings object is made per read, as
+// a load from a file dialog would make it.
+void BM_QSettingsRead(benchmark::State& state)
+{
+    SampleFile file;
+    const QString path = QString::fromStdString(file.path().string());
+    {
+        QSettings check(path, QSettings::IniFormat);
+        if (check.value(QStringLiteral("User Info/First Name")).toString() != QStringLiteral("Ann")
+            || check.value(ticksKey(29)).toInt() != 1) {
+            state.SkipWithError("QSettings does not read the sample file as we do");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        QSettings settings(path, QSettings::IniFormat);
+        int ticked = 0;
+        for (int n = 1; n <= EngineCount; ++n)
+            ticked += settings.value(ticksKey(n), 0).toInt() == 1;
+        QString last;
+        for (const char* key : QtTextKeys)
+            last = settings.value(QLatin1String(key), QString()).toString();
+        benchmark::DoNotOptimize(ticked);
+        benchmark::DoNotOptimize(last);
+    }
+}
+BENCHMARK(BM_QSettingsRead)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
