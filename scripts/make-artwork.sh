@@ -13,46 +13,56 @@ png=(-define png:exclude-chunk=date,time,tIME)
 
 # ---------------------------------------------------------------- icon ---
 # A globe with a bold arrow leaving it: the site goes out to the web.
-# Drawn on a 256 grid. $1 output, $2 canvas size, $3 width of the globe's lines,
-# $4 width of the outlines, $5 "smooth" or "pixel" (no anti-aliasing, exact
-# palette colours), then the globe, outline, line, arrow and arrow-edge colours.
+# Drawn anti-aliased on a 256 grid. $1 output, $2 width of the globe's lines,
+# $3 width of the outlines.
 draw_icon() {
-  local file=$1 size=$2 lines=$3 outline=$4 mode=$5
-  local globe=$6 edge=$7 grid=$8 arrow=$9 arrow_edge=${10}
-  local aa=(-antialias)
-  [ "$mode" = pixel ] && aa=(+antialias)
-  local scale
-  scale=$(awk "BEGIN { print $size / 256 }")
-  convert -size "${size}x${size}" xc:none "${aa[@]}" \
-    -fill "$globe" -stroke "$edge" -strokewidth "$outline" \
-    -draw "scale $scale,$scale circle 108,150 108,54" \
-    -fill none -stroke "$grid" -strokewidth "$lines" \
-    -draw "scale $scale,$scale ellipse 108,150 40,92 0,360" \
-    -draw "scale $scale,$scale line 20,150 196,150" \
-    -draw "scale $scale,$scale line 108,60 108,240" \
-    -fill "$arrow" -stroke "$arrow_edge" -strokewidth "$outline" \
-    -draw "scale $scale,$scale stroke-linejoin round translate 56,214 rotate -45 polygon 0,-20 140,-20 140,-56 226,0 140,56 140,20 0,20" \
+  local file=$1 lines=$2 outline=$3
+  convert -size 256x256 xc:none \
+    -fill '#1d5fd0' -stroke '#0a2a6e' -strokewidth "$outline" \
+    -draw "circle 108,150 108,54" \
+    -fill none -stroke '#9fd0ff' -strokewidth "$lines" \
+    -draw "ellipse 108,150 40,92 0,360" \
+    -draw "line 20,150 196,150" \
+    -draw "line 108,60 108,240" \
+    -fill '#ffcc00' -stroke '#6b2400' -strokewidth "$outline" \
+    -draw "stroke-linejoin round translate 56,214 rotate -45 polygon 0,-20 140,-20 140,-56 226,0 140,56 140,20 0,20" \
     "$file"
 }
 
-smooth_colours=('#1d5fd0' '#0a2a6e' '#9fd0ff' '#ffcc00' '#6b2400')
-# The same picture in colours of the classic sixteen-colour palette.
-vga_colours=('#0000ff' '#000080' '#00ffff' '#ffff00' '#800000')
-
-draw_icon "$work/master.png" 256 9 10 smooth "${smooth_colours[@]}"
-# Thicker lines survive the reduction to 16 pixels.
-draw_icon "$work/master-small.png" 256 18 18 smooth "${smooth_colours[@]}"
-
+draw_icon "$work/master.png" 9 10
 for size in 256 128 64 48 32; do
   convert "$work/master.png" -filter Lanczos -resize "${size}x${size}" "${png[@]}" "$out/icon-$size.png"
 done
-convert "$work/master-small.png" -filter Lanczos -resize 16x16 "${png[@]}" "$out/icon-16.png"
 
-# The icon file: 32 and 16 pixels in 16 colours, drawn pixel-exact in palette
-# colours, and 32 pixels in 256 colours. Icon images have one-bit transparency.
+# The icon file: 32 and 16 pixels in 16 colours and 32 pixels in 256 colours.
+# The 16-colour images are drawn on a 16-pixel grid in colours of the classic
+# palette without anti-aliasing, one-pixel outlines at either size; the
+# 16-pixel one leaves out the meridian, which would only blur it.
+# $1 output, $2 size (16 or 32), then the globe, outline, line, arrow and
+# arrow-edge colours.
+vga_colours=('#0000ff' '#000080' '#00ffff' '#ffff00' '#800000')
+draw_pixel_icon() {
+  local file=$1 size=$2 globe=$3 edge=$4 grid=$5 arrow=$6 arrow_edge=$7
+  local s=$((size / 16))
+  local w
+  w=$(awk "BEGIN { print 1 / $s }")
+  local meridian=()
+  [ "$size" -ge 32 ] && meridian=(-draw "scale $s,$s ellipse 7,8.5 3,5.8 0,360")
+  convert -size "${size}x${size}" xc:none +antialias \
+    -fill "$globe" -stroke "$edge" -strokewidth "$w" -draw "scale $s,$s circle 7,8.5 7,2" \
+    -fill none -stroke "$grid" \
+    -draw "scale $s,$s line 7,3 7,14" -draw "scale $s,$s line 1.5,8.5 12.5,8.5" "${meridian[@]}" \
+    -fill "$arrow" -stroke "$arrow_edge" -strokewidth "$w" \
+    -draw "scale $s,$s translate 2.5,14 rotate -45 polygon 0,-1.4 9.5,-1.4 9.5,-4 15.5,0 9.5,4 9.5,1.4 0,1.4" \
+    "$file"
+}
+draw_pixel_icon "$work/ico-32.png" 32 "${vga_colours[@]}"
+draw_pixel_icon "$work/ico-16.png" 16 "${vga_colours[@]}"
+# A reduced master blurs at 16 pixels; the desktop's 16-pixel icon is the
+# pixel drawing in the master's colours.
+draw_pixel_icon "$work/icon-16.png" 16 '#1d5fd0' '#0a2a6e' '#9fd0ff' '#ffcc00' '#6b2400'
+convert "$work/icon-16.png" "${png[@]}" "$out/icon-16.png"
 # One command, so that every image keeps its palette on the way into the file.
-draw_icon "$work/ico-32.png" 32 8 8 pixel "${vga_colours[@]}"
-draw_icon "$work/ico-16.png" 16 16 16 pixel "${vga_colours[@]}"
 convert \
   \( "$work/ico-32.png" -type PaletteMatte \) \
   \( "$work/ico-16.png" -type PaletteMatte \) \
