@@ -1,0 +1,183 @@
+// A run of all 32 engines against a loopback server, with the program's own
+// one-second timer and clock. Prints start-up time, the memory of the whole
+// process tree (the browser's helper processes included) before the first
+// Submit and after the run, and the time from a page finishing to the next
+// request reaching the server.
+#include "core/tick_counter.h"
+#include "tests/e2e/loopback_server.h"
+#include "ui/address_opener.h"
+#include "ui/dialogs.h"
+#include "ui/unit1.h"
+#include "ui/web_browser.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <dirent.h>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The process and all its descendants, from /proc.
+std::vector<int> processTree(int root)
+{
+    std::multimap<int, int> children;
+    if (DIR* proc = opendir("/proc")) {
+        while (dirent* entry = readdir(proc)) {
+            const int pid = std::atoi(entry->d_name);
+            if (pid <= 0)
+                continue;
+            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+            std::string line;
+            std::getline(stat, line);
+            const auto close = line.rfind(')');
+            if (close == std::string::npos)
+                continue;
+            std::istringstream rest(line.substr(close + 2));
+            char state = 0;
+            int parent = 0;
+            rest >> state >> parent;
+            children.emplace(parent, pid);
+        }
+        closedir(proc);
+    }
+    std::vector<int> tree{root};
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+        auto [first, last] = children.equal_range(tree[i]);
+        for (auto it = first; it != last; ++it)
+            tree.push_back(it->second);
+    }
+    return tree;
+}
+
+struct Memory
+{
+    long rssKiB = 0;
+    long pssKiB = 0;
+    std::size_t processes = 0;
+};
+
+Memory treeMemory()
+{
+    Memory total;
+    for (int pid : processTree(getpid())) {
+        std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+        std::string line;
+        bool seen = false;
+        while (std::getline(rollup, line)) {
+            long value = 0;
+            if (std::sscanf(line.c_str(), "Rss: %ld kB", &value) == 1)
+                total.rssKiB += value, seen = true;
+            else if (std::sscanf(line.c_str(), "Pss: %ld kB", &value) == 1)
+                total.pssKiB += value;
+        }
+        total.processes += seen ? 1 : 0;
+    }
+    return total;
+}
+
+void printMemory(const char* when, const Memory& memory)
+{
+    std::printf("%-28s %zu processes, RSS %.1f MiB, PSS %.1f MiB\n", when, memory.processes,
+                memory.rssKiB / 1024.0, memory.pssKiB / 1024.0);
+}
+
+class NoDialogs : public orlavo::ui::Dialogs
+{
+public:
+    QString chooseFile(QWidget*, const orlavo::ui::FileDialogRequest&) override { return {}; }
+    void showError(QWidget*, const QString&) override {}
+    orlavo::ui::SaveChangesAnswer askSaveChanges(QWidget*) override
+    {
+        return orlavo::ui::SaveChangesAnswer::Discard;
+    }
+};
+
+class NoOpener : public orlavo::ui::AddressOpener
+{
+public:
+    void open(const QString&) override {}
+};
+
+double ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const auto started = Clock::now();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+
+    orlavo::test::LoopbackServer server;
+    NoDialogs dialogs;
+    NoOpener opener;
+    orlavo::SteadyTickCounter ticks;
+    orlavo::ui::TForm1 form({.dialogs = dialogs,
+                             .opener = opener,
+                             .ticks = ticks,
+                             .hosts = orlavo::test::hostsAt(server.host())});
+    form.show();
+    QCoreApplication::processEvents();
+    std::printf("start-up to window shown       %.1f ms\n", ms(Clock::now() - started));
+
+    // Let the window settle before measuring.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    printMemory("before the first Submit", treeMemory());
+
+    for (int n = 1; n <= orlavo::EngineCount; ++n)
+        form.CheckBoxClick(n, true);
+    const auto runStart = Clock::now();
+    form.SpeedButton1Click();
+
+    std::vector<Clock::time_point> finished;
+    auto* pane = form.findChild<orlavo::ui::WebBrowser*>(QStringLiteral("WebBrowser1"));
+    QObject::connect(pane, &QWebEngineView::loadFinished, [&] { finished.push_back(Clock::now()); });
+    auto* label = form.findChild<QLabel*>(QStringLiteral("Label18"));
+    QElapsedTimer limit;
+    limit.start();
+    while (label->text() != QLatin1String("none") && limit.elapsed() < 300000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    const auto runEnd = Clock::now();
+    // The last page may still be finishing.
+    while (finished.size() < orlavo::EngineCount && limit.elapsed() < 305000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+
+    const auto hits = server.hits();
+    std::printf("run of %zu engines              %.1f s (%zu requests, %zu pages finished)\n",
+                hits.size(), ms(runEnd - runStart) / 1000, hits.size(), finished.size());
+    printMemory("after a run of 32 engines", treeMemory());
+
+    std::vector<double> gaps;
+    for (std::size_t i = 1; i < hits.size() && i - 1 < finished.size(); ++i)
+        gaps.push_back(ms(hits[i].at - finished[i - 1]));
+    if (!gaps.empty()) {
+        std::sort(gaps.begin(), gaps.end());
+        double sum = 0;
+        for (double gap : gaps)
+            sum += gap;
+        std::printf("page finished -> next request  min %.1f ms, median %.1f ms, mean %.1f ms, "
+                    "max %.1f ms (%zu gaps)\n",
+                    gaps.front(), gaps[gaps.size() / 2], sum / gaps.size(), gaps.back(),
+                    gaps.size());
+    }
+    return hits.size() == orlavo::EngineCount ? 0 : 1;
+}
