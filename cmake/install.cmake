@@ -30,7 +30,7 @@ set(CPACK_PACKAGE_NAME orlavo2000)
 set(CPACK_PACKAGE_VENDOR "Orlavo Software")
 set(CPACK_PACKAGE_CONTACT "Orlavo Software <author@orlavo.example.com>")
 # The version the About window shows.
-set(CPACK_PACKAGE_VERSION 1.6.0)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "announce a web site to 32 search engines and directories")
 set(CPACK_PACKAGE_DESCRIPTION
     "Orlavo 2000 keeps a web site's profile (contact details, title, address, key words,
