@@ -32,6 +32,7 @@ LoopbackServer::LoopbackServer() : m_server(std::make_unique<httplib::Server>())
             if (route.path == request.path) {
                 for (const auto& [name, value] : route.headers)
                     response.set_header(name, value);
+                response.status = route.status;
                 response.set_content(route.html, "text/html");
                 return;
             }
@@ -63,10 +64,10 @@ void LoopbackServer::hangAll()
 }
 
 void LoopbackServer::serve(const std::string& path, const std::string& html,
-                           std::vector<std::pair<std::string, std::string>> headers)
+                           std::vector<std::pair<std::string, std::string>> headers, int status)
 {
     std::lock_guard lock(m_mutex);
-    m_routes.push_back({path, html, std::move(headers)});
+    m_routes.push_back({path, html, std::move(headers), status});
 }
 
 std::vector<LoopbackServer::Hit> LoopbackServer::hits() const

@@ -42,7 +42,8 @@ public:
     // Serves the page at a path (the target without its query) instead of
     // the default answer page.
     void serve(const std::string& path, const std::string& html,
-               std::vector<std::pair<std::string, std::string>> headers = {});
+               std::vector<std::pair<std::string, std::string>> headers = {},
+               int status = 200);
     std::vector<Hit> hits() const;
     std::vector<std::string> targets() const;
 
@@ -59,6 +60,7 @@ private:
     {
         std::string path, html;
         std::vector<std::pair<std::string, std::string>> headers;
+        int status = 200;
     };
     std::vector<Route> m_routes;
 };

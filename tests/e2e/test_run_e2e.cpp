@@ -243,16 +243,18 @@ private slots:
         QCOMPARE(clock(form.get()), QStringLiteral("00|: 01|: 01"));
     }
 
-    // A refused connection shows the browser's error page and the run moves
-    // on at the next tick.
-    void refusedPortMovesOn()
+    // A refused connection and an HTTP error each show an error page, and
+    // the run moves on at the next tick.
+    void failedRequestsMoveOn()
     {
         LoopbackServer server;
+        server.serve("/cgi/add_url_new.cgi",
+                     "<html><head><title>Internal error</title></head><body>500</body></html>", {}, 500);
         auto form = makeWindow(server.host(),
                                {{5, "127.0.0.1:" + std::to_string(orlavo::test::refusedPort())}});
         holdTimer(form.get());
-        tick(form.get(), "CheckBox5");
-        tick(form.get(), "CheckBox6");
+        for (const char* name : {"CheckBox5", "CheckBox6", "CheckBox8"})
+            tick(form.get(), name);
         click(form.get(), "SpeedButton1");
         QCOMPARE(buttons(form.get()), QStringLiteral("011 HotBot"));
         waitIdle(form.get());
@@ -260,6 +262,12 @@ private slots:
         QCOMPARE(buttons(form.get()), QStringLiteral("011 Magellan"));
         QTRY_COMPARE_WITH_TIMEOUT(server.targets().size(), 1u, LoadTimeout);
         QVERIFY(server.targets().front().starts_with("/cgi/add_url_new.cgi?Service=magellan&"));
+        waitIdle(form.get());
+        QTRY_COMPARE_WITH_TIMEOUT(pane(form.get())->title(), QStringLiteral("Internal error"), LoadTimeout);
+        form->Timer1Timer();
+        QCOMPARE(buttons(form.get()), QStringLiteral("011 Jayde Online"));
+        QTRY_COMPARE_WITH_TIMEOUT(server.targets().size(), 2u, LoadTimeout);
+        QVERIFY(server.targets().back().starts_with("/cgi-bin/addurl.cgi?name="));
         QVERIFY(m_dialogs.errors.isEmpty());
     }
 
