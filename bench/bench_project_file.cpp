@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -100,20 +101,58 @@ void BM_WriteData_NoFlush(benchmark::State& state)
 }
 BENCHMARK(BM_WriteData_NoFlush)->Unit(benchmark::kMicrosecond);
 
+// Times `read` on a file whose modification time changes before every read,
+// outside the timing: QSettings keeps each file it parsed and only checks
+// size and time while they stay the same, which is no read of the file.
+template <typename Read>
+void timeFreshReads(benchmark::State& state, const fs::path& file, Read read)
+{
+    auto stamp = fs::last_write_time(file);
+    for (auto _ : state) {
+        stamp += std::chrono::seconds(1);
+        fs::last_write_time(file, stamp);
+        const auto start = std::chrono::steady_clock::now();
+        read();
+        const auto stop = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+    }
+}
+
+// Only opening and reading the file's bytes: the file system's share of a read.
+void BM_ReadBytesOnly(benchmark::State& state)
+{
+    SampleFile file;
+    timeFreshReads(state, file.path(), [&] { benchmark::DoNotOptimize(readFileIfExists(file.path())); });
+}
+BENCHMARK(BM_ReadBytesOnly)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 void BM_ReadData(benchmark::State& state)
 {
     SampleFile file;
-    for (auto _ : state) {
+    timeFreshReads(state, file.path(), [&] {
         Profile profile;
         EngineTable engines;
         ReadData(file.path(), profile, engines);
         benchmark::DoNotOptimize(profile);
-    }
+    });
 }
-BENCHMARK(BM_ReadData)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadData)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Reads the 61 keys into Qt values; the QSettings object is made per read, as
 // a load from a file dialog would make it.
+void readWithQSettings(const QString& path)
+{
+    QSettings settings(path, QSettings::IniFormat);
+    int ticked = 0;
+    for (int n = 1; n <= EngineCount; ++n)
+        ticked += settings.value(ticksKey(n), 0).toInt() == 1;
+    QString last;
+    for (const char* key : QtTextKeys)
+        last = settings.value(QLatin1String(key), QString()).toString();
+    benchmark::DoNotOptimize(ticked);
+    benchmark::DoNotOptimize(last);
+}
+
 void BM_QSettingsRead(benchmark::State& state)
 {
     SampleFile file;
@@ -126,19 +165,19 @@ void BM_QSettingsRead(benchmark::State& state)
             return;
         }
     }
-    for (auto _ : state) {
-        QSettings settings(path, QSettings::IniFormat);
-        int ticked = 0;
-        for (int n = 1; n <= EngineCount; ++n)
-            ticked += settings.value(ticksKey(n), 0).toInt() == 1;
-        QString last;
-        for (const char* key : QtTextKeys)
-            last = settings.value(QLatin1String(key), QString()).toString();
-        benchmark::DoNotOptimize(ticked);
-        benchmark::DoNotOptimize(last);
-    }
+    timeFreshReads(state, file.path(), [&] { readWithQSettings(path); });
 }
-BENCHMARK(BM_QSettingsRead)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QSettingsRead)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The same with the file unchanged, for comparison: QSettings' cache answers.
+void BM_QSettingsRead_Unchanged(benchmark::State& state)
+{
+    SampleFile file;
+    const QString path = QString::fromStdString(file.path().string());
+    for (auto _ : state)
+        readWithQSettings(path);
+}
+BENCHMARK(BM_QSettingsRead_Unchanged)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -27,8 +27,9 @@ class IniFile
 public:
     explicit IniFile(std::filesystem::path file);
 
-    // Throw FileError "Unable to read PATH" when the file exists but cannot
-    // be read; a missing file reads as an empty one.
+    // The first read or write loads the file: it throws FileError "Unable to
+    // read PATH" when the file exists but cannot be read; a missing file
+    // reads as an empty one.
     std::string readString(std::string_view section, std::string_view key,
                            std::string_view defaultValue);
     // The value as a decimal integer (blanks around it allowed), or the
@@ -43,8 +44,6 @@ public:
     // Writes the content back in one step. Throws FileError "Unable to write
     // to PATH"; the file is then exactly as before.
     void updateFile(Flush flush = Flush::ToDisk);
-
-    const std::filesystem::path& path() const { return m_file; }
 
 private:
     enum class Kind { Other, Section, Key };
