@@ -5,6 +5,9 @@
 
 #include <functional>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace orlavo;
 namespace fs = std::filesystem;
 
@@ -303,4 +306,29 @@ TEST(ProjectFile, FailedWriteReportsThePathAndLeavesTheFileUnchanged)
     }
     EXPECT_FALSE(fs::exists(dir / "missing"));
     EXPECT_TRUE(fs::is_empty(dir / "folder.orl"));
+}
+
+TEST(ProjectFile, WriteThatRunsOutOfRoomLeavesTheOldFileWhole)
+{
+    TempFolder dir;
+    const fs::path file = dir / "p.orl";
+    const std::string old = "[User Info]\r\nTitle=old\r\n";
+    writeBytes(file, old);
+    Profile big = sampleProfile();
+    big.Description = std::string(100000, 'd');
+
+    // A file size limit fails the write midway, as a full disk does, even
+    // for root.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    EXPECT_THROW(WriteData(file, big), FileError);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(readBytes(file), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
