@@ -72,8 +72,8 @@ std::optional<fs::path> followLinks(fs::path file)
     return std::nullopt; // a loop of links
 }
 
-// Creates a new, empty temporary file next to `target`; the file's own mode
-// follows the umask as any newly created file does.
+// Creates a new, empty temporary file in the folder; its mode follows the
+// umask as any newly created file's does.
 int createTemporary(const fs::path& folder, fs::path& temporary)
 {
     std::random_device seed;
@@ -139,6 +139,14 @@ void replaceFileContent(const fs::path& file, std::string_view content, Flush fl
     if (!fd.valid())
         throw fail();
 
+    // The replacement keeps the old file's owner where we may set it (as
+    // root, or a group we are in); the permission bits always.
+    if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
+        if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0) {
+            // Not ours to give away: the file becomes ours, as any save by
+            // replacement makes it.
+        }
+    }
     const bool written = (!exists || ::fchmod(fd.get(), old.st_mode & 07777) == 0)
         && writeAll(fd.get(), content)
         && (flush == Flush::None || ::fsync(fd.get()) == 0)

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace orlavo;
 namespace fs = std::filesystem;
 
@@ -268,6 +271,16 @@ TEST(IniFile, ReplacingKeepsPermissionBitsAndFollowsLinks)
     EXPECT_EQ(fs::status(dir / "f.orl").permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+
+    // As root, a user's file stays the user's.
+    if (!permissionsApply()) {
+        ASSERT_EQ(::chown((dir / "f.orl").c_str(), 65534, 65534), 0);
+        writeValue(dir / "f.orl", "S", "K", "root's");
+        struct stat info{};
+        ASSERT_EQ(::stat((dir / "f.orl").c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, 65534u);
+        EXPECT_EQ(info.st_gid, 65534u);
+    }
 
     // A dangling link creates the file it names.
     fs::create_symlink("made.orl", dir / "dangling.orl");
