@@ -4,11 +4,11 @@
 #include "core/project_file.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include <unistd.h>
 
@@ -16,16 +16,26 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path& workFolder()
+// libFuzzer may end the process without running exit handlers, so every
+// input cleans up after itself.
+class WorkFolder
 {
-    static const fs::path folder = [] {
-        fs::path f = fs::temp_directory_path() / ("orlavo-fuzz-" + std::to_string(::getpid()));
-        fs::create_directories(f);
-        std::atexit([] { std::error_code ec; fs::remove_all(workFolder(), ec); });
-        return f;
-    }();
-    return folder;
-}
+public:
+    WorkFolder()
+        : m_path(fs::temp_directory_path() / ("orlavo-fuzz-" + std::to_string(::getpid())))
+    {
+        fs::create_directories(m_path);
+    }
+    ~WorkFolder()
+    {
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
+    }
+    fs::path operator/(const char* name) const { return m_path / name; }
+
+private:
+    fs::path m_path;
+};
 
 orlavo::Profile readBack(const fs::path& file, orlavo::EngineTable& engines)
 {
@@ -50,11 +60,11 @@ void write(const fs::path& file, const orlavo::Profile& profile)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const fs::path input = workFolder() / "input.orl";
-    const fs::path fresh = workFolder() / "fresh.orl";
+    const WorkFolder folder;
+    const fs::path input = folder / "input.orl";
+    const fs::path fresh = folder / "fresh.orl";
     std::ofstream(input, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    fs::remove(fresh);
 
     orlavo::EngineTable engines;
     const orlavo::Profile read = readBack(input, engines);
