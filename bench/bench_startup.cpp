@@ -55,7 +55,9 @@ public:
             QTimer::singleShot(0, [] {
                 rusage usage{};
                 getrusage(RUSAGE_SELF, &usage);
-                std::printf("%ld\n", usage.ru_maxrss);
+                const long cpuMicros = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000L
+                    + usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
+                std::printf("%ld %ld\n", usage.ru_maxrss, cpuMicros);
                 std::fflush(stdout);
                 std::_Exit(0);
             });
@@ -100,8 +102,16 @@ int runChild(int argc, char** argv, bool bare)
     return app.exec();
 }
 
-// Starts one child; returns the seconds until it reported, and its peak memory in KiB.
-bool startOnce(const char* kind, double& seconds, long& peakKiB)
+// What one start-up of a child took.
+struct StartUp
+{
+    double seconds = 0;  // wall time from spawning it until it reported
+    double cpuSeconds = 0;  // its own processor time until then
+    long peakKiB = 0;
+};
+
+// Starts one child and waits for its report.
+bool startOnce(const char* kind, StartUp& result)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -135,33 +145,52 @@ bool startOnce(const char* kind, double& seconds, long& peakKiB)
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    seconds = std::chrono::duration<double>(end - start).count();
-    peakKiB = std::strtol(line, nullptr, 10);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && peakKiB > 0;
+    char* rest = nullptr;
+    result.seconds = std::chrono::duration<double>(end - start).count();
+    result.peakKiB = std::strtol(line, &rest, 10);
+    result.cpuSeconds = static_cast<double>(std::strtol(rest, nullptr, 10)) / 1e6;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && result.peakKiB > 0;
 }
 
-void startUp(benchmark::State& state, const char* kind)
+// Alternates the two windows within each iteration, so that both see the same
+// machine load; the iteration time is the main window's. The processor time
+// of each child is reported too: it varies far less with the load of others.
+void BM_StartUp(benchmark::State& state)
 {
-    double peakSum = 0;
+    StartUp bare, main;
     for (auto _ : state) {
-        double seconds = 0;
-        long peakKiB = 0;
-        if (!startOnce(kind, seconds, peakKiB)) {
-            state.SkipWithError("the child process did not report");
+        StartUp one;
+        if (!startOnce("bare", one)) {
+            state.SkipWithError("the bare window's process did not report");
             break;
         }
-        state.SetIterationTime(seconds);
-        peakSum += static_cast<double>(peakKiB);
+        bare.seconds += one.seconds;
+        bare.cpuSeconds += one.cpuSeconds;
+        bare.peakKiB += one.peakKiB;
+        if (!startOnce("orlavo", one)) {
+            state.SkipWithError("the main window's process did not report");
+            break;
+        }
+        main.seconds += one.seconds;
+        main.cpuSeconds += one.cpuSeconds;
+        main.peakKiB += one.peakKiB;
+        state.SetIterationTime(one.seconds);
     }
-    if (state.iterations() > 0)
-        state.counters["peak_MiB"] = peakSum / static_cast<double>(state.iterations()) / 1024.0;
+    const double runs = static_cast<double>(state.iterations());
+    if (runs == 0 || bare.seconds == 0 || bare.cpuSeconds == 0 || bare.peakKiB == 0)
+        return;
+    state.counters["bare_ms"] = bare.seconds / runs * 1000.0;
+    state.counters["main_ms"] = main.seconds / runs * 1000.0;
+    state.counters["time_ratio"] = main.seconds / bare.seconds;
+    state.counters["bare_cpu_ms"] = bare.cpuSeconds / runs * 1000.0;
+    state.counters["main_cpu_ms"] = main.cpuSeconds / runs * 1000.0;
+    state.counters["cpu_ratio"] = main.cpuSeconds / bare.cpuSeconds;
+    state.counters["bare_MiB"] = static_cast<double>(bare.peakKiB) / runs / 1024.0;
+    state.counters["main_MiB"] = static_cast<double>(main.peakKiB) / runs / 1024.0;
+    state.counters["memory_ratio"] = static_cast<double>(main.peakKiB) / static_cast<double>(bare.peakKiB);
 }
 
-void BM_StartUp_MainWindow(benchmark::State& state) { startUp(state, "orlavo"); }
-void BM_StartUp_BareWindow(benchmark::State& state) { startUp(state, "bare"); }
-
-BENCHMARK(BM_StartUp_BareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_StartUp_MainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QToolButton>
 
 #include <algorithm>
@@ -71,6 +72,16 @@ QComboBox* makeCombo(QWidget* parent, const char* name, int left, int top, int w
     combo->setMaxVisibleItems(8);
     combo->setGeometry(left, top, width, 21);
     return combo;
+}
+
+void setComboItems(QComboBox* combo, std::span<const std::string_view> items)
+{
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(items.size()));
+    for (std::string_view item : items)
+        texts.append(QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size())));
+    // A plain string list: far cheaper to build than one item object per text.
+    combo->setModel(new QStringListModel(texts, combo));
 }
 
 QCheckBox* makeCheckBox(QWidget* parent, const char* name, const QString& caption, int left,

@@ -3,6 +3,9 @@
 #include <QFont>
 #include <QString>
 
+#include <span>
+#include <string_view>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -31,6 +34,8 @@ QPlainTextEdit* makeMemo(QWidget* parent, const char* name, int left, int top, i
                          int height);
 // An editable drop-down, 21 high, that never adds typed texts to its list.
 QComboBox* makeCombo(QWidget* parent, const char* name, int left, int top, int width);
+// Gives a drop-down its fixed list of items (UTF-8 texts).
+void setComboItems(QComboBox* combo, std::span<const std::string_view> items);
 QCheckBox* makeCheckBox(QWidget* parent, const char* name, const QString& caption, int left,
                         int top, int width);
 // A push button that takes the keyboard focus.

@@ -8,11 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QStringList>
 #include <QToolButton>
-
-#include <span>
-#include <string_view>
 
 namespace orlavo::ui {
 
@@ -52,14 +48,6 @@ constexpr FieldRow SiteRows[] = {
     {"Label4", "Tell us about your site (25 words or less)", 15, Input::Memo, 16, 192, 433, 105},
 };
 
-QStringList toStringList(std::span<const std::string_view> items)
-{
-    QStringList list;
-    list.reserve(static_cast<qsizetype>(items.size()));
-    for (std::string_view item : items)
-        list.append(QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size())));
-    return list;
-}
 } // namespace
 
 void TForm1::buildContactPage(QWidget* page)
@@ -71,8 +59,7 @@ void TForm1::buildContactPage(QWidget* page)
         QWidget* input = nullptr;
         if (row.kind == Input::Combo) {
             auto* combo = makeCombo(page, name, row.left, row.top, row.width);
-            combo->addItems(toStringList(row.field == 8 ? orlavo::countryCodes()
-                                                        : orlavo::countryNames()));
+            setComboItems(combo, row.field == 8 ? orlavo::countryCodes() : orlavo::countryNames());
             combo->setEditText(QString::fromLatin1(name));  // as built; start-up empties it
             connect(combo, &QComboBox::editTextChanged, this, [this] { FieldChange(); });
             input = combo;

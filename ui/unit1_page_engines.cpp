@@ -9,11 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStringList>
 
 #include <algorithm>
 #include <cstddef>
-#include <string_view>
 
 namespace orlavo::ui {
 
@@ -117,10 +115,7 @@ void TForm1::buildOptionBox(QGroupBox* box)
     for (const PickerPlace& place : PickerPlaces) {
         const orlavo::PickerInfo& info = orlavo::pickerInfo(place.picker);
         auto* combo = makeCombo(box, info.name, place.left, place.top, place.width);
-        QStringList items;
-        for (std::string_view item : orlavo::pickerItems(place.picker))
-            items.append(QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size())));
-        combo->addItems(items);
+        setComboItems(combo, orlavo::pickerItems(place.picker));
         combo->setEditText(QString::fromLatin1(info.name));
         m_pickers[static_cast<std::size_t>(place.picker)] = combo;
 
