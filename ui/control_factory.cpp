@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <limits>
 
 namespace orlavo::ui {
 
@@ -22,6 +23,8 @@ W* named(QWidget* parent, const char* name)
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
 }
+// Profile texts have no length limit; a line edit's default one cuts at 32767.
+constexpr int NoLengthLimit = std::numeric_limits<int>::max();
 } // namespace
 
 QFont windowFont()
@@ -46,6 +49,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, int
 QLineEdit* makeEdit(QWidget* parent, const char* name, int left, int top, int width)
 {
     auto* edit = named<QLineEdit>(parent, name);
+    edit->setMaxLength(NoLengthLimit);
     edit->setGeometry(left, top, width, 21);
     return edit;
 }
@@ -64,6 +68,7 @@ QComboBox* makeCombo(QWidget* parent, const char* name, int left, int top, int w
 {
     auto* combo = named<QComboBox>(parent, name);
     combo->setEditable(true);
+    combo->lineEdit()->setMaxLength(NoLengthLimit);
     // Typed text stays exactly as typed: no completion, and Enter does not
     // swap it for an item that matches in another case.
     combo->setInsertPolicy(QComboBox::NoInsert);

@@ -77,6 +77,19 @@ private slots:
         QCOMPARE(h.dialogs.unanswered, 0);
     }
 
+    void longTextsAreKeptWhole()
+    {
+        MainWindowHarness h;
+        const QString longText(40000, QLatin1Char('k'));
+        h.edit("Company")->setText(longText);
+        h.combo("Country")->setEditText(longText);
+        h.combo("Excite_Cat")->setEditText(longText);
+        const orlavo::Profile profile = h.window->currentProfile();
+        QCOMPARE(profile.Company.size(), std::size_t(40000));
+        QCOMPARE(profile.Country.size(), std::size_t(40000));
+        QCOMPARE(profile.Excite_Cat.size(), std::size_t(40000));
+    }
+
     void fileDialogsStartInStartDirAndOfferTheLastName()
     {
         QTemporaryDir dir;
