@@ -93,13 +93,18 @@ std::optional<std::string> readFileIfExists(const fs::path& file)
 {
     const auto fail = [&] { return FileError("Unable to read " + file.string()); };
 
-    Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that opening a named pipe cannot hang the program.
+    Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd.valid()) {
         if (errno == ENOENT || errno == ENOTDIR)
             return std::nullopt;
         throw fail();
     }
-    // A folder fails here, with EISDIR.
+    // Only a regular file is a project file: a folder, a pipe or a device
+    // (which could be endless) is not read.
+    struct stat info{};
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        throw fail();
     std::string content;
     char buffer[16384];
     for (;;) {

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace orlavo;
 namespace fs = std::filesystem;
@@ -264,16 +265,21 @@ TEST(ProjectFile, UnreadableFileIsAnErrorAndChangesNothing)
 {
     TempFolder dir;
     fs::create_directory(dir / "folder.orl");
-    Profile profile = sampleProfile();
-    EngineTable engines = allSelected();
-    try {
-        ReadData(dir / "folder.orl", profile, engines);
-        FAIL() << "no error";
-    } catch (const FileError& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to read " + (dir / "folder.orl").string());
+    // A pipe with no writer: reading it must neither hang nor pass as empty.
+    ASSERT_EQ(::mkfifo((dir / "pipe.orl").c_str(), 0600), 0);
+    for (const char* name : {"folder.orl", "pipe.orl"}) {
+        SCOPED_TRACE(name);
+        Profile profile = sampleProfile();
+        EngineTable engines = allSelected();
+        try {
+            ReadData(dir / name, profile, engines);
+            ADD_FAILURE() << "no error";
+        } catch (const FileError& e) {
+            EXPECT_EQ(std::string(e.what()), "Unable to read " + (dir / name).string());
+        }
+        EXPECT_EQ(profile, sampleProfile());
+        EXPECT_EQ(engines, allSelected());
     }
-    EXPECT_EQ(profile, sampleProfile());
-    EXPECT_EQ(engines, allSelected());
 }
 
 TEST(ProjectFile, FailedWriteReportsThePathAndLeavesTheFileUnchanged)
