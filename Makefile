@@ -36,7 +36,6 @@ bench: build
 # Renders the windows to docs/screenshots/ without a display.
 screenshots: build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/app/orlavo-screenshots docs/screenshots
-	QT_QPA_PLATFORM=offscreen ./$(BUILD)/tests/ui/secondary-windows-screenshots docs/screenshots
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN)

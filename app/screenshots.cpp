@@ -1,10 +1,13 @@
-// Renders each page of the main window, and the option box in two states, to
-// PNG files in the folder given as the only argument.
+// Renders each page of the main window, the option box in two states, and the
+// country ID and About windows to PNG files in the folder given as the only
+// argument.
 #include "core/tick_counter.h"
 #include "ui/address_opener.h"
 #include "ui/control_factory.h"
 #include "ui/dialogs.h"
 #include "ui/unit1.h"
+#include "ui/unit2.h"
+#include "ui/unit3.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -63,5 +66,14 @@ int main(int argc, char** argv)
     ok = save(window, folder, "6-option-box-excite") && ok;
     window.findChild<QPushButton*>(QStringLiteral("Button2"))->click();
     ok = save(window, folder, "7-option-box-select-all-hint") && ok;
+
+    orlavo::ui::TForm2 form2(&window);
+    orlavo::ui::TForm3 form3(&window, opener);
+    form2.showWindow();
+    ok = save(form2, folder, "8-country-id") && ok;
+    form2.close();
+    form3.showWindow();
+    ok = save(form3, folder, "9-about") && ok;
+    form3.close();
     return ok ? 0 : 1;
 }

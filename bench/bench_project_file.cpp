@@ -2,6 +2,7 @@
 // through QSettings in INI format, the peer a Qt developer would reach for.
 // The file lives in the temporary folder ($TMPDIR or /tmp).
 #include "core/project_file.h"
+#include "sample_profile.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -16,38 +17,9 @@
 
 using namespace orlavo;
 namespace fs = std::filesystem;
+using orlavo::fixtures::sampleProfile;
 
 namespace {
-
-Profile sampleProfile()
-{
-    Profile p;
-    for (int n : {1, 3, 4, 21, 29})
-        p.ticks[n] = true;
-    p.Title = "Sample Garden Shop";
-    p.KeyWords = "garden seeds tools";
-    p.Description = "Seeds and tools for home gardeners";
-    p.Company = "Sample Company";
-    p.First_Name = "Ann";
-    p.Last_Name = "Sample";
-    p.Country_ID = "UK";
-    p.Country = "United Kingdom";
-    p.City = "Sampleton";
-    p.Zip = "AB1 2CD";
-    p.State = "Sampleshire";
-    p.Street = "1 Sample Street";
-    p.Phone = "01 234 567";
-    p.Fax = "01 234 568";
-    p.Excite_Lang = "English";
-    p.Excite_Cat = "Games";
-    p.AllDeal_Cat = "Shopping";
-    p.AllDeal_Pick = 10;
-    p.AllDealCatID = "16";
-    p.MSN_Cat = "Entertainment";
-    p.MSN_Pick = 1;
-    p.MSNCategoryID = "1266051";
-    return p;
-}
 
 // The sample file in a folder of its own, removed at the end.
 class SampleFile
