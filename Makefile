@@ -30,8 +30,16 @@ build-asan: deps
 package: build
 	cmake --build $(BUILD) --target package
 
+# The windowed benchmarks need a display; Xvfb stands in where there is none.
+# As root, Chromium's sandbox cannot start: only this benchmark turns it off.
+XRUN = $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1024x768x24")
+NOSANDBOX = $(if $(filter 0,$(shell id -u)),QTWEBENGINE_DISABLE_SANDBOX=1,)
+
 bench: build
 	./$(BUILD)/bench/bench_requests
+	./$(BUILD)/bench/bench_project_file
+	$(XRUN) ./$(BUILD)/bench/bench_startup
+	$(NOSANDBOX) $(XRUN) ./$(BUILD)/bench/bench_run
 
 # Renders the windows to docs/screenshots/ without a display.
 screenshots: build
