@@ -30,6 +30,17 @@ void openProject(const std::string& file, orlavo::Profile& profile, orlavo::Engi
     orlavo::ReadData(file, profile, engines);
 }
 
+// Output that cannot be written (a full disk) is a failure,
+// not a success with nothing printed.
+int finishOutput()
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fputs("Unable to write to standard output.\n", stderr);
+        return 1;
+    }
+    return 0;
+}
+
 int printRequests(const std::string& file)
 {
     orlavo::Profile profile;
@@ -41,11 +52,7 @@ int printRequests(const std::string& file)
         std::printf("%d\t%d\t%s\t%s\n", n, e.Selected ? 1 : 0, e.EngineName.c_str(),
                     e.SubmitUrl.c_str());
     }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fputs("Unable to write to standard output.\n", stderr);
-        return 1;
-    }
-    return 0;
+    return finishOutput();
 }
 
 int resave(const std::string& in, const std::string& out)
@@ -65,7 +72,7 @@ int main(int argc, char** argv)
     try {
         if (argc == 2 && (arg(1) == "--help" || arg(1) == "-h")) {
             std::fputs(Usage, stdout);
-            return 0;
+            return finishOutput();
         }
         if (argc == 3 && arg(1) == "requests")
             return printRequests(argv[2]);

@@ -59,6 +59,16 @@ run resave "$dir/folder.orl" "$dir/keep.orl"
 expect 1 "Unable to read $dir/folder.orl." "resave read error"
 cmp -s "$sample" "$dir/keep.orl" || fail "a failed resave changed OUT"
 
+# Output that cannot be written is a failure, never a success.
+if [ -w /dev/full ]; then
+  for args in "--help" "requests $sample"; do
+    # shellcheck disable=SC2086
+    "$cli" $args >/dev/full 2>"$dir/err"
+    status=$?
+    expect 1 "Unable to write to standard output." "'$args' onto a full disk"
+  done
+fi
+
 # Wrong calls: usage on standard error, exit status 2.
 for args in "" "requests" "resave $sample" "requests a b" "print $sample"; do
   # shellcheck disable=SC2086
