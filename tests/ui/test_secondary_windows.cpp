@@ -76,6 +76,7 @@ private slots:
     void lifecycle_data();
     void lifecycle();
     void windowShapes();
+    void controlsStandInTheirPlaces();
     void referenceTextIsShownReadOnlyAndCopyable();
     void linksHandTheirAddressToTheOpener();
     void shadowIsDrawnRightAndUp_data();
@@ -172,6 +173,91 @@ void TestSecondaryWindows::windowShapes()
         QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
         QVERIFY(!e.window->windowIcon().isNull());
     }
+}
+
+void TestSecondaryWindows::controlsStandInTheirPlaces()
+{
+    Windows w;
+    w.form2->showWindow();
+    w.form2->close();
+    w.form3->showWindow();
+
+    // A width or height of 0 means "as the text needs": labels size
+    // themselves to their caption in the font at hand.
+    const struct
+    {
+        QWidget* window;
+        const char* name;
+        QRect place;
+    } controls[] = {
+        {w.form2, "Memo1", {16, 16, 257, 209}},
+        {w.form2, "SpeedButton1", {200, 240, 73, 25}},
+        {w.form3, "RxLabel1", {8, 16, 227, 32}},
+        {w.form3, "RxLabel2", {8, 48, 79, 14}},
+        {w.form3, "Image1", {280, 20, 32, 32}},
+        {w.form3, "Label2", {8, 120, 0, 0}},
+        {w.form3, "Label3", {48, 120, 0, 0}},
+        {w.form3, "Label1", {8, 136, 0, 0}},
+        {w.form3, "Label4", {72, 136, 0, 0}},
+        {w.form3, "GroupBox1", {8, 156, 313, 7}},
+        {w.form3, "Label5", {8, 168, 0, 0}},
+        {w.form3, "SpeedButton1", {248, 168, 73, 25}},
+    };
+    for (const auto& c : controls) {
+        auto* control = c.window->findChild<QWidget*>(QLatin1String(c.name));
+        QVERIFY2(control, c.name);
+        const QRect at = control->geometry();
+        QVERIFY2(at.topLeft() == c.place.topLeft(), c.name);
+        if (c.place.width() > 0 && !control->inherits("orlavo::ui::ShadowLabel")) {
+            QVERIFY2(at.size() == c.place.size(), c.name);
+        } else {
+            // Never smaller than its place, and never clipping its text.
+            QVERIFY2(at.width() >= c.place.width() && at.height() >= c.place.height(), c.name);
+            QVERIFY2(at.width() >= control->sizeHint().width(), c.name);
+            QVERIFY2(at.height() >= control->sizeHint().height(), c.name);
+        }
+        QVERIFY2(c.window->rect().contains(at), c.name);
+    }
+
+    // Each caption ends before its link starts.
+    const auto right = [&](const char* name) {
+        return w.form3->findChild<QWidget*>(QLatin1String(name))->geometry().right();
+    };
+    QVERIFY(right("Label2") < 48);
+    QVERIFY(right("Label1") < 72);
+    QVERIFY(right("Label5") < 248);
+
+    const QColor navy(0, 0, 128);
+    const struct
+    {
+        const char* name;
+        int pixelSize; // 0: the window's own font
+        bool bold;
+        bool underline;
+        int shadow;    // -1: not a shadowed label
+    } fonts[] = {
+        {"RxLabel1", 27, false, false, 2},
+        {"RxLabel2", 12, true, false, 1},
+        {"Label3", 0, false, true, -1},
+        {"Label4", 0, false, true, -1},
+    };
+    for (const auto& f : fonts) {
+        auto* control = w.form3->findChild<QWidget*>(QLatin1String(f.name));
+        const QFont font = control->font();
+        if (f.pixelSize > 0) {
+            QVERIFY2(font.pixelSize() == f.pixelSize, f.name);
+            QVERIFY2(font.families().contains(QStringLiteral("Verdana")), f.name);
+        } else {
+            QVERIFY2(font.pointSize() == w.form3->font().pointSize(), f.name);
+        }
+        QVERIFY2(font.bold() == f.bold, f.name);
+        QVERIFY2(font.underline() == f.underline, f.name);
+        QVERIFY2(control->palette().color(QPalette::WindowText) == navy, f.name);
+        if (f.shadow >= 0)
+            QVERIFY2(static_cast<ShadowLabel*>(control)->shadowSize() == f.shadow, f.name);
+    }
+    for (QWidget* window : {static_cast<QWidget*>(w.form2), static_cast<QWidget*>(w.form3)})
+        QCOMPARE(window->font().pointSize(), 8);
 }
 
 void TestSecondaryWindows::referenceTextIsShownReadOnlyAndCopyable()
