@@ -72,15 +72,15 @@ std::optional<fs::path> followLinks(fs::path file)
     return std::nullopt; // a loop of links
 }
 
-// Creates a new, empty temporary file in the folder; its mode follows the
-// umask as any newly created file's does.
-int createTemporary(const fs::path& folder, fs::path& temporary)
+// Creates a new, empty temporary file in the folder with the given mode
+// (less the umask). O_EXCL never opens a file or link that is already there.
+int createTemporary(const fs::path& folder, fs::path& temporary, mode_t mode)
 {
     std::random_device seed;
     std::mt19937_64 random(seed());
     for (int attempt = 0; attempt < 64; ++attempt) {
         temporary = folder / (".orlavo-save-" + std::to_string(random() % 1000000000000ULL) + ".tmp");
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -140,7 +140,10 @@ void replaceFileContent(const fs::path& file, std::string_view content, Flush fl
 
     const fs::path folder = target->has_parent_path() ? target->parent_path() : fs::path(".");
     fs::path temporary;
-    Descriptor fd(createTemporary(folder, temporary));
+    // A replacement starts private: a descriptor opened on it while it were
+    // wider than the old file's mode could read the content written later.
+    // A new file gets the usual mode at once, as it ends up with that anyway.
+    Descriptor fd(createTemporary(folder, temporary, exists ? 0600 : 0666));
     if (!fd.valid())
         throw fail();
 

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace orlavo;
@@ -28,7 +30,20 @@ void writeValue(const fs::path& file, std::string_view section, std::string_view
     ini.updateFile();
 }
 
+// While set, records the mode a file had just before each fchmod. The
+// saver's own fchmod comes here instead of the C library's, which is how a
+// test sees the temporary file's mode as it was created.
+std::vector<mode_t>* modesBeforeFchmod = nullptr;
+
 } // namespace
+
+extern "C" int fchmod(int fd, mode_t mode) noexcept
+{
+    struct stat info{};
+    if (modesBeforeFchmod && ::fstat(fd, &info) == 0)
+        modesBeforeFchmod->push_back(info.st_mode & 07777);
+    return static_cast<int>(::syscall(SYS_fchmod, fd, mode));
+}
 
 TEST(IniFile, NewFileGetsSectionsAndKeysInWriteOrderWithCrLf)
 {
@@ -255,6 +270,27 @@ TEST(IniFile, FailedWriteLeavesTheFileAsItWas)
     // No temporary file is left behind.
     for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
         EXPECT_EQ(entry.path().filename().string().find(".orlavo-save-"), std::string::npos);
+}
+
+TEST(IniFile, ReplacementIsNeverReadableBeyondTheOldFileWhileWritten)
+{
+    // Anyone who opens the temporary file while it is wider than the old
+    // file keeps a descriptor that reads the private content written later.
+    TempFolder dir;
+    const mode_t savedUmask = ::umask(022);
+    writeBytes(dir / "private.orl", "[S]\r\nK=old\r\n");
+    fs::permissions(dir / "private.orl", fs::perms::owner_read | fs::perms::owner_write);
+
+    std::vector<mode_t> modes;
+    modesBeforeFchmod = &modes;
+    writeValue(dir / "private.orl", "S", "K", "secret");
+    modesBeforeFchmod = nullptr;
+    ::umask(savedUmask);
+
+    ASSERT_EQ(modes.size(), 1u);
+    EXPECT_EQ(modes[0] & 077, 0u) << std::oct << modes[0];
+    EXPECT_EQ(fs::status(dir / "private.orl").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(IniFile, ReplacingKeepsPermissionBitsAndFollowsLinks)
