@@ -8,6 +8,8 @@
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineSettings>
 
+#include <QTimer>
+
 namespace orlavo::ui {
 
 namespace {
@@ -83,10 +85,17 @@ WebBrowser::~WebBrowser()
 
 void WebBrowser::navigate(const std::string& url)
 {
-    m_requested = QUrl(QString::fromStdString(url));
+    const QUrl address(QString::fromStdString(url));
     // An address that cannot be loaded ends at once; nothing will start.
-    m_awaitingLoad = m_requested.isValid() && !m_requested.isEmpty();
-    m_page->load(m_requested);
+    m_awaitingLoad = address.isValid() && !address.isEmpty();
+    m_reportsAreCurrent = false;
+    // Queued the same way as the page's own reports, so it arrives after
+    // every report queued before this call and before any queued after it.
+    QTimer::singleShot(0, this, [this, navigation = ++m_navigation] {
+        if (navigation == m_navigation)
+            m_reportsAreCurrent = true;
+    });
+    m_page->load(address);
 }
 
 void WebBrowser::stop()
@@ -100,22 +109,12 @@ bool WebBrowser::busy() const
     return m_awaitingLoad || m_page->isLoading();
 }
 
-void WebBrowser::loadingChanged(const QWebEngineLoadingInfo& info)
+void WebBrowser::loadingChanged(const QWebEngineLoadingInfo&)
 {
-    if (!m_awaitingLoad)
-        return;
-    switch (info.status()) {
-    case QWebEngineLoadingInfo::LoadStartedStatus:
-    case QWebEngineLoadingInfo::LoadSucceededStatus:
-    case QWebEngineLoadingInfo::LoadFailedStatus:
+    // Any report after the marker means the page has taken over: it has
+    // started the load (and says so through isLoading) or has ended it.
+    if (m_reportsAreCurrent)
         m_awaitingLoad = false;
-        break;
-    case QWebEngineLoadingInfo::LoadStoppedStatus:
-        // A load stopped before ours began reports late; only ours counts.
-        if (info.url() == m_requested)
-            m_awaitingLoad = false;
-        break;
-    }
 }
 
 } // namespace orlavo::ui

@@ -2,7 +2,6 @@
 
 #include "core/browser_pane.h"
 
-#include <QUrl>
 #include <QWebEngineView>
 
 #include <string>
@@ -36,10 +35,15 @@ private:
 
     QWebEngineProfile* m_profile = nullptr;
     QWebEnginePage* m_page = nullptr;
-    QUrl m_requested;
-    // From navigate until the pane reports that load as begun or over: the
+    // From navigate until the page reports that load as begun or over: the
     // page's own loading state lags behind the call.
     bool m_awaitingLoad = false;
+    // The page delivers its loading reports through queued calls, so a report
+    // of an earlier load can arrive after navigate. Reports count for the
+    // latest navigation only once a marker queued by navigate has come
+    // through: everything queued before it belongs to earlier loads.
+    quint64 m_navigation = 0;
+    bool m_reportsAreCurrent = true;
 };
 
 } // namespace orlavo::ui

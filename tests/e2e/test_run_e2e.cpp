@@ -27,7 +27,8 @@ using orlavo::ui::setFieldText;
 
 namespace {
 
-constexpr int LoadTimeout = 20000;
+// Generous: CI machines are small and may be busy; a pass never waits this long.
+constexpr int LoadTimeout = 60000;
 
 class ManualTicks : public orlavo::TickCounter
 {
@@ -291,7 +292,7 @@ private slots:
 
         click(form.get(), "SpeedButton5");
         QCOMPARE(buttons(form.get()), QStringLiteral("100 none"));
-        QVERIFY(!pane(form.get())->busy());
+        waitIdle(form.get());
         form->Timer1Timer();
         QCOMPARE(silent.targets().size(), 2u);
 

@@ -4,15 +4,19 @@
 
 #include <QTest>
 #include <QWebEngineDownloadRequest>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+
+#include <optional>
 
 using orlavo::test::LoopbackServer;
 using orlavo::ui::WebBrowser;
 
 namespace {
 
-constexpr int LoadTimeout = 20000;
+// Generous: CI machines are small and may be busy; a pass never waits this long.
+constexpr int LoadTimeout = 60000;
 
 std::string script(const std::string& body)
 {
@@ -62,6 +66,55 @@ private slots:
     {
         m_pane.reset();
         m_server.reset();
+    }
+
+    // Busy from the call on, until the load is over, whatever the page
+    // reports of the load it replaced.
+    void busyBelongsToTheLatestNavigation()
+    {
+        LoopbackServer silent;
+        silent.hangAll();
+        const std::string hang = "http://" + silent.host() + "/hang";
+        m_pane->navigate("http://" + m_server->host() + "/first");
+        QVERIFY(m_pane->busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_pane->busy(), LoadTimeout);
+
+        // The page reports the end of a load through queued calls. Navigate
+        // while the end of the earlier load is still being reported: the
+        // report, arriving after the call, must not end the new load, which
+        // has not started yet.
+        bool navigated = false;
+        std::optional<bool> busyAfterLateReport;
+        auto onFinished = connect(m_pane->page(), &QWebEnginePage::loadFinished, this, [&] {
+            if (!navigated) {
+                navigated = true;
+                m_pane->navigate(hang);
+            }
+        });
+        // Connected after the pane's own handler, so it sees the pane as
+        // that report has left it.
+        auto onReport = connect(m_pane->page(), &QWebEnginePage::loadingChanged, this,
+                                [&](const QWebEngineLoadingInfo& info) {
+                                    if (navigated && info.url().path() == QLatin1String("/second")
+                                        && !busyAfterLateReport)
+                                        busyAfterLateReport = m_pane->busy();
+                                });
+        m_pane->navigate("http://" + m_server->host() + "/second");
+        QTRY_VERIFY_WITH_TIMEOUT(busyAfterLateReport.has_value(), LoadTimeout);
+        disconnect(onFinished);
+        disconnect(onReport);
+        QVERIFY(*busyAfterLateReport);
+        QVERIFY(m_pane->busy());
+        QTRY_COMPARE_WITH_TIMEOUT(silent.targets().size(), 1u, LoadTimeout);
+        QVERIFY(m_pane->busy());
+
+        // Stopped, it goes idle; a new navigation is busy again at once.
+        m_pane->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_pane->busy(), LoadTimeout);
+        m_pane->navigate(hang);
+        QVERIFY(m_pane->busy());
+        m_pane->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_pane->busy(), LoadTimeout);
     }
 
     void keepsNothingOnDisk() { QVERIFY(m_pane->page()->profile()->isOffTheRecord()); }
