@@ -32,11 +32,12 @@ set(CPACK_PACKAGE_CONTACT "Orlavo Software <author@orlavo.example.com>")
 # The version the About window shows.
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "announce a web site to 32 search engines and directories")
+# Lines of the long description stay within 80 columns, as Debian asks.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Orlavo 2000 keeps a web site's profile (contact details, title, address, key words,
-description), builds one add-URL request per search engine and loads the ticked
-engines' requests one after another in a web-browser pane. Profiles are saved as
-INI project files (.orl).")
+    "Orlavo 2000 keeps a web site's profile (contact details, title, address,
+key words, description), builds one add-URL request per search engine and
+loads the ticked engines' requests one after another in a web-browser pane.
+Profiles are saved as INI project files (.orl).")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY orlavo2000)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
