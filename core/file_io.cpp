@@ -55,6 +55,21 @@ bool writeAll(int fd, std::string_view bytes)
     return true;
 }
 
+// Anyone may plant a link in a sticky, world-writable folder such as /tmp,
+// aimed at a file of whoever saves there next. Such a link is followed only
+// when it is ours or the folder owner's: the kernel's protected_symlinks rule,
+// which our own resolution below would otherwise step around.
+bool mayFollow(const fs::path& link)
+{
+    struct stat linkInfo{};
+    struct stat folderInfo{};
+    const fs::path folder = link.has_parent_path() ? link.parent_path() : fs::path(".");
+    if (::lstat(link.c_str(), &linkInfo) != 0 || ::stat(folder.c_str(), &folderInfo) != 0)
+        return false;
+    const bool shared = (folderInfo.st_mode & S_ISVTX) && (folderInfo.st_mode & S_IWOTH);
+    return !shared || linkInfo.st_uid == ::geteuid() || linkInfo.st_uid == folderInfo.st_uid;
+}
+
 // The file a chain of symbolic links ends at (the path itself when it is no
 // link). A dangling link gives the missing file it names.
 std::optional<fs::path> followLinks(fs::path file)
@@ -64,6 +79,8 @@ std::optional<fs::path> followLinks(fs::path file)
         if (!fs::is_symlink(fs::symlink_status(file, ec)))
             return ec && ec != std::errc::no_such_file_or_directory ? std::nullopt
                                                                     : std::optional(file);
+        if (!mayFollow(file))
+            return std::nullopt;
         fs::path target = fs::read_symlink(file, ec);
         if (ec)
             return std::nullopt;

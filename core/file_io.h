@@ -22,8 +22,10 @@ enum class Flush {
 // Replaces the file's content in one step: a temporary file in the same
 // folder, then a rename over the old one, keeping its permission bits. A
 // symbolic link is followed, so the file it points to is replaced and the
-// link stays. Throws FileError "Unable to write to PATH"; the file on disk is
-// then exactly as before.
+// link stays; a link that someone else planted in a sticky, world-writable
+// folder (such as /tmp) is not followed, and the save fails. Throws
+// FileError "Unable to write to PATH"; the file on disk is then exactly as
+// before.
 void replaceFileContent(const std::filesystem::path& file, std::string_view content,
                         Flush flush = Flush::ToDisk);
 

@@ -1,3 +1,4 @@
+#include "core/file_io.h"
 #include "core/ini_file.h"
 #include "core/text_encoding.h"
 #include "temp_folder.h"
@@ -323,4 +324,40 @@ TEST(IniFile, ReplacingKeepsPermissionBitsAndFollowsLinks)
     writeValue(dir / "dangling.orl", "S", "K", "v");
     EXPECT_TRUE(fs::is_symlink(dir / "dangling.orl"));
     EXPECT_EQ(readBytes(dir / "made.orl"), "[S]\r\nK=v\r\n");
+}
+
+TEST(IniFile, LinkPlantedInASharedFolderIsNotFollowed)
+{
+    if (permissionsApply())
+        GTEST_SKIP() << "giving a link to another user needs root";
+    // A folder like /tmp: sticky and writable by all. Another user's link
+    // there aims at our file, or at a file not yet made.
+    TempFolder dir;
+    fs::create_directory(dir / "shared");
+    fs::permissions(dir / "shared", fs::perms::all | fs::perms::sticky_bit);
+    writeBytes(dir / "victim.orl", "[S]\r\nK=old\r\n");
+    fs::create_symlink("../victim.orl", dir / "shared" / "planted.orl");
+    fs::create_symlink("../made.orl", dir / "shared" / "dangling.orl");
+    fs::create_symlink("../victim.orl", dir / "shared" / "ours.orl");
+    constexpr uid_t Other = 65534;
+    for (const char* name : {"planted.orl", "dangling.orl"})
+        ASSERT_EQ(::lchown((dir / "shared" / name).c_str(), Other, Other), 0) << name;
+
+    for (const char* name : {"planted.orl", "dangling.orl"}) {
+        SCOPED_TRACE(name);
+        const fs::path link = dir / "shared" / name;
+        try {
+            replaceFileContent(link, "[S]\r\nK=new\r\n");
+            ADD_FAILURE() << "followed";
+        } catch (const FileError& e) {
+            EXPECT_EQ(std::string(e.what()), "Unable to write to " + link.string());
+        }
+    }
+    EXPECT_EQ(readBytes(dir / "victim.orl"), "[S]\r\nK=old\r\n");
+    EXPECT_FALSE(fs::exists(dir / "made.orl"));
+
+    // Our own link there is followed as anywhere else.
+    replaceFileContent(dir / "shared" / "ours.orl", "[S]\r\nK=new\r\n");
+    EXPECT_EQ(readBytes(dir / "victim.orl"), "[S]\r\nK=new\r\n");
+    EXPECT_TRUE(fs::is_symlink(dir / "shared" / "ours.orl"));
 }
