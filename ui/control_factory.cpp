@@ -1,12 +1,14 @@
 #include "ui/control_factory.h"
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStringListModel>
 #include <QToolButton>
 
@@ -25,6 +27,31 @@ W* named(QWidget* parent, const char* name)
 }
 // Profile texts have no length limit; a line edit's default one cuts at 32767.
 constexpr int NoLengthLimit = std::numeric_limits<int>::max();
+
+// A drop-down whose open list is as wide as its longest item: many category
+// items are longer than their picker is wide, and cut short they cannot be
+// told apart. Measured when first opened, so start-up pays nothing for it.
+class DropDown : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+    void showPopup() override
+    {
+        QAbstractItemView* list = view();
+        if (m_measuredRows != count()) {
+            int width = list->sizeHintForColumn(0) + 2 * list->frameWidth();
+            if (count() > maxVisibleItems())
+                width += list->verticalScrollBar()->sizeHint().width();
+            list->setMinimumWidth(std::max(width, this->width()));
+            m_measuredRows = count();
+        }
+        QComboBox::showPopup();
+    }
+
+private:
+    int m_measuredRows = -1;
+};
 } // namespace
 
 QFont windowFont()
@@ -66,7 +93,7 @@ QPlainTextEdit* makeMemo(QWidget* parent, const char* name, int left, int top, i
 
 QComboBox* makeCombo(QWidget* parent, const char* name, int left, int top, int width)
 {
-    auto* combo = named<QComboBox>(parent, name);
+    QComboBox* combo = named<DropDown>(parent, name);
     combo->setEditable(true);
     combo->lineEdit()->setMaxLength(NoLengthLimit);
     // Typed text stays exactly as typed: no completion, and Enter does not

@@ -5,6 +5,7 @@
 #include "ui/unit2.h"
 #include "ui/unit3.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QGroupBox>
 #include <QMenuBar>
@@ -365,6 +366,27 @@ private slots:
         QCOMPARE(h.opener.opened, QStringList({affiliate, affiliate}));
         QCOMPARE(h.label("Label32")->cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(h.label("RxGIFAnimator1")->cursor().shape(), Qt::PointingHandCursor);
+    }
+
+    // Many category items are wider than their picker; the open list is not.
+    void dropDownListsShowWholeItems()
+    {
+        MainWindowHarness h;
+        h.window->show();
+        auto* pages = h.find<QTabWidget>(QStringLiteral("PageControl1"));
+        for (QComboBox* box : h.window->findChildren<QComboBox*>()) {
+            QWidget* page = box->parentWidget();
+            while (pages->indexOf(page) < 0)
+                page = page->parentWidget();
+            pages->setCurrentWidget(page);
+            box->show();  // pickers are hidden until their engine is ticked
+            box->showPopup();
+            QAbstractItemView* list = box->view();
+            QVERIFY2(list->isVisible(), qPrintable(box->objectName()));
+            QVERIFY2(list->viewport()->width() >= list->sizeHintForColumn(0),
+                     qPrintable(box->objectName()));
+            box->hidePopup();
+        }
     }
 
     void speedButtonsTakeNoFocus()
