@@ -29,7 +29,10 @@ QString QtDialogs::chooseFile(QWidget* parent, const FileDialogRequest& request)
 
 void QtDialogs::showError(QWidget* parent, const QString& text)
 {
-    QMessageBox::critical(parent, Title, text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, Title, text, QMessageBox::Ok, parent);
+    // The text names a file: a name that looks like markup is shown as it is.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 SaveChangesAnswer QtDialogs::askSaveChanges(QWidget* parent)

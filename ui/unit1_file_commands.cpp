@@ -101,7 +101,9 @@ void TForm1::setProjectCaption()
         setWindowTitle(UntitledCaption);
         return;
     }
-    const QString name = QFileInfo(QString::fromStdString(m_state.ProjectFileName)).fileName();
+    QString name = QFileInfo(QString::fromStdString(m_state.ProjectFileName)).fileName();
+    // "[*]" in a title is the modified-mark placeholder; doubled it shows as it is.
+    name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     setWindowTitle(UntitledCaption + QStringLiteral(" - ") + name);
 }
 

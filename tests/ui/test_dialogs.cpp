@@ -94,12 +94,13 @@ private slots:
         bool checked = false;
         whenShown<QMessageBox>([&](QMessageBox* box) {
             QCOMPARE(box->icon(), QMessageBox::Critical);
-            QCOMPARE(box->text(), QStringLiteral("Unable to write to /x/y.orl."));
+            QCOMPARE(box->text(), QStringLiteral("Unable to write to /x/<b>y.orl."));
+            QCOMPARE(box->textFormat(), Qt::PlainText);
             QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
             checked = true;
             box->button(QMessageBox::Ok)->click();
         });
-        dialogs.showError(nullptr, QStringLiteral("Unable to write to /x/y.orl."));
+        dialogs.showError(nullptr, QStringLiteral("Unable to write to /x/<b>y.orl."));
         QVERIFY(checked);
     }
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <filesystem>
 
@@ -217,6 +218,17 @@ private slots:
         QVERIFY(!h.checkBox(5)->isChecked() && !h.selected(5));
         QVERIFY(!h.saveEnabled());
         QCOMPARE(h.window->windowTitle(), QStringLiteral("Orlavo 2000 - new.orl"));
+    }
+
+    // "[*]" means something to the window system's title; the caption keeps it as named.
+    void captionShowsTheFileNameAsItIs()
+    {
+        QTemporaryDir dir;
+        MainWindowHarness h;
+        h.window->show();
+        h.dialogs.fileAnswers << dir.filePath(QStringLiteral("a[*]b.orl"));
+        h.action("Open1")->trigger();
+        QCOMPARE(h.window->windowHandle()->title(), QStringLiteral("Orlavo 2000 - a[*]b.orl"));
     }
 
     void anUnreadableFileIsReportedAndChangesNothing()
