@@ -42,12 +42,14 @@ std::string currentFolder()
     return error ? std::string() : folder.string();
 }
 
-bool isLeftClick(QEvent* event)
+// A left button released over the control: a press dragged off it clicks nothing.
+bool isLeftClick(const QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::MouseButtonRelease)
         return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
-    return mouse->button() == Qt::LeftButton;
+    return mouse->button() == Qt::LeftButton
+        && static_cast<const QWidget*>(watched)->rect().contains(mouse->position().toPoint());
 }
 } // namespace
 
@@ -172,9 +174,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == GroupBox1 && event->type() == QEvent::MouseMove)
         GroupBox1MouseMove();
-    else if (watched == RxGIFAnimator1 && isLeftClick(event))
+    else if (watched == RxGIFAnimator1 && isLeftClick(watched, event))
         RxGIFAnimator1Click();
-    else if (watched == Label32 && isLeftClick(event))
+    else if (watched == Label32 && isLeftClick(watched, event))
         Label32Click();
     return QMainWindow::eventFilter(watched, event);
 }

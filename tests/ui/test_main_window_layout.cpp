@@ -353,13 +353,15 @@ private slots:
         QVERIFY(form3.isVisible());
 
         // The advert picture and "Signup Today!" open the same address; a
-        // right click opens nothing.
-        const auto release = [](QWidget* target, Qt::MouseButton button) {
-            QMouseEvent event(QEvent::MouseButtonRelease, QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)),
+        // right click, or a press released off the control, opens nothing.
+        const auto release = [](QWidget* target, Qt::MouseButton button, QPointF at = {5, 5}) {
+            QMouseEvent event(QEvent::MouseButtonRelease, at, target->mapToGlobal(at),
                               button, Qt::NoButton, Qt::NoModifier);
             QApplication::sendEvent(target, &event);
         };
         release(h.label("RxGIFAnimator1"), Qt::RightButton);
+        release(h.label("Label32"), Qt::LeftButton, QPointF(-20, 5));
+        release(h.label("RxGIFAnimator1"), Qt::LeftButton, QPointF(130, 5));
         release(h.label("RxGIFAnimator1"), Qt::LeftButton);
         release(h.label("Label32"), Qt::LeftButton);
         const QString affiliate = QString::fromStdString(orlavo::affiliateAddress());
