@@ -43,7 +43,8 @@ public:
             int width = list->sizeHintForColumn(0) + 2 * list->frameWidth();
             if (count() > maxVisibleItems())
                 width += list->verticalScrollBar()->sizeHint().width();
-            list->setMinimumWidth(std::max(width, this->width()));
+            // Lists that fit keep the picker's own width.
+            list->setMinimumWidth(width > this->width() ? width : 0);
             m_measuredRows = count();
         }
         QComboBox::showPopup();
