@@ -197,10 +197,13 @@ private slots:
         QCOMPARE(h.combo("Country")->count(), 239);
     }
 
-    void windowIsFixedWithMinimiseOnly()
+    void windowIsFixedWithMinimiseOnlyAndItsFont()
     {
         MainWindowHarness h;
         h.window->show();
+        // 8 points, 11 pixels at 96 dots per inch, whichever sans-serif stands in.
+        QCOMPARE(h.window->font().pointSize(), 8);
+        QCOMPARE(QFontInfo(h.edit("Company")->font()).pixelSize(), 11);
         QCOMPARE(h.window->centralWidget()->size(), QSize(471, 354));
         QCOMPARE(h.window->minimumSize(), h.window->maximumSize());
         const Qt::WindowFlags flags = h.window->windowFlags();
