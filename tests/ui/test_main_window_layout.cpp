@@ -307,36 +307,63 @@ private slots:
         QVERIFY(hint->geometry().right() < h.find<QWidget>(QStringLiteral("GroupBox1"))->width());
     }
 
-    void searchEnginePageKeyboardOrder()
+    // Tab from the page's tabs walks the page in this order and comes back to the tabs.
+    void keyboardOrder_data()
     {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("ticked");  // an engine ticked first, to show its pickers
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("Contact Info")
+            << 0 << 0
+            << QStringList{"Company", "Email", "First_Name", "Last_Name", "Street", "City",
+                           "State", "Zip", "Country_ID", "Country", "Phone", "Fax"};
+        QTest::newRow("Site Info") << 1 << 0 << QStringList{"Title", "URL", "KeyWords", "Description"};
+        const auto enginePage = [](const QStringList& pickers) {
+            QStringList order{"CheckBox1", "CheckBox2", "CheckBox3"};
+            order << pickers;
+            for (int n = 4; n <= 31; ++n)
+                order << QStringLiteral("CheckBox%1").arg(n);
+            return order << "Button1" << "Button2" << "CheckBox32";
+        };
+        QTest::newRow("Search Engine, Excite's pickers")
+            << 2 << 3 << enginePage({"Excite_Lang", "Excite_Cat"});
+        QTest::newRow("Search Engine, MSN's picker") << 2 << 29 << enginePage({"MSN_Cat"});
+        QTest::newRow("Search Engine, no pickers") << 2 << 1 << enginePage({});
+        QTest::newRow("Submit Now!") << 3 << 0 << QStringList();
+        QTest::newRow("Special Offers!") << 4 << 0 << QStringList();
+    }
+
+    void keyboardOrder()
+    {
+        QFETCH(int, page);
+        QFETCH(int, ticked);
+        QFETCH(QStringList, expected);
         MainWindowHarness h;
         auto& window = *h.window;
         window.show();
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        h.find<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(2);
-        h.checkBox(3)->click();  // shows Excite's two pickers
+        auto* pages = h.find<QTabWidget>(QStringLiteral("PageControl1"));
+        pages->setCurrentIndex(page);
+        if (ticked)
+            h.checkBox(ticked)->click();
 
-        QStringList expected{QStringLiteral("CheckBox1"), QStringLiteral("CheckBox2"),
-                             QStringLiteral("CheckBox3"), QStringLiteral("Excite_Lang"),
-                             QStringLiteral("Excite_Cat")};
-        for (int n = 4; n <= 31; ++n)
-            expected << QStringLiteral("CheckBox%1").arg(n);
-        expected << QStringLiteral("Button1") << QStringLiteral("Button2")
-                 << QStringLiteral("CheckBox32");
-
-        h.checkBox(1)->setFocus();
+        QWidget* tabs = pages->tabBar();
+        tabs->setFocus();
         QStringList seen;
-        for (int i = 0; i < expected.size(); ++i) {
+        for (int i = 0; i <= expected.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QWidget* focus = QApplication::focusWidget();
             QVERIFY(focus);
+            if (focus == tabs)
+                break;
             // An editable drop-down's focus sits in its line edit.
             if (qobject_cast<QComboBox*>(focus->parentWidget()))
                 focus = focus->parentWidget();
             seen << focus->objectName();
-            QTest::keyClick(focus, Qt::Key_Tab);
         }
         QCOMPARE(seen, expected);
+        QCOMPARE(QApplication::focusWidget(), tabs);
     }
 
     void secondaryWindowsAndLinks()
