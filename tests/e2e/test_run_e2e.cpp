@@ -28,7 +28,7 @@ using orlavo::ui::setFieldText;
 namespace {
 
 // Generous: CI machines are small and may be busy; a pass never waits this long.
-constexpr int LoadTimeout = 60000;
+constexpr int LoadTimeout = 30000;
 
 class ManualTicks : public orlavo::TickCounter
 {

@@ -16,12 +16,21 @@ using orlavo::ui::WebBrowser;
 namespace {
 
 // Generous: CI machines are small and may be busy; a pass never waits this long.
-constexpr int LoadTimeout = 60000;
+constexpr int LoadTimeout = 30000;
 
 std::string script(const std::string& body)
 {
     return "<!DOCTYPE html><html><head><title>loading</title></head><body><script>" + body
            + "</script></body></html>";
+}
+
+// A request for a camera or microphone; a refusal is a NotAllowedError,
+// while a granted request on a machine without devices fails otherwise.
+std::string mediaRequest(const std::string& constraints)
+{
+    return "navigator.mediaDevices.getUserMedia(" + constraints + ").then("
+           "function () { document.title = 'granted'; },"
+           "function (e) { document.title = e.name == 'NotAllowedError' ? 'denied' : e.name; });";
 }
 
 } // namespace
@@ -49,6 +58,19 @@ private slots:
                                          "document.title = w ? 'opened' : 'blocked';"));
         m_server->serve("/notify", script("Notification.requestPermission()"
                                           ".then(function (p) { document.title = p; });"));
+        // Each page names the outcome of its request in its title.
+        m_server->serve("/camera", script(mediaRequest("{video: true}")));
+        m_server->serve("/microphone", script(mediaRequest("{audio: true}")));
+        m_server->serve("/location",
+                        script("navigator.geolocation.getCurrentPosition("
+                               "function () { document.title = 'granted'; },"
+                               "function (e) { document.title = e.code == e.PERMISSION_DENIED"
+                               " ? 'denied' : 'error ' + e.code; });"));
+        m_server->serve("/clipboard",
+                        script("navigator.clipboard.readText().then("
+                               "function () { document.title = 'granted'; },"
+                               "function (e) { document.title = e.name == 'NotAllowedError'"
+                               " ? 'denied' : e.name; });"));
         m_server->serve("/fetch-local",
                         script("fetch('file:///etc/hostname')"
                                ".then(function () { document.title = 'read'; },"
@@ -127,7 +149,18 @@ private slots:
             QVERIFY(target != "/opened");
     }
 
-    void deniesPermissions() { loadAndExpectTitle("/notify", QStringLiteral("denied")); }
+    void deniesPermissions_data()
+    {
+        QTest::addColumn<QString>("path");
+        for (const char* path : {"/notify", "/camera", "/microphone", "/location", "/clipboard"})
+            QTest::newRow(path) << QString::fromLatin1(path);
+    }
+
+    void deniesPermissions()
+    {
+        QFETCH(QString, path);
+        loadAndExpectTitle(path.toStdString(), QStringLiteral("denied"));
+    }
 
     void givesRemotePagesNoLocalFiles()
     {
