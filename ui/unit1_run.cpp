@@ -28,7 +28,13 @@ void TForm1::RunStateDelete::operator()(RunState* run) const noexcept
     delete run;
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The pane belongs to its frame and goes only after the run state: from
+    // here on it must not report to this half torn-down window.
+    if (m_run && m_run->WebBrowser1.pane())
+        disconnect(m_run->WebBrowser1.pane(), nullptr, this, nullptr);
+}
 
 void TForm1::initRun()
 {
@@ -90,8 +96,6 @@ void TForm1::Timer1Timer()
 
 void TForm1::WebBrowser1ProgressChange(int Progress, int ProgressMax)
 {
-    if (!m_run)  // the pane may still report while the window is being torn down
-        return;
     m_run->sequencer.progress(Progress, ProgressMax);
     showRun();
 }
