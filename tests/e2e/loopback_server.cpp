@@ -39,6 +39,9 @@ LoopbackServer::LoopbackServer() : m_server(std::make_unique<httplib::Server>())
         }
         response.set_content(Page, "text/html");
     });
+    // Idle connections are dropped soon, so stopping the server never waits
+    // long for them.
+    m_server->set_keep_alive_timeout(1);
     m_port = m_server->bind_to_any_port("127.0.0.1");
     if (m_port <= 0)
         throw std::runtime_error("cannot bind a loopback port");
