@@ -40,21 +40,31 @@ Profile fullProfile()
     return p;
 }
 
+std::size_t outputBytes(const EngineTable& engines)
+{
+    std::size_t bytes = 0;
+    for (const auto& e : engines)
+        bytes += e.SubmitUrl.size() + e.EngineName.size();
+    return bytes;
+}
+
+void report(benchmark::State& state, const EngineTable& engines)
+{
+    const std::size_t bytes = outputBytes(engines);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+    state.counters["output_bytes"] = static_cast<double>(bytes);
+}
+
 void BM_ReadEngine(benchmark::State& state)
 {
     const Profile profile = fullProfile();
     const std::string fullName = makeFullName(profile);
     EngineTable engines;
-    std::size_t bytes = 0;
     for (auto _ : state) {
         ReadEngine(engines, profile, fullName, defaultHosts());
         benchmark::DoNotOptimize(engines);
-        bytes = 0;
-        for (const auto& e : engines)
-            bytes += e.SubmitUrl.size() + e.EngineName.size();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
-    state.counters["output_bytes"] = static_cast<double>(bytes);
+    report(state, engines);
 }
 BENCHMARK(BM_ReadEngine);
 
@@ -64,19 +74,14 @@ void BM_CopySameBytes(benchmark::State& state)
     const Profile profile = fullProfile();
     const auto built = buildRequests(profile, makeFullName(profile), defaultHosts());
     EngineTable engines;
-    std::size_t bytes = 0;
     for (auto _ : state) {
         for (int n = 1; n <= EngineCount; ++n) {
             engines[n].EngineName = std::string(built[n].EngineName);
             engines[n].SubmitUrl = std::string(built[n].SubmitUrl);
         }
         benchmark::DoNotOptimize(engines);
-        bytes = 0;
-        for (const auto& e : engines)
-            bytes += e.SubmitUrl.size() + e.EngineName.size();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
-    state.counters["output_bytes"] = static_cast<double>(bytes);
+    report(state, engines);
 }
 BENCHMARK(BM_CopySameBytes);
 

@@ -10,6 +10,9 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
+#include <array>
+#include <span>
+
 namespace orlavo::ui {
 
 namespace {
@@ -48,32 +51,54 @@ constexpr FieldRow SiteRows[] = {
     {"Label4", "Tell us about your site (25 words or less)", 15, Input::Memo, 16, 192, 433, 105},
 };
 
+constexpr int CountryIdField = 8; // Country_ID in orlavo::ProfileFields
+
+// Builds captioned inputs in keyboard order, each edit reporting to
+// FieldChange, and keeps each input at its place in orlavo::ProfileFields.
+void buildFieldRows(QWidget* page, std::span<const FieldRow> rows, TForm1* form,
+                    std::array<QWidget*, 16>& fields)
+{
+    QWidget* previous = nullptr;
+    for (const FieldRow& row : rows) {
+        const char* name = orlavo::ProfileFields[row.field].name;
+        makeLabel(page, row.label, QString::fromLatin1(row.caption), row.left, row.top - 16);
+        QWidget* input = nullptr;
+        switch (row.kind) {
+        case Input::Combo: {
+            auto* combo = makeCombo(page, name, row.left, row.top, row.width);
+            setComboItems(combo, row.field == CountryIdField ? orlavo::countryCodes()
+                                                            : orlavo::countryNames());
+            combo->setEditText(QString::fromLatin1(name));  // as built; start-up empties it
+            QObject::connect(combo, &QComboBox::editTextChanged, form, [form] { form->FieldChange(); });
+            input = combo;
+            break;
+        }
+        case Input::Memo: {
+            auto* memo = makeMemo(page, name, row.left, row.top, row.width, row.height);
+            QObject::connect(memo, &QPlainTextEdit::textChanged, form, [form] { form->FieldChange(); });
+            input = memo;
+            break;
+        }
+        case Input::Edit: {
+            auto* edit = makeEdit(page, name, row.left, row.top, row.width);
+            edit->setText(QString::fromLatin1(name));  // as built; start-up empties it
+            QObject::connect(edit, &QLineEdit::textChanged, form, [form] { form->FieldChange(); });
+            input = edit;
+            break;
+        }
+        }
+        if (previous)
+            QWidget::setTabOrder(previous, input);
+        previous = input;
+        fields[static_cast<std::size_t>(row.field)] = input;
+    }
+}
+
 } // namespace
 
 void TForm1::buildContactPage(QWidget* page)
 {
-    QWidget* previous = nullptr;
-    for (const FieldRow& row : ContactRows) {
-        const char* name = orlavo::ProfileFields[row.field].name;
-        makeLabel(page, row.label, QString::fromLatin1(row.caption), row.left, row.top - 16);
-        QWidget* input = nullptr;
-        if (row.kind == Input::Combo) {
-            auto* combo = makeCombo(page, name, row.left, row.top, row.width);
-            setComboItems(combo, row.field == 8 ? orlavo::countryCodes() : orlavo::countryNames());
-            combo->setEditText(QString::fromLatin1(name));  // as built; start-up empties it
-            connect(combo, &QComboBox::editTextChanged, this, [this] { FieldChange(); });
-            input = combo;
-        } else {
-            auto* edit = makeEdit(page, name, row.left, row.top, row.width);
-            edit->setText(QString::fromLatin1(name));  // as built; start-up empties it
-            connect(edit, &QLineEdit::textChanged, this, [this] { FieldChange(); });
-            input = edit;
-        }
-        m_fields[static_cast<std::size_t>(row.field)] = input;
-        if (previous)
-            setTabOrder(previous, input);
-        previous = input;
-    }
+    buildFieldRows(page, ContactRows, this, m_fields);
     auto* view = makeSpeedButton(page, "SpeedButton6", QStringLiteral("View country ID"), 344,
                                  128, 105, 22);
     connect(view, &QToolButton::clicked, this, [this] { SpeedButton6Click(); });
@@ -81,26 +106,7 @@ void TForm1::buildContactPage(QWidget* page)
 
 void TForm1::buildSitePage(QWidget* page)
 {
-    QWidget* previous = nullptr;
-    for (const FieldRow& row : SiteRows) {
-        const char* name = orlavo::ProfileFields[row.field].name;
-        makeLabel(page, row.label, QString::fromLatin1(row.caption), row.left, row.top - 16);
-        QWidget* input = nullptr;
-        if (row.kind == Input::Memo) {
-            auto* memo = makeMemo(page, name, row.left, row.top, row.width, row.height);
-            connect(memo, &QPlainTextEdit::textChanged, this, [this] { FieldChange(); });
-            input = memo;
-        } else {
-            auto* edit = makeEdit(page, name, row.left, row.top, row.width);
-            edit->setText(QString::fromLatin1(name));  // as built; start-up empties it
-            connect(edit, &QLineEdit::textChanged, this, [this] { FieldChange(); });
-            input = edit;
-        }
-        m_fields[static_cast<std::size_t>(row.field)] = input;
-        if (previous)
-            setTabOrder(previous, input);
-        previous = input;
-    }
+    buildFieldRows(page, SiteRows, this, m_fields);
 }
 
 } // namespace orlavo::ui
