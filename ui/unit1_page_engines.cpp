@@ -1,6 +1,7 @@
 // The Search Engine page: the 32 engine check-boxes, the two buttons and the option box.
 #include "ui/unit1.h"
 
+#include "core/engines.h"
 #include "ui/control_factory.h"
 
 #include <QCheckBox>
@@ -66,16 +67,15 @@ const QString SelectAllHint = QStringLiteral(
 
 void TForm1::buildEnginePage(QWidget* page)
 {
-    const orlavo::RequestTable names = orlavo::buildRequests(orlavo::Profile{}, "", m_deps.hosts);
     for (int n = 1; n <= orlavo::EngineCount; ++n) {
-        const EngineBox& spec = EngineBoxes[n - 1];
-        QString caption = spec.caption ? QString::fromLatin1(spec.caption)
-                                       : QString::fromStdString(names[n].EngineName);
-        if (spec.blank)
+        const EngineBox& row = EngineBoxes[n - 1];
+        QString caption = row.caption ? QString::fromLatin1(row.caption)
+                                      : QString::fromUtf8(orlavo::engineName(n));
+        if (row.blank)
             caption += QLatin1Char(' ');
         const QByteArray name = "CheckBox" + QByteArray::number(n);
         auto* box = makeCheckBox(page, name.constData(), caption, ColumnLeft[(n - 1) % 4],
-                                 24 + 24 * ((n - 1) / 4), spec.width);
+                                 24 + 24 * ((n - 1) / 4), row.width);
         connect(box, &QCheckBox::clicked, this, [this, n](bool ticked) { CheckBoxClick(n, ticked); });
         m_checkBoxes[static_cast<std::size_t>(n - 1)] = box;
     }
