@@ -33,4 +33,6 @@ fi
 echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -q
-"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+# Recommended packages too: Qt's own recommendations (platform theme, extra
+# plugins) are part of what the program and its tests were checked with.
+"${sudo[@]}" apt-get install -y -q "${missing[@]}"
