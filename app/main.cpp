@@ -1,11 +1,11 @@
 // Start-up: the main window first, then the country ID and About windows, hidden.
 #include "core/tick_counter.h"
+#include "ui/about_window.h"
 #include "ui/address_opener.h"
 #include "ui/control_factory.h"
+#include "ui/country_id_window.h"
 #include "ui/dialogs.h"
-#include "ui/unit1.h"
-#include "ui/unit2.h"
-#include "ui/unit3.h"
+#include "ui/main_window.h"
 
 #include <QApplication>
 

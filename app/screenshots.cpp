@@ -2,12 +2,12 @@
 // country ID and About windows to PNG files in the folder given as the only
 // argument.
 #include "core/tick_counter.h"
+#include "ui/about_window.h"
 #include "ui/address_opener.h"
 #include "ui/control_factory.h"
+#include "ui/country_id_window.h"
 #include "ui/dialogs.h"
-#include "ui/unit1.h"
-#include "ui/unit2.h"
-#include "ui/unit3.h"
+#include "ui/main_window.h"
 
 #include <QApplication>
 #include <QCheckBox>

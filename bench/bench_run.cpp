@@ -7,7 +7,7 @@
 #include "tests/e2e/loopback_server.h"
 #include "ui/address_opener.h"
 #include "ui/dialogs.h"
-#include "ui/unit1.h"
+#include "ui/main_window.h"
 #include "ui/web_browser.h"
 
 #include <QApplication>

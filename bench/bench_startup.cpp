@@ -7,12 +7,12 @@
 //   bench_startup --child orlavo   one start-up of the main window (internal)
 //   bench_startup --child bare     one start-up of the bare window (internal)
 #include "core/tick_counter.h"
+#include "ui/about_window.h"
 #include "ui/address_opener.h"
 #include "ui/control_factory.h"
+#include "ui/country_id_window.h"
 #include "ui/dialogs.h"
-#include "ui/unit1.h"
-#include "ui/unit2.h"
-#include "ui/unit3.h"
+#include "ui/main_window.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,10 +2,10 @@
 // against a loopback server, with time advanced through the tick counter.
 #include "core/tick_counter.h"
 #include "tests/e2e/loopback_server.h"
-#include "ui/dialogs.h"
 #include "ui/address_opener.h"
+#include "ui/dialogs.h"
 #include "ui/field_text.h"
-#include "ui/unit1.h"
+#include "ui/main_window.h"
 #include "ui/web_browser.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "core/tick_counter.h"
 #include "recording_opener.h"
 #include "scripted_dialogs.h"
-#include "ui/unit1.h"
+#include "ui/main_window.h"
 
 #include <QAction>
 #include <QCheckBox>

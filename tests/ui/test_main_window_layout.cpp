@@ -2,8 +2,8 @@
 #include "main_window_harness.h"
 
 #include "core/addresses.h"
-#include "ui/unit2.h"
-#include "ui/unit3.h"
+#include "ui/about_window.h"
+#include "ui/country_id_window.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

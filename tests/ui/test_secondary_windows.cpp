@@ -3,9 +3,9 @@
 #include "core/addresses.h"
 #include "core/countries.h"
 #include "recording_opener.h"
+#include "ui/about_window.h"
+#include "ui/country_id_window.h"
 #include "ui/shadow_label.h"
-#include "ui/unit2.h"
-#include "ui/unit3.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,5 +1,5 @@
 // New, Open, Save and Save As, the caption and the modified mark.
-#include "ui/unit1.h"
+#include "ui/main_window.h"
 
 #include "core/project_file.h"
 

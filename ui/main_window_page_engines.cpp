@@ -1,5 +1,5 @@
 // The Search Engine page: the 32 engine check-boxes, the two buttons and the option box.
-#include "ui/unit1.h"
+#include "ui/main_window.h"
 
 #include "core/engines.h"
 #include "ui/control_factory.h"

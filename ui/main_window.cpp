@@ -1,10 +1,10 @@
-#include "ui/unit1.h"
+#include "ui/main_window.h"
 
 #include "core/addresses.h"
+#include "ui/about_window.h"
 #include "ui/control_factory.h"
+#include "ui/country_id_window.h"
 #include "ui/field_text.h"
-#include "ui/unit2.h"
-#include "ui/unit3.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,5 +1,5 @@
 // The profile as the main window's controls hold it.
-#include "ui/unit1.h"
+#include "ui/main_window.h"
 
 #include "ui/field_text.h"
 

@@ -1,5 +1,5 @@
 // The Contact Info page and the Site Info page.
-#include "ui/unit1.h"
+#include "ui/main_window.h"
 
 #include "core/countries.h"
 #include "ui/control_factory.h"

@@ -1,5 +1,5 @@
 // The Submit Now! page: run buttons, the frame of the browser pane, run displays.
-#include "ui/unit1.h"
+#include "ui/main_window.h"
 
 #include "ui/control_factory.h"
 

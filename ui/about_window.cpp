@@ -1,4 +1,4 @@
-#include "ui/unit3.h"
+#include "ui/about_window.h"
 
 #include "core/addresses.h"
 #include "ui/control_factory.h"

@@ -1,5 +1,5 @@
 // Engine check-boxes, the option box, Select All and Unselect All, coded pickers.
-#include "ui/unit1.h"
+#include "ui/main_window.h"
 
 #include "ui/engine_options.h"
 #include "ui/field_text.h"

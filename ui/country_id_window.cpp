@@ -1,4 +1,4 @@
-#include "ui/unit2.h"
+#include "ui/country_id_window.h"
 
 #include "core/countries.h"
 #include "ui/control_factory.h"

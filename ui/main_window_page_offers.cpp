@@ -1,5 +1,5 @@
 // The Special Offers! page: the affiliate network's advert.
-#include "ui/unit1.h"
+#include "ui/main_window.h"
 
 #include "ui/control_factory.h"
 

@@ -1,5 +1,5 @@
 // The run on the Submit Now! page: the window side of the run sequencer.
-#include "ui/unit1.h"
+#include "ui/main_window.h"
 
 #include "core/run_sequencer.h"
 #include "ui/lazy_browser_pane.h"
