@@ -118,6 +118,17 @@ private:
 
 } // namespace
 
+std::string lastRunText(const HistoryEntry& entry)
+{
+    std::string text = "Last run " + entry.time.substr(0, 16) + ": ";
+    text += outcomeWords(entry.outcome);
+    if ((entry.outcome == Outcome::Answered || entry.outcome == Outcome::HttpError)
+        && entry.httpStatus != 0) {
+        text += " " + std::to_string(entry.httpStatus);
+    }
+    return text;
+}
+
 std::string historyLine(const HistoryEntry& entry)
 {
     std::string line;

@@ -26,6 +26,9 @@ struct HistoryEntry
     bool operator==(const HistoryEntry&) const = default;
 };
 
+// An engine's last run for its tool tip: "Last run 2026-12-16 10:42: host not found".
+std::string lastRunText(const HistoryEntry& entry);
+
 // The history's first line.
 extern const std::string_view historyHeader;
 

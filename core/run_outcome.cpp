@@ -77,14 +77,9 @@ void applyEnding(EngineOutcome& engine, const LoadEnding& ending)
     case LoadEnding::Error::None:
         break;
     }
-    engine.outcome = ending.httpStatus >= 200 && ending.httpStatus < 400
-                         ? Outcome::Answered
-                         : Outcome::HttpError;
-    // A page without an HTTP status (an empty or local answer) is no answer.
-    if (ending.httpStatus == 0) {
-        engine.outcome = Outcome::ConnectionFailed;
-        engine.reason = ending.errorText.empty() ? "no HTTP answer" : ending.errorText;
-    }
+    const bool success = ending.httpStatus == 0
+                         || (ending.httpStatus >= 200 && ending.httpStatus < 400);
+    engine.outcome = success ? Outcome::Answered : Outcome::HttpError;
 }
 
 std::vector<int> failedEngines(const std::vector<EngineOutcome>& run)

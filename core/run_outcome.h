@@ -22,7 +22,10 @@ struct LoadEnding
     };
 
     Error error = Error::None;
-    int httpStatus = 0;        // of the final page; 0 when no answer came
+    // Of the final page when known; 0 when no answer came, or when the page
+    // arrived and the browser does not tell its status (then 2xx or 3xx:
+    // it reports any other status as an error).
+    int httpStatus = 0;
     std::string errorText;     // the browser's words for a failure
     std::string finalAddress;  // after redirects
     std::string title;
@@ -66,10 +69,12 @@ struct EngineOutcome
     std::uint64_t durationMs = 0;         // from sending to its end
 
     bool finished() const { return outcome != Outcome::Waiting && outcome != Outcome::Loading; }
-    // An answer with status 2xx or 3xx; anything else is worth sending again.
+    // An answer with status 2xx or 3xx (0: a status the browser did not
+    // tell); anything else is worth sending again.
     bool answered() const
     {
-        return outcome == Outcome::Answered && httpStatus >= 200 && httpStatus < 400;
+        return outcome == Outcome::Answered
+               && (httpStatus == 0 || (httpStatus >= 200 && httpStatus < 400));
     }
     // The outcome with its status or reason: "HTTP error 404", "connection failed: refused".
     std::string describe() const;

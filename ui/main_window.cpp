@@ -97,6 +97,7 @@ TForm1::TForm1(MainWindowDeps deps, QWidget* parent)
     // Connected after start-up, which brings the first page to the front itself.
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
     initRun();
+    initReport();
 }
 
 void TForm1::buildMenu()
@@ -116,6 +117,9 @@ void TForm1::buildMenu()
     Save1 = item(file, "Save1", QStringLiteral("Save"), [this] { Save1Click(); });
     SaveAs1 = item(file, "SaveAs1", QStringLiteral("Save As"), [this] { SaveAs1Click(); });
     Exit1 = item(file, "Exit1", QStringLiteral("Exit"), [this] { Exit1Click(); });
+    auto* tools = bar->addMenu(QStringLiteral("&Tools"));
+    tools->setObjectName(QStringLiteral("Tools1"));
+    buildReportMenu(tools);
     auto* help = bar->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("Help1"));
     About1 = item(help, "About1", QStringLiteral("About"), [this] { About1Click(); });

@@ -28,6 +28,11 @@ void TForm1::RunStateDelete::operator()(RunState* run) const noexcept
     delete run;
 }
 
+orlavo::RunSequencer& TForm1::runSequencer()
+{
+    return m_run->sequencer;
+}
+
 TForm1::~TForm1()
 {
     // The pane belongs to its frame and goes only after the run state: from
@@ -63,6 +68,7 @@ void TForm1::showRun()
     Label44->setText(QString::fromStdString(shown.Label44));
     for (QLabel* label : {Label18, Label37, Label36, Label33, Label44})
         label->adjustSize();
+    showReport();
 }
 
 void TForm1::SpeedButton1Click()

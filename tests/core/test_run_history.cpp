@@ -104,6 +104,9 @@ TEST(RunHistory, TheLatestLineOfEachEngineCounts)
     ASSERT_TRUE(last[3]);
     EXPECT_EQ(last[3]->outcome, Outcome::Answered);
     EXPECT_EQ(last[3]->httpStatus, 301);
+    EXPECT_EQ(lastRunText(*last[3]), "Last run 2026-12-16 10:42: answered 301");
+    HistoryEntry failed = entry(3, Outcome::HostNotFound);
+    EXPECT_EQ(lastRunText(failed), "Last run 2026-12-16 10:42: host not found");
     ASSERT_TRUE(last[7]);
     EXPECT_EQ(last[7]->outcome, Outcome::Answered);
 }

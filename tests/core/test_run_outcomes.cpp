@@ -121,8 +121,10 @@ TEST(RunOutcomeTable, EveryEndingOfAnEngine)
          Outcome::ConnectionFailed, 0, "connection refused", "http://e3.test/done", 1500},
         {"certificate", ending(E::Certificate, 0, "bad certificate"), Then::PageEnds,
          Outcome::CertificateError, 0, "", "http://e3.test/done", 1500},
-        {"page without a status", ending(E::None, 0), Then::PageEnds,
-         Outcome::ConnectionFailed, 0, "no HTTP answer", "http://e3.test/done", 1500},
+        {"page arrived, status not told", ending(E::None, 0), Then::PageEnds,
+         Outcome::Answered, 0, "", "http://e3.test/done", 1500},
+        {"status 1xx is no answer", ending(E::None, 101), Then::PageEnds, Outcome::HttpError,
+         101, "", "http://e3.test/done", 1500},
         {"60 s limit", std::nullopt, Then::TimeRunsOut, Outcome::TimedOut, 0, "", "", 61000},
         {"Next", std::nullopt, Then::Next, Outcome::Skipped, 0, "", "", 3000},
         {"Next after the page ended", ending(E::None, 200), Then::Next, Outcome::Answered, 200,
@@ -301,7 +303,7 @@ TEST_F(RunOutcomes, ResubmitRunsOnlyTheFailedEngines)
     using E = LoadEnding::Error;
     run.submit(tableWith({1, 2, 3, 4, 5}));
     const std::vector<std::optional<LoadEnding>> endings = {
-        ending(E::None, 200), ending(E::None, 404), ending(E::None, 301),
+        ending(E::None, 200), ending(E::None, 404), ending(E::None, 0),
         ending(E::HostNotFound, 0), std::nullopt};
     std::uint64_t t = 11000;
     for (const auto& e : endings) {
