@@ -62,26 +62,31 @@ bool isTime(std::string_view text)
 // the rest; 0 when it has none. Every field this program writes is quoted.
 int engineNumberOf(std::string_view line)
 {
-    std::size_t i = 0;
-    for (int field = 0; field < 2; ++field) {
-        if (i >= line.size() || line[i] != '"')
-            return 0;
-        ++i;
-        while (true) {
-            const std::size_t quote = line.find('"', i);
-            if (quote == std::string_view::npos)
-                return 0;
-            i = quote + 1;
-            if (i < line.size() && line[i] == '"') {
-                ++i;
-                continue;
-            }
-            break;
-        }
-        if (i >= line.size() || line[i] != ',')
-            return 0;
-        ++i;
+    // The time has a fixed width: "YYYY-MM-DD hh:mm:ss",
+    constexpr std::size_t afterTime = 22;
+    if (line.size() < afterTime || line[0] != '"' || line[afterTime - 2] != '"'
+        || line[afterTime - 1] != ',') {
+        return 0;
     }
+    // Then the project file, quoted, with its quotes doubled.
+    std::size_t i = afterTime;
+    if (i >= line.size() || line[i] != '"')
+        return 0;
+    ++i;
+    while (true) {
+        const std::size_t quote = line.find('"', i);
+        if (quote == std::string_view::npos)
+            return 0;
+        i = quote + 1;
+        if (i < line.size() && line[i] == '"') {
+            ++i;
+            continue;
+        }
+        break;
+    }
+    if (i >= line.size() || line[i] != ',')
+        return 0;
+    ++i;
     const std::size_t end = line.find('"', i + 1);
     if (i >= line.size() || line[i] != '"' || end == std::string_view::npos)
         return 0;
@@ -182,7 +187,8 @@ std::optional<HistoryEntry> parseHistoryLine(std::string_view line)
 void appendHistory(const std::filesystem::path& file, const HistoryEntry& entry)
 {
     const auto fail = [&] { return FileError("Unable to write to " + file.string()); };
-    Descriptor fd(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
+    // Non-blocking, so that a named pipe in its place cannot hang the program.
+    Descriptor fd(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600));
     if (fd.get() < 0)
         throw fail();
     struct stat info {};
@@ -195,7 +201,7 @@ void appendHistory(const std::filesystem::path& file, const HistoryEntry& entry)
     } else {
         // A line cut short by a crash is closed, so this one stands on its own.
         char last = '\n';
-        Descriptor reader(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+        Descriptor reader(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
         if (reader.get() >= 0 && ::pread(reader.get(), &last, 1, info.st_size - 1) == 1
             && last != '\n') {
             bytes = "\r\n";
@@ -221,7 +227,7 @@ ByEngine<std::optional<HistoryEntry>> readLastOutcomes(const std::filesystem::pa
 {
     ByEngine<std::optional<HistoryEntry>> last;
     const auto fail = [&] { return FileError("Unable to read " + file.string()); };
-    Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {
         if (errno == ENOENT)
             return last;
@@ -243,20 +249,22 @@ ByEngine<std::optional<HistoryEntry>> readLastOutcomes(const std::filesystem::pa
         }
     };
 
-    // Read backwards in chunks: `carry` holds the start of the file's part
-    // already read, up to its first line break, which belongs to a line whose
-    // beginning lies in the next chunk down.
-    std::vector<char> chunk(ChunkSize);
-    std::string carry;
+    // Read backwards in chunks into one buffer. After each chunk, its first
+    // bytes up to the first line break (`carry`) belong to a line whose
+    // beginning lies in the next chunk down; they are moved to just behind
+    // where that chunk goes.
+    std::vector<char> buffer(ChunkSize + MaxLineLength + 1);
+    std::size_t carry = 0;
     bool carryTooLong = false;
     bool atFileEnd = true;
     auto pos = static_cast<std::uint64_t>(info.st_size);
     while (pos > 0 && missing > 0) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(ChunkSize, pos));
         pos -= want;
+        std::memmove(buffer.data() + want, buffer.data(), carry);
         std::size_t got = 0;
         while (got < want) {
-            const ssize_t n = ::pread(fd.get(), chunk.data() + got, want - got,
+            const ssize_t n = ::pread(fd.get(), buffer.data() + got, want - got,
                                       static_cast<off_t>(pos + got));
             if (n < 0 && errno == EINTR)
                 continue;
@@ -264,31 +272,30 @@ ByEngine<std::optional<HistoryEntry>> readLastOutcomes(const std::filesystem::pa
                 throw fail();
             got += static_cast<std::size_t>(n);
         }
-        std::string data(chunk.data(), want);
-        data += carry;
-        std::size_t end = data.size();
-        while (missing > 0) {
+        const char* base = buffer.data();
+        const std::size_t size = want + carry;
+        std::size_t end = size;
+        while (missing > 0 && end > 0) {
             // The last line break before `end`.
-            const char* base = data.data();
-            const auto* nl = static_cast<const char*>(end == 0 ? nullptr : ::memrchr(base, '\n', end));
+            const auto* nl = static_cast<const char*>(::memrchr(base, '\n', end));
             if (!nl)
                 break;
             const std::size_t start = static_cast<std::size_t>(nl - base) + 1;
             // The piece after the file's last line break is a line cut short.
-            if (!atFileEnd && !(carryTooLong && end == data.size()))
+            if (!atFileEnd && !(carryTooLong && end == size))
                 take(std::string_view(base + start, end - start));
             atFileEnd = false;
             carryTooLong = false;
             end = start - 1;
         }
-        carry.assign(data, 0, end);
-        if (carry.size() > MaxLineLength) {
-            carry.clear();
+        carry = end;
+        if (carry > MaxLineLength) {
+            carry = 0;
             carryTooLong = true;
         }
     }
     if (pos == 0 && missing > 0 && !atFileEnd && !carryTooLong)
-        take(carry);
+        take(std::string_view(buffer.data(), carry));
     return last;
 }
 

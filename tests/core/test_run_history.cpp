@@ -13,6 +13,7 @@
 #include <thread>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -201,6 +202,10 @@ TEST(RunHistory, AHistoryThatCannotBeWrittenOrReadThrows)
     std::filesystem::create_directory(folder / "dir");
     EXPECT_THROW(appendHistory(folder / "dir", entry(1, Outcome::Answered, 200)), FileError);
     EXPECT_THROW(readLastOutcomes(folder / "dir"), FileError);
+    // A named pipe in its place must not hang the program.
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+    EXPECT_THROW(appendHistory(folder / "pipe", entry(1, Outcome::Answered, 200)), FileError);
+    EXPECT_THROW(readLastOutcomes(folder / "pipe"), FileError);
 }
 
 // A program killed while it appends leaves every earlier line whole.
