@@ -11,8 +11,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -119,6 +121,13 @@ PreviewWindow::PreviewWindow(Source source, QWidget* mainWindow)
 void PreviewWindow::showWindow()
 {
     refresh();
+    // Centred the first time; later it opens where the user left it.
+    if (!m_placed) {
+        if (const QScreen* desktop = parentWidget()->screen())
+            setGeometry(QStyle::alignedRect(layoutDirection(), Qt::AlignCenter, size(),
+                                            desktop->availableGeometry()));
+        m_placed = true;
+    }
     show();
     raise();
     activateWindow();

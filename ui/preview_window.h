@@ -60,6 +60,7 @@ private:
     QPushButton* m_copyAll = nullptr;
     QPushButton* m_close = nullptr;
     QTimer* m_refresh = nullptr;
+    bool m_placed = false;
 };
 
 } // namespace orlavo::ui
