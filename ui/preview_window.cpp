@@ -123,7 +123,8 @@ void PreviewWindow::showWindow()
     refresh();
     // Centred the first time; later it opens where the user left it.
     if (!m_placed) {
-        if (const QScreen* desktop = parentWidget()->screen())
+        const QWidget* anchor = parentWidget() ? parentWidget() : this;
+        if (const QScreen* desktop = anchor->screen())
             setGeometry(QStyle::alignedRect(layoutDirection(), Qt::AlignCenter, size(),
                                             desktop->availableGeometry()));
         m_placed = true;
