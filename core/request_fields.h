@@ -3,7 +3,6 @@
 #include "core/numbered_table.h"
 #include "core/profile.h"
 
-#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
