@@ -78,6 +78,8 @@ struct EngineOutcome
     }
     // The outcome with its status or reason: "HTTP error 404", "connection failed: refused".
     std::string describe() const;
+
+    bool operator==(const EngineOutcome&) const = default;
 };
 
 // The outcome a load ending gives the engine it was for.

@@ -102,6 +102,9 @@ RunReportWindow::RunReportWindow(Dialogs& dialogs, QWidget* parent)
 
 void RunReportWindow::showRun(const std::vector<orlavo::EngineOutcome>& run, bool canResubmit)
 {
+    // Called at every tick and progress report; most change nothing here.
+    if (run == m_run && canResubmit == m_resubmit->isEnabled() && m_table->rowCount() == static_cast<int>(run.size()))
+        return;
     m_run = run;
     const int selected = m_table->currentRow();
     m_table->setRowCount(static_cast<int>(run.size()));
