@@ -250,18 +250,15 @@ std::optional<std::string> readFileIfExists(const fs::path& file, std::size_t ma
         throw fail();
     if (static_cast<std::uintmax_t>(info.st_size) > maxSize)
         throw FileError::tooLarge(file);
-    std::string content;
-    content.resize(static_cast<std::size_t>(info.st_size));
+    // Read into room for the size found; the file may still grow meanwhile,
+    // which a read past that size tells.
+    std::string content(static_cast<std::size_t>(info.st_size), '\0');
     std::size_t size = 0;
-    // The file may grow while it is read: one byte more than allowed is
-    // enough to tell.
     for (;;) {
-        if (size == content.size()) {
-            if (size > maxSize)
-                throw FileError::tooLarge(file);
-            content.resize(std::min(maxSize + 1, std::max<std::size_t>(size * 2, 4096)));
-        }
-        const ssize_t n = ::read(fd.get(), content.data() + size, content.size() - size);
+        char more[4096];
+        const bool full = size == content.size();
+        const ssize_t n = full ? ::read(fd.get(), more, sizeof more)
+                               : ::read(fd.get(), content.data() + size, content.size() - size);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -269,10 +266,13 @@ std::optional<std::string> readFileIfExists(const fs::path& file, std::size_t ma
         }
         if (n == 0)
             break;
+        if (full) {
+            if (size + static_cast<std::size_t>(n) > maxSize)
+                throw FileError::tooLarge(file);
+            content.append(more, static_cast<std::size_t>(n));
+        }
         size += static_cast<std::size_t>(n);
     }
-    if (size > maxSize)
-        throw FileError::tooLarge(file);
     content.resize(size);
     return content;
 }

@@ -122,13 +122,11 @@ void IniFile::load()
                                                 + std::count(text.begin(), text.end(), '['));
     m_lines.reserve(marks + 1);
     for (std::size_t begin = m_bodyStart; begin < text.size();) {
-        std::size_t end = text.find_first_of("\r\n", begin);
-        if (end == std::string_view::npos)
-            end = text.size();
-        else if (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
-            end += 2;
-        else
-            end += 1;
+        std::size_t end = begin;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n')
+            ++end;
+        if (end < text.size())
+            end += text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1;
         const std::string_view bytes = text.substr(begin, end - begin);
         Parts parts;
         if (const std::optional<Kind> kind = parseLine(bytes, parts)) {
