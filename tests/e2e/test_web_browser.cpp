@@ -289,6 +289,17 @@ private slots:
         QCOMPARE(m_opener.opened, QList<QUrl>{});
     }
 
+    // A failed load still shows the pane's own error page.
+    void showsItsOwnErrorPages()
+    {
+        m_pane->navigate("http://127.0.0.1:" + std::to_string(orlavo::test::refusedPort()) + "/");
+        QTRY_VERIFY_WITH_TIMEOUT(!m_pane->busy(), LoadTimeout);
+        QString text;
+        m_pane->page()->toPlainText([&](const QString& shown) { text = shown; });
+        QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty(), LoadTimeout);
+        QVERIFY2(text.contains(QLatin1String("127.0.0.1")), qPrintable(text));
+    }
+
     // Alerts, questions and prompts are answered at once, unseen: a page
     // that keeps raising them neither stops its own script nor the next load.
     void answersPageDialogsAtOnce()
