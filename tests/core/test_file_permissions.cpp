@@ -25,7 +25,7 @@ using orlavo::fixtures::sampleProfile;
     GTEST_SKIP() << "root may write any file; ctest runs this case as an unprivileged user"
 #define SKIP_UNLESS_ROOT()                                                                \
     if (::geteuid() != 0)                                                                 \
-    GTEST_SKIP() << "needs root, to hand a file to another user; skipped for "           \
+    GTEST_SKIP() << "needs root, to hand a file to another user; skipped for uid "       \
                  << ::geteuid()
 
 namespace {
