@@ -7,12 +7,30 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <exception>
 #include <filesystem>
 
 namespace orlavo::ui {
 
 namespace {
 const QString UntitledCaption = QStringLiteral("Orlavo 2000");
+
+// Runs a read or write of a project file. Any failure, running out of
+// memory included, ends in the error box instead of ending the program with
+// unsaved edits; `otherwise` words a failure that brought no text of its own.
+template<typename Action>
+bool fileCommand(QWidget* window, Dialogs& dialogs, const orlavo::FileError& otherwise, Action action)
+{
+    try {
+        action();
+        return true;
+    } catch (const orlavo::FileError& error) {
+        dialogs.showError(window, errorText(error));
+    } catch (const std::exception&) {
+        dialogs.showError(window, errorText(otherwise));
+    }
+    return false;
+}
 } // namespace
 
 void TForm1::New1Click()
@@ -33,12 +51,10 @@ void TForm1::Open1Click()
     // Read into a copy first, so that a file that cannot be read changes nothing.
     orlavo::Profile loaded = currentProfile();
     orlavo::EngineTable engines = m_state.Engines;
-    try {
-        orlavo::ReadData(toPath(path), loaded, engines);
-    } catch (const orlavo::FileError& error) {
-        m_deps.dialogs.showError(this, errorText(error));
+    const std::filesystem::path file = toPath(path);
+    if (!fileCommand(this, m_deps.dialogs, orlavo::FileError::unableToRead(file),
+                     [&] { orlavo::ReadData(file, loaded, engines); }))
         return;
-    }
 
     freshProfile();
     applyProfile(loaded);
@@ -71,12 +87,10 @@ void TForm1::FieldChange()
 
 bool TForm1::writeProject(const QString& path)
 {
-    try {
-        orlavo::WriteData(toPath(path), currentProfile());
-    } catch (const orlavo::FileError& error) {
-        m_deps.dialogs.showError(this, errorText(error));
+    const std::filesystem::path file = toPath(path);
+    if (!fileCommand(this, m_deps.dialogs, orlavo::FileError::unableToWrite(file),
+                     [&] { orlavo::WriteData(file, currentProfile()); }))
         return false;
-    }
     // Only a completed write retitles the profile.
     m_state.ProjectFileName = path.toStdString();
     Hide_All();
