@@ -186,7 +186,7 @@ std::optional<HistoryEntry> parseHistoryLine(std::string_view line)
 
 void appendHistory(const std::filesystem::path& file, const HistoryEntry& entry)
 {
-    const auto fail = [&] { return FileError("Unable to write to " + file.string()); };
+    const auto fail = [&] { return FileError::unableToWrite(file); };
     // Non-blocking, so that a named pipe in its place cannot hang the program.
     Descriptor fd(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600));
     if (fd.get() < 0)
@@ -226,7 +226,7 @@ void appendHistory(const std::filesystem::path& file, const HistoryEntry& entry)
 ByEngine<std::optional<HistoryEntry>> readLastOutcomes(const std::filesystem::path& file)
 {
     ByEngine<std::optional<HistoryEntry>> last;
-    const auto fail = [&] { return FileError("Unable to read " + file.string()); };
+    const auto fail = [&] { return FileError::unableToRead(file); };
     Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {
         if (errno == ENOENT)

@@ -42,13 +42,13 @@ std::optional<HistoryEntry> parseHistoryLine(std::string_view line);
 // Adds one line at the end of the file with a single append, so a crash at
 // any moment leaves every earlier line whole. A new file starts with the
 // header; a last line left unfinished by a crash is closed first. Throws
-// FileError "Unable to write to PATH".
+// FileError::unableToWrite.
 void appendHistory(const std::filesystem::path& file, const HistoryEntry& entry);
 
 // The latest entry of each engine. The file is read from its end and only
 // until every engine has been seen; lines that are not whole entries are
-// skipped. A missing file has no entries. Throws FileError "Unable to read
-// PATH" when the file exists but cannot be read.
+// skipped. A missing file has no entries. Throws FileError::unableToRead
+// when the file exists but cannot be read.
 ByEngine<std::optional<HistoryEntry>> readLastOutcomes(const std::filesystem::path& file);
 
 } // namespace orlavo

@@ -154,14 +154,14 @@ private slots:
         QCOMPARE(dialogs.fileRequests.size(), 4);
         QCOMPARE(dialogs.fileRequests[0].filter, QStringLiteral("CSV Files (*.csv)"));
         QCOMPARE(dialogs.fileRequests[1].defaultSuffix, QStringLiteral("html"));
-        const auto csv = orlavo::readFileIfExists(orlavo::ui::toPath(folder.filePath(QStringLiteral("r.csv"))));
+        const auto csv = orlavo::readFileIfExists(orlavo::ui::toPath(folder.filePath(QStringLiteral("r.csv"))), 1 << 20);
         QCOMPARE(csv, std::optional(orlavo::reportCsv(sampleRun())));
-        const auto html = orlavo::readFileIfExists(orlavo::ui::toPath(folder.filePath(QStringLiteral("r.html"))));
+        const auto html = orlavo::readFileIfExists(orlavo::ui::toPath(folder.filePath(QStringLiteral("r.html"))), 1 << 20);
         QCOMPARE(html, std::optional(orlavo::reportHtml(sampleRun())));
         // The folder that does not exist: an error box; the cancelled dialog: nothing.
         QCOMPARE(dialogs.errors,
-                 QStringList({QStringLiteral("Unable to write to ") + folder.filePath(QStringLiteral("missing/r.csv"))
-                              + QLatin1Char('.')}));
+                 QStringList({QStringLiteral("Unable to write to \"") + folder.filePath(QStringLiteral("missing/r.csv"))
+                              + QStringLiteral("\".")}));
     }
 
     void toolTipsShowEachEnginesLastRun()
