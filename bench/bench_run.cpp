@@ -8,7 +8,7 @@
 #include "ui/address_opener.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
-#include "ui/web_browser.h"
+#include "browser/web_browser.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "ui/lazy_browser_pane.h"
 
-#include "ui/web_browser.h"
+#include "browser/web_browser.h"
 
 #include <QWidget>
 

@@ -3,7 +3,7 @@
 
 #include "core/run_sequencer.h"
 #include "ui/lazy_browser_pane.h"
-#include "ui/web_browser.h"
+#include "browser/web_browser.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -6,7 +6,7 @@
 #include "ui/dialogs.h"
 #include "ui/field_text.h"
 #include "ui/main_window.h"
-#include "ui/web_browser.h"
+#include "browser/web_browser.h"
 
 #include <QCheckBox>
 #include <QComboBox>

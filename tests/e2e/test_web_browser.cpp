@@ -1,6 +1,6 @@
 // The browser pane on its own: what a third-party page may not do inside it.
 #include "tests/e2e/loopback_server.h"
-#include "ui/web_browser.h"
+#include "browser/web_browser.h"
 
 #include <QTest>
 #include <QWebEngineDownloadRequest>

@@ -1,4 +1,4 @@
-#include "ui/web_browser.h"
+#include "browser/web_browser.h"
 
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFileSystemAccessRequest>
