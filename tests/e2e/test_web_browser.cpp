@@ -1,17 +1,18 @@
-// The browser pane on its own: what a third-party page may not do inside it.
+// The browser pane on its own, made by its plug-in: what a third-party page
+// may not do inside it.
 #include "tests/e2e/loopback_server.h"
-#include "browser/web_browser.h"
+#include "tests/e2e/pane_setup.h"
 
 #include <QTest>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineView>
 
 #include <optional>
 
 using orlavo::test::LoopbackServer;
-using orlavo::ui::WebBrowser;
 
 namespace {
 
@@ -44,11 +45,13 @@ private:
     void loadAndExpectTitle(const std::string& path, const QString& title)
     {
         m_pane->navigate("http://" + m_server->host() + path);
-        QTRY_COMPARE_WITH_TIMEOUT(m_pane->title(), title, LoadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(m_view->title(), title, LoadTimeout);
     }
 
     std::unique_ptr<LoopbackServer> m_server;
-    std::unique_ptr<WebBrowser> m_pane;
+    std::unique_ptr<QWidget> m_widget;  // WebBrowser1
+    orlavo::BrowserPane* m_pane = nullptr;
+    QWebEngineView* m_view = nullptr;  // the view inside it
 
 private slots:
     void initTestCase()
@@ -79,14 +82,18 @@ private slots:
                                             "setTimeout(function () { document.title = 'stayed'; }, 500);"));
         m_server->serve("/download", "file contents",
                         {{"Content-Disposition", "attachment; filename=\"list.txt\""}});
-        m_pane = std::make_unique<WebBrowser>();
-        m_pane->resize(417, 195);
-        m_pane->show();
+        const auto made = orlavo::test::createBuiltPane(nullptr);
+        m_widget.reset(made.widget);
+        m_pane = made.browser;
+        m_view = m_widget->findChild<QWebEngineView*>();
+        QVERIFY(m_view);
+        m_widget->resize(417, 195);
+        m_widget->show();
     }
 
     void cleanupTestCase()
     {
-        m_pane.reset();
+        m_widget.reset();
         m_server.reset();
     }
 
@@ -107,7 +114,7 @@ private slots:
         // has not started yet.
         bool navigated = false;
         std::optional<bool> busyAfterLateReport;
-        auto onFinished = connect(m_pane->page(), &QWebEnginePage::loadFinished, this, [&] {
+        auto onFinished = connect(m_view->page(), &QWebEnginePage::loadFinished, this, [&] {
             if (!navigated) {
                 navigated = true;
                 m_pane->navigate(hang);
@@ -115,7 +122,7 @@ private slots:
         });
         // Connected after the pane's own handler, so it sees the pane as
         // that report has left it.
-        auto onReport = connect(m_pane->page(), &QWebEnginePage::loadingChanged, this,
+        auto onReport = connect(m_view->page(), &QWebEnginePage::loadingChanged, this,
                                 [&](const QWebEngineLoadingInfo& info) {
                                     if (navigated && info.url().path() == QLatin1String("/second")
                                         && !busyAfterLateReport)
@@ -139,7 +146,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!m_pane->busy(), LoadTimeout);
     }
 
-    void keepsNothingOnDisk() { QVERIFY(m_pane->page()->profile()->isOffTheRecord()); }
+    void keepsNothingOnDisk() { QVERIFY(m_view->page()->profile()->isOffTheRecord()); }
 
     void opensNoWindows()
     {
@@ -166,7 +173,7 @@ private slots:
     {
         loadAndExpectTitle("/fetch-local", QStringLiteral("refused"));
         loadAndExpectTitle("/go-local", QStringLiteral("stayed"));
-        QCOMPARE(m_pane->url().scheme(), QStringLiteral("http"));
+        QCOMPARE(m_view->url().scheme(), QStringLiteral("http"));
     }
 
     // A download is cancelled, and the pane is idle again for the run.
@@ -174,7 +181,7 @@ private slots:
     {
         bool requested = false;
         auto state = QWebEngineDownloadRequest::DownloadRequested;
-        auto seen = connect(m_pane->page()->profile(), &QWebEngineProfile::downloadRequested, this,
+        auto seen = connect(m_view->page()->profile(), &QWebEngineProfile::downloadRequested, this,
                             [&](QWebEngineDownloadRequest* request) {
                                 requested = true;
                                 state = request->state();
