@@ -1,13 +1,18 @@
 // The baseline of bench_startup: a bare main window with a menu and five
 // empty tab pages, linked to Qt Widgets only, started as the program is.
+// With --plain it does not ask for OpenGL contexts shared between windows,
+// which makes Qt create one at start (the program must, for its pane).
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QTabWidget>
 
+#include <cstring>
+
 int main(int argc, char** argv)
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (argc < 2 || std::strcmp(argv[1], "--plain") != 0)
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QMainWindow window;
     QMenu* file = window.menuBar()->addMenu(QStringLiteral("&File"));

@@ -5,8 +5,10 @@
 // window with a menu and five empty tab pages, linked to Qt Widgets only) are
 // started the same way, alternately: from process start until its window is
 // mapped and painted, seen from this process through the X server. Each is
-// then ended; its peak memory comes from the kernel. Idle: the processor time
-// each uses over five seconds once shown.
+// then ended; its peak memory comes from the kernel. The baseline runs twice:
+// as the program starts Qt (OpenGL contexts shared, which the browser pane
+// needs and which makes Qt create one at start), and plain. Idle: the
+// processor time each uses over five seconds once shown.
 //
 // First Submit: in a fresh process (this program, in child mode), the main
 // window with the browser pane loaded from its plug-in as the program does;
@@ -199,13 +201,22 @@ struct StartUp
     double idleCpuMsPerS = -1;  // measured only when asked
 };
 
-bool startOnce(WindowWatcher& watcher, const char* program, StartUp& result, bool idle = false)
+// One X connection for the whole run: the X server resets when its last
+// client leaves, and would refuse the next connection meanwhile.
+WindowWatcher& watcher()
+{
+    static WindowWatcher one;
+    return one;
+}
+
+bool startOnce(const char* program, StartUp& result, bool idle = false,
+               std::vector<std::string> args = {})
 {
     const auto start = Clock::now();
-    const pid_t pid = spawn(program);
+    const pid_t pid = spawn(program, std::move(args));
     if (!pid)
         return false;
-    const bool shown = watcher.waitShown(pid, start + std::chrono::seconds(30));
+    const bool shown = watcher().waitShown(pid, start + std::chrono::seconds(30));
     result.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     if (shown && idle) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -222,22 +233,23 @@ bool startOnce(WindowWatcher& watcher, const char* program, StartUp& result, boo
 // same machine load; the iteration time is the program's.
 void BM_StartUp(benchmark::State& state)
 {
-    WindowWatcher watcher;
-    if (!watcher.ok()) {
+    if (!watcher().ok()) {
         state.SkipWithError("no X server: run under xvfb-run");
         return;
     }
-    std::vector<double> bareMs, mainMs, bareKiB, mainKiB;
+    std::vector<double> bareMs, plainMs, mainMs, bareKiB, plainKiB, mainKiB;
     for (auto _ : state) {
-        StartUp bare, main;
-        if (!startOnce(watcher, ORLAVO_BARE_WINDOW, bare)
-            || !startOnce(watcher, ORLAVO_PROGRAM, main)) {
+        StartUp bare, plain, main;
+        if (!startOnce(ORLAVO_BARE_WINDOW, bare) || !startOnce(ORLAVO_PROGRAM, main)
+            || !startOnce(ORLAVO_BARE_WINDOW, plain, false, {"--plain"})) {
             state.SkipWithError("a window was not shown");
             return;
         }
         bareMs.push_back(bare.ms);
+        plainMs.push_back(plain.ms);
         mainMs.push_back(main.ms);
         bareKiB.push_back(static_cast<double>(bare.peakKiB));
+        plainKiB.push_back(static_cast<double>(plain.peakKiB));
         mainKiB.push_back(static_cast<double>(main.peakKiB));
         state.SetIterationTime(main.ms / 1000);
     }
@@ -247,21 +259,23 @@ void BM_StartUp(benchmark::State& state)
     state.counters["bare_MiB"] = median(bareKiB) / 1024;
     state.counters["main_MiB"] = median(mainKiB) / 1024;
     state.counters["memory_ratio"] = median(mainKiB) / median(bareKiB);
+    state.counters["plain_ms"] = median(plainMs);
+    state.counters["plain_MiB"] = median(plainKiB) / 1024;
+    state.counters["plain_time_ratio"] = median(mainMs) / median(plainMs);
+    state.counters["plain_memory_ratio"] = median(mainKiB) / median(plainKiB);
 }
 BENCHMARK(BM_StartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
 // Processor time while shown and idle, over five seconds each.
 void BM_Idle(benchmark::State& state)
 {
-    WindowWatcher watcher;
-    if (!watcher.ok()) {
+    if (!watcher().ok()) {
         state.SkipWithError("no X server: run under xvfb-run");
         return;
     }
     for (auto _ : state) {
         StartUp bare, main;
-        if (!startOnce(watcher, ORLAVO_BARE_WINDOW, bare, true)
-            || !startOnce(watcher, ORLAVO_PROGRAM, main, true)) {
+        if (!startOnce(ORLAVO_BARE_WINDOW, bare, true) || !startOnce(ORLAVO_PROGRAM, main, true)) {
             state.SkipWithError("a window was not shown");
             return;
         }
