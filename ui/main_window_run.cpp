@@ -30,8 +30,9 @@ void TForm1::RunStateDelete::operator()(RunState* run) const noexcept
 
 TForm1::~TForm1()
 {
-    // The pane belongs to its frame and goes only after the run state: from
-    // here on it must not report to this half torn-down window.
+    // The pane belongs to its frame and goes only later, with the window's
+    // children; its reports come through the run state, which goes now, so
+    // none reaches this half torn-down window.
     m_run.reset();
 }
 
