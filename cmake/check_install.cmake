@@ -1,12 +1,18 @@
 # Installs the build into a scratch folder and checks what a desktop needs:
-# the program, its desktop entry and an icon of every size the entry names.
-# cmake -DBUILD_DIR=... -DPREFIX=... -P check_install.cmake
+# the program, its browser plug-in where the program looks for it, its desktop
+# entry and an icon of every size the entry names.
+# cmake -DBUILD_DIR=... -DPREFIX=... -DBINDIR=... -DPLUGIN_FROM_PROGRAM=... -P check_install.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE result OUTPUT_QUIET)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+
+set(plugin "${PREFIX}/${BINDIR}/${PLUGIN_FROM_PROGRAM}/orlavo2000-browser.so")
+if(NOT EXISTS "${plugin}")
+  message(FATAL_ERROR "the browser plug-in is not where the program looks for it: ${plugin}")
 endif()
 
 set(entry "${PREFIX}/share/applications/orlavo2000.desktop")

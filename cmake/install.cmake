@@ -10,6 +10,11 @@ set(ORLAVO_ICON_NAME orlavo2000)
 if(TARGET ${ORLAVO_EXECUTABLE})
   install(TARGETS ${ORLAVO_EXECUTABLE} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+# The browser pane's plug-in, where the program looks for it (see the top
+# CMakeLists.txt): the same place relative to the program whatever the prefix.
+if(TARGET orlavo2000-browser)
+  install(TARGETS orlavo2000-browser LIBRARY DESTINATION ${ORLAVO_PLUGIN_INSTALL_DIR})
+endif()
 
 # The desktop entry and the hicolor icons.
 configure_file(${PROJECT_SOURCE_DIR}/resources/orlavo2000.desktop.in
@@ -22,9 +27,9 @@ foreach(size 16 32 48 64 128 256)
           RENAME ${ORLAVO_ICON_NAME}.png)
 endforeach()
 
-# The package. dpkg-shlibdeps finds the libraries the programs link; what they
-# load at run time is named here: Chromium's helper process of the browser
-# pane, and the font that stands in for the windows' faces.
+# The package. dpkg-shlibdeps finds the libraries the programs and the browser
+# plug-in link; what they load at run time is named here: Chromium's helper
+# process of the browser pane, and the font that stands in for the windows' faces.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME orlavo2000)
 set(CPACK_PACKAGE_VENDOR "Orlavo Software")
@@ -53,4 +58,6 @@ include(CPack)
 add_test(NAME install_layout
          COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR}
                  -DPREFIX=${PROJECT_BINARY_DIR}/install-check
+                 -DBINDIR=${CMAKE_INSTALL_BINDIR}
+                 -DPLUGIN_FROM_PROGRAM=${ORLAVO_PLUGIN_DIR_FROM_PROGRAM}
                  -P ${CMAKE_CURRENT_LIST_DIR}/check_install.cmake)

@@ -3,6 +3,7 @@
 #include "core/engines.h"
 #include "core/tick_counter.h"
 #include "ui/address_opener.h"
+#include "ui/browser_pane_setup.h"
 #include "ui/dialogs.h"
 
 namespace orlavo::ui {
@@ -15,6 +16,7 @@ struct MainWindowDeps
     AddressOpener& opener;
     orlavo::TickCounter& ticks;
     orlavo::HostTable hosts = orlavo::defaultHosts();
+    BrowserPaneSetup browserPane = BrowserPaneSetup::forThisProgram();
 };
 
 } // namespace orlavo::ui
