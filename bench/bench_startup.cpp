@@ -40,7 +40,7 @@ namespace {
 class NoOpener : public orlavo::ui::AddressOpener
 {
 public:
-    void open(const QString&) override {}
+    void open(const QString&, Failed) override {}
 };
 
 // Reports the peak memory once the watched window has been painted, then ends
@@ -94,7 +94,7 @@ int runChild(int argc, char** argv, bool bare)
     orlavo::SteadyTickCounter ticks;
     orlavo::ui::TForm1 form1({.dialogs = dialogs, .opener = opener, .ticks = ticks});
     orlavo::ui::TForm2 form2(&form1);
-    orlavo::ui::TForm3 form3(&form1, opener);
+    orlavo::ui::TForm3 form3(&form1, opener, dialogs);
     form1.setSecondaryWindows(&form2, &form3);
     form1.installEventFilter(&watcher);
     form1.centreOnScreen();
