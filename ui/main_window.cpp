@@ -217,12 +217,14 @@ void TForm1::About1Click()
 
 void TForm1::RxGIFAnimator1Click()
 {
-    openAddress(m_deps.opener, m_deps.dialogs, this, QString::fromStdString(orlavo::affiliateAddress()));
+    openAddress(m_deps.opener, m_deps.dialogs, this,
+                QString::fromStdString(orlavo::affiliateAddress()));
 }
 
 void TForm1::Label32Click()
 {
-    openAddress(m_deps.opener, m_deps.dialogs, this, QString::fromStdString(orlavo::affiliateAddress()));
+    openAddress(m_deps.opener, m_deps.dialogs, this,
+                QString::fromStdString(orlavo::affiliateAddress()));
 }
 
 } // namespace orlavo::ui

@@ -46,8 +46,9 @@ private slots:
     }
 
     // What a file holds is shown as well as a field can, and saved again
-    // unchanged while the field is not edited: a paragraph separator and a
-    // lone CR or LF show as line breaks but are not rewritten.
+    // unchanged while the field is not edited: a paragraph separator shows as
+    // a line break but is not rewritten. Line breaks, a lone CR or LF too,
+    // leave the field as CR LF.
     void anUneditedFieldGivesBackWhatItWasGiven()
     {
         QTemporaryDir dir;
@@ -60,7 +61,7 @@ private slots:
         MainWindowHarness h;
         h.dialogs.fileAnswers << path;
         h.action("Open1")->trigger();
-        const QString loaded = QStringLiteral("a\rb\nc\u2029d\u00A0e");
+        const QString loaded = QStringLiteral("a\r\nb\r\nc\u2029d\u00A0e");
         QCOMPARE(QString::fromStdString(h.window->currentProfile().Description), loaded);
         auto* memo = h.find<QPlainTextEdit>(QStringLiteral("Description"));
         QCOMPARE(memo->document()->blockCount(), 4);
