@@ -39,6 +39,7 @@ bench: build
 	./$(BUILD)/bench/bench_requests
 	./$(BUILD)/bench/bench_project_file
 	$(XRUN) ./$(BUILD)/bench/bench_startup
+	$(XRUN) ./$(BUILD)/bench/bench_preview
 	$(NOSANDBOX) $(XRUN) ./$(BUILD)/bench/bench_run
 
 # Renders the windows to docs/screenshots/ without a display.

@@ -138,6 +138,9 @@ void TForm1::buildMenu()
                    [this] { SaveAs1Click(); });
     Exit1 = item(file, "Exit1", QStringLiteral("E&xit"), standardKeys(QKeySequence::Quit, Qt::Key_Q),
                  [this] { Exit1Click(); });
+    auto* tools = bar->addMenu(QStringLiteral("&Tools"));
+    tools->setObjectName(QStringLiteral("Tools1"));
+    buildPreviewMenu(tools);
     auto* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
     About1 = item(help, "About1", QStringLiteral("&About"), {}, [this] { About1Click(); });

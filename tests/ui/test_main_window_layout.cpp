@@ -218,17 +218,19 @@ private slots:
         const QList<QAction*> menus = h.window->menuBar()->actions();
         // Captions read as they are written; the "&" only marks the mnemonic.
         const auto caption = [](const QAction* item) { return item->text().remove(QLatin1Char('&')); };
-        QCOMPARE(menus.size(), 2);
+        QCOMPARE(menus.size(), 3);
         QCOMPARE(caption(menus[0]), QStringLiteral("File"));
-        QCOMPARE(caption(menus[1]), QStringLiteral("Help"));
+        QCOMPARE(menus[1]->menu()->objectName(), QStringLiteral("Tools1"));
+        QCOMPARE(menus[1]->text(), QStringLiteral("&Tools"));
+        QCOMPARE(caption(menus[2]), QStringLiteral("Help"));
         QStringList file;
         for (QAction* item : menus[0]->menu()->actions())
             file << item->objectName() + QLatin1Char('=') + caption(item);
         QCOMPARE(file, QStringList({QStringLiteral("New1=New"), QStringLiteral("Open1=Open"),
                                     QStringLiteral("Save1=Save"), QStringLiteral("SaveAs1=Save As"),
                                     QStringLiteral("Exit1=Exit")}));
-        QCOMPARE(menus[1]->menu()->actions().constFirst()->objectName(), QStringLiteral("About1"));
-        QCOMPARE(caption(menus[1]->menu()->actions().constFirst()), QStringLiteral("About"));
+        QCOMPARE(menus[2]->menu()->actions().constFirst()->objectName(), QStringLiteral("About1"));
+        QCOMPARE(caption(menus[2]->menu()->actions().constFirst()), QStringLiteral("About"));
     }
 
     void pagesInTabOrder()
