@@ -86,7 +86,7 @@ private slots:
         MainWindowHarness h;
         h.edit("City")->setText(QStringLiteral("Sampleton"));
         h.window->openProjectFile(dir.path());  // a folder
-        QCOMPARE(h.dialogs.errors, QStringList{QStringLiteral("Unable to read %1.").arg(dir.path())});
+        QCOMPARE(h.dialogs.errors, QStringList{QStringLiteral("Unable to read \"%1\".").arg(dir.path())});
         QCOMPARE(h.edit("City")->text(), QStringLiteral("Sampleton"));
         QCOMPARE(h.window->windowTitle(), QStringLiteral("Orlavo 2000"));
     }
