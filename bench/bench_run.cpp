@@ -50,7 +50,7 @@ public:
 class NoOpener : public orlavo::ui::AddressOpener
 {
 public:
-    void open(const QString&) override {}
+    void open(const QString&, Failed) override {}
 };
 
 double ms(Clock::duration d)

@@ -350,7 +350,7 @@ public:
 class NoOpener : public orlavo::ui::AddressOpener
 {
 public:
-    void open(const QString&) override {}
+    void open(const QString&, Failed) override {}
 };
 
 // One first Submit: prints milliseconds from the click to the first request,

@@ -6,6 +6,7 @@ include(GNUInstallDirs)
 
 set(ORLAVO_EXECUTABLE orlavo2000)
 set(ORLAVO_ICON_NAME orlavo2000)
+set(ORLAVO_MIME_TYPE application/x-orlavo-project)
 
 if(TARGET ${ORLAVO_EXECUTABLE})
   install(TARGETS ${ORLAVO_EXECUTABLE} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -21,6 +22,12 @@ configure_file(${PROJECT_SOURCE_DIR}/resources/orlavo2000.desktop.in
                ${PROJECT_BINARY_DIR}/orlavo2000.desktop @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/orlavo2000.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# Project files (*.orl) as a MIME type of their own, so that a file manager
+# shows them with the program's icon and opens them with the program.
+configure_file(${PROJECT_SOURCE_DIR}/resources/orlavo2000-mime.xml.in
+               ${PROJECT_BINARY_DIR}/orlavo2000-mime.xml @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/orlavo2000-mime.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME orlavo2000.xml)
 foreach(size 16 32 48 64 128 256)
   install(FILES ${PROJECT_SOURCE_DIR}/resources/icon-${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps

@@ -48,7 +48,7 @@ public:
 class NoOpener : public orlavo::ui::AddressOpener
 {
 public:
-    void open(const QString&) override {}
+    void open(const QString&, Failed) override {}
 };
 
 template <typename T>

@@ -53,7 +53,7 @@ public:
 class NoOpener : public orlavo::ui::AddressOpener
 {
 public:
-    void open(const QString&) override {}
+    void open(const QString&, Failed) override {}
 };
 
 QStringList toList(const std::vector<std::string>& targets)
