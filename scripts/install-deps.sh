@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-webengine-dev
   libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  xvfb xauth imagemagick fonts-dejavu-core fonts-liberation2
+  xvfb xauth imagemagick fonts-dejavu-core fonts-liberation2 libxcb1-dev
   dpkg-dev
 )
 

@@ -3,6 +3,7 @@
 #include "core/engines.h"
 #include "core/tick_counter.h"
 #include "ui/address_opener.h"
+#include "ui/browser_pane_setup.h"
 #include "ui/dialogs.h"
 
 #include <QString>
@@ -17,6 +18,7 @@ struct MainWindowDeps
     AddressOpener& opener;
     orlavo::TickCounter& ticks;
     orlavo::HostTable hosts = orlavo::defaultHosts();
+    BrowserPaneSetup browserPane = BrowserPaneSetup::forThisProgram();
     // Where the run history is kept; empty: nowhere.
     QString historyFile = {};
 };
