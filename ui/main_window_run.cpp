@@ -46,6 +46,11 @@ void TForm1::initRun()
     m_run.reset(new RunState(WebBrowser1Area, m_deps.browserPane, m_deps.ticks));
     connect(&m_run->WebBrowser1, &LazyBrowserPane::progressChange, this,
             [this](int Progress, int ProgressMax) { WebBrowser1ProgressChange(Progress, ProgressMax); });
+    connect(&m_run->WebBrowser1, &LazyBrowserPane::loadEnded, this,
+            [this](const orlavo::LoadEnding& ending) {
+                m_run->sequencer.loadEnded(ending);
+                showRun();
+            });
     showRun();
 }
 
