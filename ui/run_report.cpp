@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QScreen>
 #include <QStandardPaths>
+#include <QStyle>
 
 namespace orlavo::ui {
 
@@ -91,6 +93,10 @@ void RunReport::showWindow(const orlavo::RunSequencer& run)
                 &RunReport::resubmitFailedRequested);
         if (!m_historyError.isEmpty())
             m_window->showHistoryError(m_historyError);
+        // Centred the first time; later it opens where the user left it.
+        if (const QScreen* desktop = m_mainWindow->screen())
+            m_window->setGeometry(QStyle::alignedRect(m_window->layoutDirection(), Qt::AlignCenter,
+                                                      m_window->size(), desktop->availableGeometry()));
     }
     m_window->show();
     refreshWindow(run);
