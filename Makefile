@@ -53,6 +53,7 @@ NOSANDBOX = $(if $(filter 0,$(shell id -u)),QTWEBENGINE_DISABLE_SANDBOX=1,)
 bench: build
 	./$(BUILD)/bench/bench_requests
 	./$(BUILD)/bench/bench_project_file
+	./$(BUILD)/bench/bench_history
 	$(NOSANDBOX) $(XRUN) ./$(BUILD)/bench/bench_startup
 	$(XRUN) ./$(BUILD)/bench/bench_preview
 	$(NOSANDBOX) $(XRUN) ./$(BUILD)/bench/bench_run

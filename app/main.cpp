@@ -7,6 +7,7 @@
 #include "ui/country_id_window.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
+#include "ui/run_report.h"
 
 #include <QApplication>
 
@@ -30,7 +31,10 @@ int main(int argc, char** argv)
     orlavo::ui::DesktopOpener opener;
     orlavo::SteadyTickCounter ticks;
 
-    orlavo::ui::TForm1 Form1({.dialogs = dialogs, .opener = opener, .ticks = ticks});
+    orlavo::ui::TForm1 Form1({.dialogs = dialogs,
+                              .opener = opener,
+                              .ticks = ticks,
+                              .historyFile = orlavo::ui::defaultHistoryFile()});
     orlavo::ui::TForm2 Form2(&Form1);
     orlavo::ui::TForm3 Form3(&Form1, opener, dialogs);
     Form1.setSecondaryWindows(&Form2, &Form3);

@@ -33,6 +33,8 @@ namespace BrowserPaneSignals {
 // progressChange(int Progress, int ProgressMax): load progress out of
 // ProgressMax; Progress is -1 once a load has completed.
 inline constexpr char progressChange[] = "progressChange(int,int)";
+// loadEnded(const orlavo::LoadEnding&): how a load ended, once it has.
+inline constexpr char loadEnded[] = "loadEnded(orlavo::LoadEnding)";
 } // namespace BrowserPaneSignals
 
 } // namespace orlavo::ui

@@ -17,6 +17,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <utility>
+
 namespace orlavo::ui {
 
 namespace {
@@ -130,6 +132,61 @@ void fill(QWidget* parent, QWidget* child)
     layout->addWidget(child);
 }
 
+// Chromium's network error numbers that the run tells apart.
+constexpr int ErrAborted = -3;
+constexpr int ErrNameNotResolved = -105;
+constexpr int ErrNameResolutionFailed = -137;
+
+// Plain words for the usual ways a connection fails.
+constexpr std::pair<int, const char*> connectionReasons[] = {
+    {-100, "connection closed"},    {-101, "connection reset"},
+    {-102, "connection refused"},   {-104, "connection failed"},
+    {-106, "no network"},           {-109, "address unreachable"},
+    {-118, "connection timed out"}, {-324, "empty answer"},
+};
+
+// How a finished or failed load ended, in the run's terms.
+orlavo::LoadEnding endingOf(const QWebEngineLoadingInfo& info, const QString& title)
+{
+    using Info = QWebEngineLoadingInfo;
+    using Error = orlavo::LoadEnding::Error;
+    orlavo::LoadEnding ending;
+    ending.finalAddress = info.url().toString(QUrl::FullyEncoded).toStdString();
+    const int code = info.errorCode();
+    if (info.status() == Info::LoadSucceededStatus) {
+        // The status of the page shown comes as an "error" code.
+        if (info.errorDomain() == Info::HttpStatusCodeDomain)
+            ending.httpStatus = code;
+        ending.title = title.toStdString();
+        return ending;
+    }
+    ending.errorText = info.errorString().toStdString();
+    for (const auto& [number, words] : connectionReasons) {
+        if (number == code)
+            ending.errorText = words;
+    }
+    switch (info.errorDomain()) {
+    case Info::HttpStatusCodeDomain:
+        ending.httpStatus = code;
+        break;
+    case Info::DnsErrorDomain:
+        ending.error = Error::HostNotFound;
+        break;
+    case Info::CertificateErrorDomain:
+        ending.error = Error::Certificate;
+        break;
+    case Info::ConnectionErrorDomain:
+        ending.error = code == ErrNameNotResolved || code == ErrNameResolutionFailed
+                           ? Error::HostNotFound
+                           : Error::ConnectionFailed;
+        break;
+    default:
+        ending.error = Error::Other;
+        break;
+    }
+    return ending;
+}
+
 } // namespace
 
 WebBrowser::WebBrowser(QWidget* parent)
@@ -200,6 +257,18 @@ void WebBrowser::navigate(const std::string& url)
             m_reportsAreCurrent = true;
     });
     m_page->load(address);
+    if (!m_awaitingLoad) {
+        // Nothing starts, so nothing else will tell how it ended.
+        QTimer::singleShot(0, this, [this, navigation = m_navigation, url] {
+            if (navigation != m_navigation)
+                return;
+            orlavo::LoadEnding ending;
+            ending.error = orlavo::LoadEnding::Error::Other;
+            ending.errorText = "not a valid address";
+            ending.finalAddress = url;
+            emit loadEnded(ending);
+        });
+    }
 }
 
 void WebBrowser::stop()
@@ -222,12 +291,28 @@ bool WebBrowser::busy() const
     return m_awaitingLoad || m_page->isLoading();
 }
 
-void WebBrowser::loadingChanged(const QWebEngineLoadingInfo&)
+void WebBrowser::loadingChanged(const QWebEngineLoadingInfo& info)
 {
     // Any report after the marker means the page has taken over: it has
     // started the load (and says so through isLoading) or has ended it.
     if (m_reportsAreCurrent)
         m_awaitingLoad = false;
+
+    // A start or a stop tells nothing of how a request ended. A failure to
+    // connect comes with the browser's own error page; that page loading
+    // fine says nothing more.
+    const auto status = info.status();
+    if (status == QWebEngineLoadingInfo::LoadStartedStatus
+        || status == QWebEngineLoadingInfo::LoadStoppedStatus
+        || (status == QWebEngineLoadingInfo::LoadSucceededStatus && info.isErrorPage())) {
+        return;
+    }
+    // An earlier load cut short by the next navigation ended by our choice.
+    if (!m_reportsAreCurrent && info.errorCode() == ErrAborted)
+        return;
+    orlavo::LoadEnding ending = endingOf(info, m_page->title());
+    ending.ofEarlierLoad = !m_reportsAreCurrent;
+    emit loadEnded(ending);
 }
 
 } // namespace orlavo::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/browser_pane.h"
+#include "core/run_outcome.h"
 
 #include <QWidget>
 
@@ -38,6 +39,10 @@ protected:
 signals:
     // Load progress out of ProgressMax; Progress is -1 once a load has completed.
     void progressChange(int Progress, int ProgressMax);
+    // How a load ended, once it has: every finished or failed load except the
+    // browser's own error pages. A report that belongs to a load before the
+    // latest navigate says so.
+    void loadEnded(const orlavo::LoadEnding& ending);
 
 private:
     void loadingChanged(const QWebEngineLoadingInfo& info);

@@ -3,11 +3,14 @@
 #include "core/browser_pane.h"
 #include "core/engines.h"
 #include "core/numbered_table.h"
+#include "core/run_outcome.h"
 #include "core/tick_counter.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orlavo {
 
@@ -54,12 +57,27 @@ public:
 
     // Shows an engine's name and loads its request as frozen by the last submit.
     void Submit_Now(int EngineNumber);
+    // How the pane's load of the engine on screen ended (or, marked so, of the
+    // engine before it). Changes nothing the page shows: the busy test alone
+    // moves the run on.
+    void loadEnded(const LoadEnding& ending);
 
     const RunDisplay& display() const { return m_display; }
     bool running() const { return Running; }
 
+    // One entry per engine of the last run that queued any, in run order.
+    const std::vector<EngineOutcome>& outcomes() const { return m_outcomes; }
+    // The outcomes that became final since the last call, in the order they ended.
+    std::vector<EngineOutcome> takeEnded();
+
 private:
-    void advance();
+    // Why the engine on screen is left.
+    enum class Leave { Idle, Limit, Next, Stop };
+
+    void advance(Leave why, std::uint64_t now);
+    void leaveOnScreen(Leave why, std::uint64_t now);
+    void settleAwaiting();
+    void finish(std::size_t index);
     void setIdle();
     void updateClock(std::uint64_t now);
     void showClock();
@@ -80,6 +98,14 @@ private:
     int ClockSeconds = 0;
     int ClockMinutes = 0;
     std::int64_t ClockHours = 0;
+
+    std::vector<EngineOutcome> m_outcomes;
+    std::vector<EngineOutcome> m_ended;
+    std::optional<std::size_t> m_onScreen;  // index into m_outcomes
+    std::optional<LoadEnding> m_ending;     // of the engine on screen, once reported
+    // An engine the busy test left before its report came: the report is
+    // already on its way and still belongs to it.
+    std::optional<std::size_t> m_awaiting;
 };
 
 } // namespace orlavo

@@ -24,7 +24,8 @@ bool LazyBrowserPane::ensurePane(QString& problem)
         return false;
 
     const BrowserPanePlugin::Pane made = plugin->createPane(m_frame);
-    if (!made.widget || !made.browser || !relay(made.widget, BrowserPaneSignals::progressChange)) {
+    if (!made.widget || !made.browser || !relay(made.widget, BrowserPaneSignals::progressChange)
+        || !relay(made.widget, BrowserPaneSignals::loadEnded)) {
         delete made.widget;
         problem = QStringLiteral("The web-browser pane could not be created: its plug-in is "
                                  "not the one this version of Orlavo 2000 needs.\n\n"

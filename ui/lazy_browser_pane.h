@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/browser_pane.h"
+#include "core/run_outcome.h"
 #include "ui/browser_pane_setup.h"
 
 #include <QObject>
@@ -38,6 +39,7 @@ public:
 signals:
     // The pane's own signals, passed on (see BrowserPaneSignals).
     void progressChange(int Progress, int ProgressMax);
+    void loadEnded(const orlavo::LoadEnding& ending);
 
 private:
     bool relay(QObject* pane, const char* signature);

@@ -110,6 +110,7 @@ TForm1::TForm1(MainWindowDeps deps, QWidget* parent)
     // Connected after start-up, which brings the first page to the front itself.
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
     initRun();
+    initReport();
 }
 
 void TForm1::buildMenu()
@@ -141,6 +142,7 @@ void TForm1::buildMenu()
     auto* tools = bar->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("Tools1"));
     buildPreviewMenu(tools);
+    buildReportMenu(tools);
     auto* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
     About1 = item(help, "About1", QStringLiteral("&About"), {}, [this] { About1Click(); });

@@ -6,6 +6,8 @@
 #include "ui/browser_pane_setup.h"
 #include "ui/dialogs.h"
 
+#include <QString>
+
 namespace orlavo::ui {
 
 // What the main window is given from outside: the program passes the real
@@ -17,6 +19,8 @@ struct MainWindowDeps
     orlavo::TickCounter& ticks;
     orlavo::HostTable hosts = orlavo::defaultHosts();
     BrowserPaneSetup browserPane = BrowserPaneSetup::forThisProgram();
+    // Where the run history is kept; empty: nowhere.
+    QString historyFile = {};
 };
 
 } // namespace orlavo::ui

@@ -2,6 +2,7 @@
 #include "ui/main_window.h"
 
 #include "core/project_file.h"
+#include "ui/file_path.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,17 +14,6 @@ namespace orlavo::ui {
 
 namespace {
 const QString UntitledCaption = QStringLiteral("Orlavo 2000");
-
-std::filesystem::path toPath(const QString& path)
-{
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
-// The error box shows the error's text as a sentence.
-QString errorText(const orlavo::FileError& error)
-{
-    return QString::fromStdString(error.what()) + QLatin1Char('.');
-}
 
 // Runs a read or write of a project file. Any failure, running out of
 // memory included, ends in the error box instead of ending the program with

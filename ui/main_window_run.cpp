@@ -28,6 +28,11 @@ void TForm1::RunStateDelete::operator()(RunState* run) const noexcept
     delete run;
 }
 
+orlavo::RunSequencer& TForm1::runSequencer()
+{
+    return m_run->sequencer;
+}
+
 TForm1::~TForm1()
 {
     // The pane belongs to its frame and goes only later, with the window's
@@ -41,6 +46,11 @@ void TForm1::initRun()
     m_run.reset(new RunState(WebBrowser1Area, m_deps.browserPane, m_deps.ticks));
     connect(&m_run->WebBrowser1, &LazyBrowserPane::progressChange, this,
             [this](int Progress, int ProgressMax) { WebBrowser1ProgressChange(Progress, ProgressMax); });
+    connect(&m_run->WebBrowser1, &LazyBrowserPane::loadEnded, this,
+            [this](const orlavo::LoadEnding& ending) {
+                m_run->sequencer.loadEnded(ending);
+                showRun();
+            });
     showRun();
 }
 
@@ -70,6 +80,7 @@ void TForm1::showRun()
     Label44->setText(QString::fromStdString(shown.Label44));
     for (QLabel* label : {Label18, Label37, Label36, Label33, Label44})
         label->adjustSize();
+    showReport();
 }
 
 void TForm1::SpeedButton1Click()

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orlavo {
+
+// Appends one CSV field (RFC 4180): quoted when it holds a comma, a quote or a
+// line break, or when always is set; quotes inside are doubled.
+void appendCsvField(std::string& out, std::string_view field, bool always = false);
+
+// The fields of one record that stands on one line (no line break inside a
+// field); nullopt when a quote is left open or text follows a closing quote.
+std::optional<std::vector<std::string>> splitCsvLine(std::string_view line);
+
+} // namespace orlavo

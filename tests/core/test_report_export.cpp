@@ -1,0 +1,77 @@
+// The run report saved as CSV and as a web page: every text of a hostile
+// page's title or address arrives whole and harmless.
+#include "core/report_export.h"
+
+#include <gtest/gtest.h>
+
+using namespace orlavo;
+
+namespace {
+
+std::vector<EngineOutcome> hostileRun()
+{
+    EngineOutcome a;
+    a.EngineNumber = 3;
+    a.EngineName = "Excite";
+    a.request = "http://e3.test/add?url=a%2Cb&x=1";
+    a.outcome = Outcome::Answered;
+    a.httpStatus = 200;
+    a.finalAddress = "http://e3.test/thanks,\"done\"";
+    a.title = "Caf\xc3\xa9 <script>alert('x')</script>\r\nline two";
+    a.durationMs = 1449;
+
+    EngineOutcome b;
+    b.EngineNumber = 29;
+    b.EngineName = "MSN Search";
+    b.request = "http://e29.test/add";
+    b.outcome = Outcome::ConnectionFailed;
+    b.reason = "connection refused";
+    b.title = "=HYPERLINK(\"http://evil.test\")";
+    b.finalAddress = "http://e29.test/\xe9t\xe9"; // not UTF-8: Windows-1252
+    b.durationMs = 60000;
+
+    EngineOutcome c;
+    c.EngineNumber = 30;
+    c.EngineName = "whatUseek";
+    c.outcome = Outcome::Waiting;
+    return {a, b, c};
+}
+
+} // namespace
+
+TEST(ReportExport, CsvQuotesWhatItMustAndKeepsEveryByte)
+{
+    EXPECT_EQ(reportCsv(hostileRun()),
+              "Number,Engine,Outcome,HTTP status,Time (s),Final address,Title,Request\r\n"
+              "3,Excite,answered 200,200,1.4,\"http://e3.test/thanks,\"\"done\"\"\","
+              "\"Caf\xc3\xa9 <script>alert('x')</script>\r\nline two\","
+              "http://e3.test/add?url=a%2Cb&x=1\r\n"
+              "29,MSN Search,connection failed: connection refused,,60.0,"
+              "http://e29.test/\xc3\xa9t\xc3\xa9,\"'=HYPERLINK(\"\"http://evil.test\"\")\","
+              "http://e29.test/add\r\n"
+              "30,whatUseek,waiting,,,,,\r\n");
+}
+
+TEST(ReportExport, HtmlEscapesEveryText)
+{
+    const std::string html = reportHtml(hostileRun());
+    EXPECT_EQ(html.find("<script"), std::string::npos);
+    EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
+    EXPECT_NE(html.find("<td>Caf\xc3\xa9 &lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;\r\nline two</td>"),
+              std::string::npos);
+    EXPECT_NE(html.find("<td>http://e3.test/thanks,&quot;done&quot;</td>"), std::string::npos);
+    EXPECT_NE(html.find("<td>http://e3.test/add?url=a%2Cb&amp;x=1</td>"), std::string::npos);
+    EXPECT_NE(html.find("<td>http://e29.test/\xc3\xa9t\xc3\xa9</td>"), std::string::npos);
+    // The failed engine's row is marked; the answered and the waiting are not.
+    EXPECT_NE(html.find("<tr class=\"failed\"><td>29</td>"), std::string::npos);
+    EXPECT_NE(html.find("<tr><td>3</td>"), std::string::npos);
+    EXPECT_NE(html.find("<tr><td>30</td>"), std::string::npos);
+}
+
+TEST(ReportExport, SecondsWithOneDecimal)
+{
+    EXPECT_EQ(secondsText(0), "0.0");
+    EXPECT_EQ(secondsText(1449), "1.4");
+    EXPECT_EQ(secondsText(1450), "1.5");
+    EXPECT_EQ(secondsText(61000), "61.0");
+}
