@@ -72,7 +72,7 @@ Plan planRequests(std::vector<std::string> urls, const PlanOptions& options)
         if (hosts[i].empty())
             continue;
         if (options.exclude) {
-            if (std::string reason = options.exclude(urls[i]); !reason.empty()) {
+            if (std::string reason = options.exclude(urls[i], i); !reason.empty()) {
                 plan.leftOut.push_back({std::move(urls[i]), std::move(reason)});
                 continue;
             }

@@ -37,8 +37,9 @@ struct PlanOptions
 {
     std::string keyLocation; // empty: the key file at the top of each host
     std::size_t maxPerRequest = MaxUrlsPerRequest;
-    // Why a checked address is not sent now (cooldown, unchanged), or empty.
-    std::function<std::string(const std::string& url)> exclude;
+    // Why a checked address (in the form it is sent, and its place in the
+    // list given) is not sent now (cooldown, unchanged), or empty.
+    std::function<std::string(const std::string& url, std::size_t index)> exclude;
 };
 
 // Why a key location is unusable, in words; empty when it is fine or empty.

@@ -145,7 +145,8 @@ TEST(IndexNowPlan, LeavesOutWithReasons)
 {
     PlanOptions options;
     options.keyLocation = "https://example.com/blog/key.txt";
-    options.exclude = [](const std::string& url) {
+    options.exclude = [](const std::string& url, std::size_t index) {
+        EXPECT_EQ(url.ends_with("/recent"), index == 5);
         return url.ends_with("/recent") ? std::string("cooling down") : std::string();
     };
     const Plan plan = planRequests({"https://example.com/blog/a", "https://example.com/blog/a",
