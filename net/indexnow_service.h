@@ -67,7 +67,7 @@ public:
     // Checks each host's key file first: a host whose key file fails is not
     // sent, and the row says why. Then sends one request after another.
     void send(const std::string& endpoint, indexnow::Plan plan, const SendChoice& choice);
-    bool busy() const { return m_busy; }
+    bool busy() const { return m_busy || m_sending || m_collector; }
 
 signals:
     void progress(const QString& text, int done, int total);

@@ -116,6 +116,9 @@ void TForm1::buildMenu()
     Save1 = item(file, "Save1", QStringLiteral("Save"), [this] { Save1Click(); });
     SaveAs1 = item(file, "SaveAs1", QStringLiteral("Save As"), [this] { SaveAs1Click(); });
     Exit1 = item(file, "Exit1", QStringLiteral("Exit"), [this] { Exit1Click(); });
+    auto* tools = bar->addMenu(QStringLiteral("&Tools"));
+    tools->setObjectName(QStringLiteral("Tools1"));
+    addIndexNowEntry(tools);
     auto* help = bar->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("Help1"));
     About1 = item(help, "About1", QStringLiteral("About"), [this] { About1Click(); });

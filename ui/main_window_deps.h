@@ -5,6 +5,8 @@
 #include "ui/address_opener.h"
 #include "ui/dialogs.h"
 
+#include <filesystem>
+
 namespace orlavo::ui {
 
 // What the main window is given from outside: the program passes the real
@@ -15,6 +17,8 @@ struct MainWindowDeps
     AddressOpener& opener;
     orlavo::TickCounter& ticks;
     orlavo::HostTable hosts = orlavo::defaultHosts();
+    // The IndexNow ledger; empty: the one in the user's data folder.
+    std::filesystem::path indexNowLedger{};
 };
 
 } // namespace orlavo::ui

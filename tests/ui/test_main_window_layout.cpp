@@ -216,17 +216,19 @@ private slots:
     {
         MainWindowHarness h;
         const QList<QAction*> menus = h.window->menuBar()->actions();
-        QCOMPARE(menus.size(), 2);
+        QCOMPARE(menus.size(), 3);
         QCOMPARE(menus[0]->text(), QStringLiteral("File"));
-        QCOMPARE(menus[1]->text(), QStringLiteral("Help"));
+        QCOMPARE(menus[1]->text(), QStringLiteral("&Tools"));
+        QCOMPARE(menus[1]->menu()->objectName(), QStringLiteral("Tools1"));
+        QCOMPARE(menus[2]->text(), QStringLiteral("Help"));
         QStringList file;
         for (QAction* item : menus[0]->menu()->actions())
             file << item->objectName() + QLatin1Char('=') + item->text();
         QCOMPARE(file, QStringList({QStringLiteral("New1=New"), QStringLiteral("Open1=Open"),
                                     QStringLiteral("Save1=Save"), QStringLiteral("SaveAs1=Save As"),
                                     QStringLiteral("Exit1=Exit")}));
-        QCOMPARE(menus[1]->menu()->actions().constFirst()->objectName(), QStringLiteral("About1"));
-        QCOMPARE(menus[1]->menu()->actions().constFirst()->text(), QStringLiteral("About"));
+        QCOMPARE(menus[2]->menu()->actions().constFirst()->objectName(), QStringLiteral("About1"));
+        QCOMPARE(menus[2]->menu()->actions().constFirst()->text(), QStringLiteral("About"));
     }
 
     void pagesInTabOrder()
