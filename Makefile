@@ -38,6 +38,7 @@ NOSANDBOX = $(if $(filter 0,$(shell id -u)),QTWEBENGINE_DISABLE_SANDBOX=1,)
 bench: build
 	./$(BUILD)/bench/bench_requests
 	./$(BUILD)/bench/bench_project_file
+	./$(BUILD)/bench/bench_indexnow
 	$(XRUN) ./$(BUILD)/bench/bench_startup
 	$(NOSANDBOX) $(XRUN) ./$(BUILD)/bench/bench_run
 

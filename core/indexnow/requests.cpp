@@ -1,5 +1,6 @@
 #include "core/indexnow/requests.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -80,6 +81,7 @@ Plan planRequests(std::vector<std::string> urls, const PlanOptions& options)
         auto found = lastBatchOfHost.find(hosts[i]);
         if (found == lastBatchOfHost.end() || plan.batches[found->second].urls.size() >= perRequest) {
             plan.batches.push_back({hosts[i], {}});
+            plan.batches.back().urls.reserve(std::min(perRequest, urls.size() - i));
             lastBatchOfHost[hosts[i]] = plan.batches.size() - 1;
             found = lastBatchOfHost.find(hosts[i]);
         }

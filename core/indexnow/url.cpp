@@ -1,6 +1,7 @@
 #include "core/indexnow/url.h"
 
 #include <algorithm>
+#include <array>
 
 namespace orlavo::indexnow {
 
@@ -20,11 +21,15 @@ std::string lowered(std::string_view s)
 
 // Characters RFC 3986 allows in a path and query as they stand ('%' is
 // handled apart).
-bool isUriCharacter(char c)
-{
-    static constexpr std::string_view Others = "-._~:/?#[]@!$&'()*+,;=";
-    return isAlpha(c) || isDigit(c) || Others.find(c) != std::string_view::npos;
-}
+constexpr auto UriCharacters = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[static_cast<std::size_t>(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || std::string_view("-._~:/?#[]@!$&'()*+,;=").find(static_cast<char>(c)) != std::string_view::npos;
+    return table;
+}();
+
+bool isUriCharacter(char c) { return UriCharacters[static_cast<unsigned char>(c)]; }
 
 void appendEncodedByte(std::string& out, unsigned char b)
 {
@@ -104,18 +109,22 @@ UrlCheck checkUrl(std::string_view text)
         rest = rest.substr(0, hash); // the fragment never reaches the server
     if (rest.empty() || rest.front() != '/')
         url.path.push_back('/');
+    url.path.reserve(url.path.size() + rest.size());
+    std::size_t run = 0; // start of the bytes that stand as they are
     for (std::size_t i = 0; i < rest.size(); ++i) {
         const char c = rest[i];
         const auto b = static_cast<unsigned char>(c);
         if (b < 0x20 || b == 0x7F)
             return fail("holds a control character");
-        if (c == '%' && i + 2 < rest.size() && isHex(rest[i + 1]) && isHex(rest[i + 2]))
-            url.path += c;
-        else if (c == '%' || !isUriCharacter(c))
-            appendEncodedByte(url.path, b);
-        else
-            url.path += c;
+        const bool keep = c == '%' ? i + 2 < rest.size() && isHex(rest[i + 1]) && isHex(rest[i + 2])
+                                   : isUriCharacter(c);
+        if (keep)
+            continue;
+        url.path.append(rest.substr(run, i - run));
+        appendEncodedByte(url.path, b);
+        run = i + 1;
     }
+    url.path.append(rest.substr(run));
     url.text = origin(url);
     url.text.append(url.path);
     if (url.text.size() > MaxUrlLength)
