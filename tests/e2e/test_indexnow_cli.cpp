@@ -95,6 +95,15 @@ private slots:
         QCOMPARE(f.server().posts().size(), std::size_t{1});
         QCOMPARE(f.cli({QStringLiteral("send"), f.path("p.orl"), QStringLiteral("--insist")}).status, 0);
         QCOMPARE(f.server().posts().size(), std::size_t{2});
+
+        // Only changed: /a's sitemap date is older than its last send; /b has none.
+        const Run changed = f.cli({QStringLiteral("send"), f.path("p.orl"), QStringLiteral("--insist"),
+                                   QStringLiteral("--only-changed")});
+        QCOMPARE(changed.status, 0);
+        QVERIFY2(changed.err.contains(QStringLiteral("/a: Not sent: unchanged since it was last received")),
+                 qPrintable(changed.err));
+        QCOMPARE(f.server().posts().size(), std::size_t{3});
+        QVERIFY(f.server().posts()[2].body.ends_with("\"urlList\":[\"" + o + "/b?x=1&y=%222%22\"]}"));
     }
 
     void previewPrintsTheExactBodiesAndSendsNothing()
