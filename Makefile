@@ -40,6 +40,7 @@ bench: build
 	./$(BUILD)/bench/bench_project_file
 	./$(BUILD)/bench/bench_indexnow
 	$(XRUN) ./$(BUILD)/bench/bench_startup
+	$(XRUN) ./$(BUILD)/bench/bench_preview
 	$(NOSANDBOX) $(XRUN) ./$(BUILD)/bench/bench_run
 
 # Renders the windows to docs/screenshots/ without a display.

@@ -238,13 +238,28 @@ std::string buildRequest(const CompiledTemplate& pieces, const Values& values,
     return url;
 }
 
+std::size_t engineIndex(int number)
+{
+    if (number < 1 || number > EngineCount)
+        throw std::out_of_range("engine number " + std::to_string(number));
+    return static_cast<std::size_t>(number - 1);
+}
+
 } // namespace
 
 std::string_view engineName(int number)
 {
-    if (number < 1 || number > EngineCount)
-        throw std::out_of_range("engine number " + std::to_string(number));
-    return Templates[static_cast<std::size_t>(number - 1)].name;
+    return Templates[engineIndex(number)].name;
+}
+
+std::vector<std::string_view> requestPlaceholders(int number)
+{
+    std::vector<std::string_view> names;
+    for (const Piece& piece : compiledTemplates()[engineIndex(number)]) {
+        if (piece.value != Piece::NoValue)
+            names.push_back(Placeholders[piece.value].name);
+    }
+    return names;
 }
 
 const HostTable& defaultHosts()

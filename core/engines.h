@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orlavo {
 
@@ -26,6 +27,11 @@ using HostTable = ByEngine<std::string>;
 
 // The display name of engine `number` (1 to 32).
 std::string_view engineName(int number);
+
+// The names of the values inserted into engine `number`'s request, in the order
+// they stand in its template: profile field names, "FullName", "HOST" (the
+// engine's own host) and "whatUseekPos" (the position of the whatUseek pick).
+std::vector<std::string_view> requestPlaceholders(int number);
 
 // The hosts the program submits to.
 const HostTable& defaultHosts();

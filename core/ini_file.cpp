@@ -4,12 +4,20 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 namespace orlavo {
 
 namespace {
 
 constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
+
+// A value's first blank or tab is stored escaped, as blanks right after the
+// equals sign are read as spacing, not as part of the value.
+constexpr std::pair<std::string_view, std::string_view> LeadingBlankEscapes[] = {
+    {"\\x20", " "},
+    {"\\x09", "\t"},
+};
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -63,79 +71,105 @@ IniFile::IniFile(std::filesystem::path file) : m_file(std::move(file)) {}
 
 std::string_view IniFile::raw(const Line& line) const
 {
-    return line.edited ? std::string_view(line.text)
-                       : std::string_view(m_text).substr(line.begin, line.size);
+    return line.edit != Line::Unedited ? std::string_view(m_edits[line.edit])
+                                       : std::string_view(m_text).substr(line.begin, line.size);
 }
 
 std::string_view IniFile::name(const Line& line) const
 {
-    return raw(line).substr(line.nameBegin, line.nameEnd - line.nameBegin);
+    const std::string_view bytes = raw(line);
+    Parts parts;
+    parseLine(bytes, parts);
+    return bytes.substr(parts.nameBegin, parts.nameEnd - parts.nameBegin);
 }
 
 std::string_view IniFile::value(const Line& line) const
 {
-    return raw(line).substr(line.valueBegin, line.contentEnd - line.valueBegin);
+    const std::string_view bytes = raw(line);
+    Parts parts;
+    parseLine(bytes, parts);
+    return bytes.substr(parts.valueBegin, parts.contentEnd - parts.valueBegin);
 }
 
 std::string& IniFile::edit(Line& line)
 {
-    if (!line.edited) {
-        line.text = std::string(raw(line));
-        line.edited = true;
+    if (line.edit == Line::Unedited) {
+        m_edits.emplace_back(raw(line));
+        line.edit = static_cast<std::uint32_t>(m_edits.size() - 1);
     }
-    return line.text;
+    return m_edits[line.edit];
 }
 
 void IniFile::load()
 {
     if (m_loaded)
         return;
-    if (std::optional<std::string> bytes = readFileIfExists(m_file))
+    if (std::optional<std::string> bytes = readFileIfExists(m_file, MaxFileSize))
         m_text = std::move(*bytes);
+    if (std::optional<std::string> utf8 = utf16WithBomToUtf8(m_text))
+        m_text = std::move(*utf8);
     const std::string_view text = m_text;
-    m_lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-    std::size_t start = text.starts_with(Utf8Bom) ? Utf8Bom.size() : 0;
-    for (std::size_t begin = 0; begin < text.size();) {
-        const std::size_t lf = text.find('\n', begin);
-        const std::size_t end = lf == std::string_view::npos ? text.size() : lf + 1;
-        Line& line = m_lines.emplace_back();
-        line.begin = begin;
-        line.size = end - begin;
-        parseLine(line, text.substr(begin, end - begin), start);
+    m_bodyStart = text.starts_with(Utf8Bom) ? Utf8Bom.size() : 0;
+
+    // Added lines end as the file's own lines do: LF or CR alone only when
+    // every line end of the file is one.
+    const bool cr = text.find('\r') != std::string_view::npos;
+    const bool lf = text.find('\n') != std::string_view::npos;
+    m_lineEnd = lf && !cr ? "\n" : cr && !lf ? "\r" : "\r\n";
+
+    // Every section or key line holds a bracket or an equals sign.
+    const auto marks = static_cast<std::size_t>(std::count(text.begin(), text.end(), '=')
+                                                + std::count(text.begin(), text.end(), '['));
+    m_lines.reserve(marks + 1);
+    for (std::size_t begin = m_bodyStart; begin < text.size();) {
+        std::size_t end = begin;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n')
+            ++end;
+        if (end < text.size())
+            end += text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1;
+        const std::string_view bytes = text.substr(begin, end - begin);
+        Parts parts;
+        if (const std::optional<Kind> kind = parseLine(bytes, parts)) {
+            Line& line = m_lines.emplace_back();
+            line.begin = static_cast<std::uint32_t>(begin);
+            line.size = static_cast<std::uint32_t>(end - begin);
+            line.kind = *kind;
+            line.nameHash = nameHash(bytes.substr(parts.nameBegin, parts.nameEnd - parts.nameBegin));
+        }
         begin = end;
-        start = 0;
     }
+    Line& last = m_lines.emplace_back();
+    last.begin = static_cast<std::uint32_t>(text.size());
+    last.kind = Kind::End;
     m_loaded = true;
 }
 
-void IniFile::parseLine(Line& line, std::string_view s, std::size_t start)
+std::optional<IniFile::Kind> IniFile::parseLine(std::string_view s, Parts& parts)
 {
     std::size_t end = s.size();
     if (end > 0 && s[end - 1] == '\n')
         --end;
     if (end > 0 && s[end - 1] == '\r')
         --end;
-    line.contentEnd = end;
+    parts.contentEnd = end;
 
-    const std::size_t first = skipBlanks(s, start, end);
+    const std::size_t first = skipBlanks(s, 0, end);
     if (first < end && s[first] == '[') {
         const std::size_t close = s.find(']', first);
         if (close < end) {
-            line.kind = Kind::Section;
-            line.nameBegin = skipBlanks(s, first + 1, close);
-            line.nameEnd = trimBlanksBack(s, line.nameBegin, close);
-            line.nameHash = nameHash(s.substr(line.nameBegin, line.nameEnd - line.nameBegin));
-            return;
+            parts.nameBegin = skipBlanks(s, first + 1, close);
+            parts.nameEnd = trimBlanksBack(s, parts.nameBegin, close);
+            return Kind::Section;
         }
     }
     const std::size_t equals = s.find('=', first);
     if (equals < end) {
-        line.kind = Kind::Key;
-        line.nameBegin = first;
-        line.nameEnd = trimBlanksBack(s, first, equals);
-        line.valueBegin = equals + 1;
-        line.nameHash = nameHash(s.substr(line.nameBegin, line.nameEnd - line.nameBegin));
+        parts.nameBegin = first;
+        parts.nameEnd = trimBlanksBack(s, first, equals);
+        parts.valueBegin = skipBlanks(s, equals + 1, end);
+        return Kind::Key;
     }
+    return std::nullopt;
 }
 
 void IniFile::indexSections()
@@ -191,7 +225,12 @@ std::string IniFile::readString(std::string_view section, std::string_view key,
     const std::optional<std::size_t> at = findKey(section, key);
     if (!at)
         return std::string(defaultValue);
-    return decodeStoredText(value(m_lines[*at]));
+    const std::string_view stored = value(m_lines[*at]);
+    for (const auto& [escape, blank] : LeadingBlankEscapes) {
+        if (stored.starts_with(escape))
+            return std::string(blank) + decodeStoredText(stored.substr(escape.size()));
+    }
+    return decodeStoredText(stored);
 }
 
 long long IniFile::readInteger(std::string_view section, std::string_view key,
@@ -210,39 +249,44 @@ long long IniFile::readInteger(std::string_view section, std::string_view key,
     return value;
 }
 
-void IniFile::insertLine(std::size_t at, std::string text)
+void IniFile::insertLine(std::size_t at, std::string text, Kind kind)
 {
-    // The line before may be the file's last one, without a line end.
-    if (at > 0) {
-        Line& before = m_lines[at - 1];
-        if (!raw(before).ends_with('\n')) {
-            std::string& bytes = edit(before);
-            bytes += bytes.ends_with('\r') ? "\n" : "\r\n";
-        }
-    }
     Line line;
-    line.edited = true;
-    line.text = std::move(text) + "\r\n";
-    parseLine(line, line.text, 0);
-    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+    line.added = true;
+    line.kind = kind;
+    Parts parts;
+    parseLine(text, parts);
+    line.nameHash = nameHash(std::string_view(text).substr(parts.nameBegin, parts.nameEnd - parts.nameBegin));
+    m_edits.push_back(std::move(text) + std::string(m_lineEnd));
+    line.edit = static_cast<std::uint32_t>(m_edits.size() - 1);
+    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(at), line);
     m_indexed = false;
 }
 
 void IniFile::writeString(std::string_view section, std::string_view key, std::string_view value)
 {
-    const std::string stored = escapeLineBreaks(value);
+    std::string stored = escapeLineBreaks(value);
+    // Blanks after the equals sign are not part of the value.
+    for (const auto& [escape, blank] : LeadingBlankEscapes) {
+        if (stored.starts_with(blank)) {
+            stored.replace(0, blank.size(), escape);
+            break;
+        }
+    }
     if (const std::optional<std::size_t> at = findKey(section, key)) {
-        Line& line = m_lines[*at];
-        edit(line).replace(line.valueBegin, line.contentEnd - line.valueBegin, stored);
-        line.contentEnd = line.valueBegin + stored.size();
+        // The blanks around the equals sign stay as they were.
+        std::string& bytes = edit(m_lines[*at]);
+        Parts parts;
+        parseLine(bytes, parts);
+        bytes.replace(parts.valueBegin, parts.contentEnd - parts.valueBegin, stored);
         return;
     }
 
     std::string keyLine = std::string(key) + '=' + stored;
     const std::optional<std::size_t> header = findSection(section);
     if (!header) {
-        insertLine(m_lines.size(), '[' + std::string(section) + ']');
-        insertLine(m_lines.size(), std::move(keyLine));
+        insertLine(m_lines.size(), '[' + std::string(section) + ']', Kind::Section);
+        insertLine(m_lines.size(), std::move(keyLine), Kind::Key);
         return;
     }
     // After the section's last key, or right after its header. Only the
@@ -253,7 +297,7 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
         if (m_lines[i].kind == Kind::Key)
             after = i;
     }
-    insertLine(after + 1, std::move(keyLine));
+    insertLine(after + 1, std::move(keyLine), Kind::Key);
 }
 
 void IniFile::writeInteger(std::string_view section, std::string_view key, long long value)
@@ -263,13 +307,22 @@ void IniFile::writeInteger(std::string_view section, std::string_view key, long 
 
 std::string IniFile::content() const
 {
-    std::size_t size = 0;
-    for (const Line& line : m_lines)
-        size += raw(line).size();
+    std::size_t size = m_text.size();
+    for (const std::string& edited : m_edits)
+        size += edited.size() + m_lineEnd.size();
     std::string out;
     out.reserve(size);
-    for (const Line& line : m_lines)
+    // The lines not listed lie between the listed ones in the loaded text.
+    std::size_t copied = 0;
+    for (const Line& line : m_lines) {
+        if (!line.added) {
+            out.append(m_text, copied, line.begin - copied);
+            copied = line.begin + line.size;
+        } else if (!out.empty() && out.back() != '\n' && out.back() != '\r') {
+            out += m_lineEnd; // the file's last line had no line end
+        }
         out += raw(line);
+    }
     return out;
 }
 

@@ -112,7 +112,7 @@ void WriteData(const std::filesystem::path& file, const Profile& profile)
         writeProfile(ini, profile);
     } catch (const FileError&) {
         // The old content, which the new one keeps, could not be read.
-        throw FileError("Unable to write to " + file.string());
+        throw FileError::unableToWrite(file);
     }
     ini.updateFile(Flush::ToDisk);
 }

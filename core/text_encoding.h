@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,11 @@ bool isValidUtf8(std::string_view bytes);
 // Decodes Windows-1252 bytes into UTF-8. The five bytes the code page leaves
 // undefined map to the C1 controls of the same number, as Windows does.
 std::string windows1252ToUtf8(std::string_view bytes);
+
+// Decodes UTF-16 text that starts with a byte-order mark (little or big
+// endian) into UTF-8 without the mark; nullopt for bytes without such a
+// mark. A lone surrogate or a trailing odd byte becomes U+FFFD.
+std::optional<std::string> utf16WithBomToUtf8(std::string_view bytes);
 
 // A value as found in a file: kept when it is UTF-8, else read as
 // Windows-1252; then its escapes are undone (unescapeLineBreaks).

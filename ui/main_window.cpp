@@ -118,6 +118,7 @@ void TForm1::buildMenu()
     Exit1 = item(file, "Exit1", QStringLiteral("Exit"), [this] { Exit1Click(); });
     auto* tools = bar->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("Tools1"));
+    buildPreviewMenu(tools);
     addIndexNowEntry(tools);
     auto* help = bar->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("Help1"));

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <exception>
 #include <filesystem>
 
 namespace orlavo::ui {
@@ -22,6 +23,23 @@ std::filesystem::path toPath(const QString& path)
 QString errorText(const orlavo::FileError& error)
 {
     return QString::fromStdString(error.what()) + QLatin1Char('.');
+}
+
+// Runs a read or write of a project file. Any failure, running out of
+// memory included, ends in the error box instead of ending the program with
+// unsaved edits; `otherwise` words a failure that brought no text of its own.
+template<typename Action>
+bool fileCommand(QWidget* window, Dialogs& dialogs, const orlavo::FileError& otherwise, Action action)
+{
+    try {
+        action();
+        return true;
+    } catch (const orlavo::FileError& error) {
+        dialogs.showError(window, errorText(error));
+    } catch (const std::exception&) {
+        dialogs.showError(window, errorText(otherwise));
+    }
+    return false;
 }
 } // namespace
 
@@ -43,12 +61,10 @@ void TForm1::Open1Click()
     // Read into a copy first, so that a file that cannot be read changes nothing.
     orlavo::Profile loaded = currentProfile();
     orlavo::EngineTable engines = m_state.Engines;
-    try {
-        orlavo::ReadData(toPath(path), loaded, engines);
-    } catch (const orlavo::FileError& error) {
-        m_deps.dialogs.showError(this, errorText(error));
+    const std::filesystem::path file = toPath(path);
+    if (!fileCommand(this, m_deps.dialogs, orlavo::FileError::unableToRead(file),
+                     [&] { orlavo::ReadData(file, loaded, engines); }))
         return;
-    }
 
     freshProfile();
     applyProfile(loaded);
@@ -81,12 +97,10 @@ void TForm1::FieldChange()
 
 bool TForm1::writeProject(const QString& path)
 {
-    try {
-        orlavo::WriteData(toPath(path), currentProfile());
-    } catch (const orlavo::FileError& error) {
-        m_deps.dialogs.showError(this, errorText(error));
+    const std::filesystem::path file = toPath(path);
+    if (!fileCommand(this, m_deps.dialogs, orlavo::FileError::unableToWrite(file),
+                     [&] { orlavo::WriteData(file, currentProfile()); }))
         return false;
-    }
     // Only a completed write retitles the profile.
     m_state.ProjectFileName = path.toStdString();
     Hide_All();

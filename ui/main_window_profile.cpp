@@ -81,6 +81,9 @@ void TForm1::setTick(int EngineNumber, bool ticked)
 void TForm1::setModified(bool modified)
 {
     Save1->setEnabled(modified);
+    // Every change passes here: edits, ticks and picks set the mark; New and
+    // Open clear it once they have replaced the profile.
+    emit profileChanged();
 }
 
 bool TForm1::isModified() const

@@ -8,13 +8,26 @@
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineSettings>
 
+#include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QTimer>
 
 namespace orlavo::ui {
 
 namespace {
 
-// A page that opens no other windows and never leaves the web for local files.
+// The pane shows web pages and nothing else: no local files, and no address
+// of another scheme, which would otherwise go to whatever program the
+// desktop has for it.
+bool isWebAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+// A page that opens no other windows, never leaves the web and never waits
+// for the user: engine pages are third-party content, and a question left
+// open would hold the run up while its time limit moves it on.
 class GuardedPage : public QWebEnginePage
 {
 public:
@@ -26,11 +39,56 @@ protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type,
                                  bool isMainFrame) override
     {
-        if (url.isLocalFile())
+        if (!isWebAddress(url))
             return false;
         return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
     }
+
+    void javaScriptAlert(const QUrl&, const QString&) override {}
+
+    // The "leave page?" question of a page that asks before it is left
+    // comes here too: the run always leaves. Any other question is declined.
+    bool javaScriptConfirm(const QUrl&, const QString& question) override
+    {
+        return question == leavePageQuestion();
+    }
+
+    bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override
+    {
+        return false;
+    }
+
+    // A page's console is its own business; it is not the program's output.
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
+                                  const QString&) override
+    {
+    }
+
+private:
+    // As the page words it.
+    static QString leavePageQuestion()
+    {
+        return QCoreApplication::translate("QWebEnginePage",
+                                           "Are you sure you want to leave this page? "
+                                           "Changes that you made may not be saved.");
+    }
 };
+
+// WebEngine describes its graphics set-up at length when it starts, as
+// information; its warnings and errors still come through. Rules given in
+// QT_LOGGING_RULES still decide, so the description can be asked for.
+QLoggingCategory::CategoryFilter previousFilter = nullptr;
+
+void quietStartUpDescription(QLoggingCategory* category)
+{
+    if (previousFilter)
+        previousFilter(category);
+    if (qstrcmp(category->categoryName(), "qt.webenginecontext") == 0
+        && !qEnvironmentVariable("QT_LOGGING_RULES").contains(QLatin1String("qt.webenginecontext"))) {
+        category->setEnabled(QtDebugMsg, false);
+        category->setEnabled(QtInfoMsg, false);
+    }
+}
 
 void restrictSettings(QWebEngineSettings* settings)
 {
@@ -44,14 +102,26 @@ void restrictSettings(QWebEngineSettings* settings)
     settings->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
     settings->setAttribute(QWebEngineSettings::AllowWindowActivationFromJavaScript, false);
     settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+    settings->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+}
+
+// Off the record: the program keeps nothing of the engines' pages on disk.
+// The first profile starts WebEngine, so the log is made quiet before.
+QWebEngineProfile* newProfile(QObject* parent)
+{
+    static const bool quiet = [] {
+        previousFilter = QLoggingCategory::installFilter(quietStartUpDescription);
+        return true;
+    }();
+    Q_UNUSED(quiet);
+    return new QWebEngineProfile(parent);
 }
 
 } // namespace
 
 WebBrowser::WebBrowser(QWidget* parent)
     : QWebEngineView(parent)
-    // Off the record: the program keeps nothing of the engines' pages on disk.
-    , m_profile(new QWebEngineProfile(this))
+    , m_profile(newProfile(this))
 {
     setObjectName(QStringLiteral("WebBrowser1"));
 
@@ -86,8 +156,9 @@ WebBrowser::~WebBrowser()
 void WebBrowser::navigate(const std::string& url)
 {
     const QUrl address(QString::fromStdString(url));
-    // An address that cannot be loaded ends at once; nothing will start.
-    m_awaitingLoad = address.isValid() && !address.isEmpty();
+    // An address that cannot be loaded, or that the page refuses, ends at
+    // once; nothing will start.
+    m_awaitingLoad = address.isValid() && isWebAddress(address);
     m_reportsAreCurrent = false;
     // Queued the same way as the page's own reports, so it arrives after
     // every report queued before this call and before any queued after it.

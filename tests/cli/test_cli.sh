@@ -49,15 +49,24 @@ head -c 18 "$dir/existing.orl" | cmp -s - <(printf '[Notes]\r\nby=hand\r\n') || 
 
 # File errors: the program's own texts, exit status 1, the old file untouched.
 run resave "$sample" "$dir/missing/out.orl"
-expect 1 "Unable to write to $dir/missing/out.orl." "write error"
+expect 1 "Unable to write to \"$dir/missing/out.orl\"." "write error"
+# The path stands apart from the sentence, even when empty or a dot.
+run resave "$sample" ""
+expect 1 'Unable to write to "".' "write to an empty path"
+run resave "$sample" .
+expect 1 'Unable to write to ".".' "write to a folder"
 mkdir "$dir/folder.orl"
 run requests "$dir/folder.orl"
-expect 1 "Unable to read $dir/folder.orl." "read error"
+expect 1 "Unable to read \"$dir/folder.orl\"." "read error"
 [ ! -s "$dir/out" ] || fail "read error printed requests"
 cp "$dir/new.orl" "$dir/keep.orl"
 run resave "$dir/folder.orl" "$dir/keep.orl"
-expect 1 "Unable to read $dir/folder.orl." "resave read error"
+expect 1 "Unable to read \"$dir/folder.orl\"." "resave read error"
 cmp -s "$sample" "$dir/keep.orl" || fail "a failed resave changed OUT"
+truncate -s 100G "$dir/huge.orl"
+run requests "$dir/huge.orl"
+expect 1 "\"$dir/huge.orl\" is too large to be an Orlavo project file." "file too large"
+[ ! -s "$dir/out" ] || fail "a file too large printed requests"
 
 # Output that cannot be written is a failure, never a success.
 if [ -w /dev/full ]; then

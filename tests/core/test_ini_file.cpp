@@ -86,7 +86,7 @@ TEST(IniFile, WritingKeepsForeignLinesAndReplacesValuesWhereTheyStand)
               "[Other]\r\n"
               "keep=me\r\n"
               "[ user info ]\n"
-              "  URL =http://a/\n"
+              "  URL = http://a/\n"
               "Extra=stays\r\n"
               "title=New\r\n"
               "Fax=5\r\n"
@@ -222,7 +222,7 @@ TEST(IniFile, ExistingUnreadableFileIsAnError)
         folder.readString("S", "K", "");
         FAIL() << "no error";
     } catch (const FileError& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to read " + (dir / "folder.orl").string());
+        EXPECT_EQ(std::string(e.what()), "Unable to read \"" + (dir / "folder.orl").string() + '"');
     }
 
     if (permissionsApply()) {
@@ -244,7 +244,7 @@ TEST(IniFile, FailedWriteLeavesTheFileAsItWas)
             ini.updateFile();
             ADD_FAILURE() << "no error for " << file;
         } catch (const FileError& e) {
-            EXPECT_EQ(std::string(e.what()), "Unable to write to " + file.string());
+            EXPECT_EQ(std::string(e.what()), "Unable to write to \"" + file.string() + '"');
         }
     };
 
@@ -350,7 +350,7 @@ TEST(IniFile, LinkPlantedInASharedFolderIsNotFollowed)
             replaceFileContent(link, "[S]\r\nK=new\r\n");
             ADD_FAILURE() << "followed";
         } catch (const FileError& e) {
-            EXPECT_EQ(std::string(e.what()), "Unable to write to " + link.string());
+            EXPECT_EQ(std::string(e.what()), "Unable to write to \"" + link.string() + '"');
         }
     }
     EXPECT_EQ(readBytes(dir / "victim.orl"), "[S]\r\nK=old\r\n");

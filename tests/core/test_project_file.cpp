@@ -244,7 +244,7 @@ TEST(ProjectFile, UnreadableFileIsAnErrorAndChangesNothing)
             ReadData(dir / name, profile, engines);
             ADD_FAILURE() << "no error";
         } catch (const FileError& e) {
-            EXPECT_EQ(std::string(e.what()), "Unable to read " + (dir / name).string());
+            EXPECT_EQ(std::string(e.what()), "Unable to read \"" + (dir / name).string() + '"');
         }
         EXPECT_EQ(profile, sampleProfile());
         EXPECT_EQ(engines, allSelected());
@@ -272,7 +272,7 @@ TEST(ProjectFile, FailedWriteReportsThePathAndLeavesTheFileUnchanged)
             WriteData(file, sampleProfile());
             ADD_FAILURE() << "no error";
         } catch (const FileError& e) {
-            EXPECT_EQ(std::string(e.what()), "Unable to write to " + file.string());
+            EXPECT_EQ(std::string(e.what()), "Unable to write to \"" + file.string() + '"');
         }
         if (fs::is_regular_file(file)) {
             fs::permissions(file, fs::perms::owner_read, fs::perm_options::add);

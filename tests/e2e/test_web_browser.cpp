@@ -2,6 +2,7 @@
 #include "tests/e2e/loopback_server.h"
 #include "ui/web_browser.h"
 
+#include <QDesktopServices>
 #include <QTest>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineLoadingInfo>
@@ -33,7 +34,47 @@ std::string mediaRequest(const std::string& constraints)
            "function (e) { document.title = e.name == 'NotAllowedError' ? 'denied' : e.name; });";
 }
 
+// Every message the program logs, with its category and type, and every
+// address handed to the desktop's openers.
+struct Logged
+{
+    QtMsgType type;
+    QString category;
+    QString text;
+};
+QList<Logged> logged;
+QtMessageHandler previousHandler = nullptr;
+
+void recordMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    logged.append({type, QString::fromLatin1(context.category), text});
+    previousHandler(type, context, text);
+}
+
+// Other scheme targets a page may try to reach: a made-up one, which the
+// desktop would hand to whatever program claims it, and two well-known ones.
+constexpr const char* OtherSchemes[] = {"orlavo-test-scheme", "mailto", "javascript"};
+
+std::string otherSchemeTarget(const std::string& scheme)
+{
+    if (scheme == "mailto")
+        return "mailto:someone@example.invalid";
+    if (scheme == "javascript")
+        return "javascript:void(0)";
+    return scheme + ":whatever";
+}
+
 } // namespace
+
+// Stands in for the desktop's opener of the schemes a page must not reach.
+class RecordingOpener : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
 
 class TestWebBrowser : public QObject
 {
@@ -49,11 +90,48 @@ private:
 
     std::unique_ptr<LoopbackServer> m_server;
     std::unique_ptr<WebBrowser> m_pane;
+    RecordingOpener m_opener;
 
 private slots:
     void initTestCase()
     {
+        previousHandler = qInstallMessageHandler(recordMessage);
+        for (const char* scheme : OtherSchemes)
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_opener, "open");
         m_server = std::make_unique<LoopbackServer>();
+        for (const char* schemeName : OtherSchemes) {
+            const std::string scheme = schemeName;
+            const std::string target = otherSchemeTarget(scheme);
+            m_server->serve("/go-" + scheme,
+                            script("location.href = '" + target + "';"
+                                   "setTimeout(function () { document.title = 'stayed'; }, 500);"));
+            m_server->serve("/frame-" + scheme,
+                            "<!DOCTYPE html><title>loading</title><iframe src=\"" + target
+                                + "\"></iframe><script>setTimeout(function () {"
+                                  " document.title = 'stayed'; }, 500);</script>");
+            m_server->serve("/link-" + scheme,
+                            "<!DOCTYPE html><title>ready</title><a href=\"" + target
+                                + "\" onclick=\"document.title = 'clicked'\" style=\"display: block;"
+                                  " position: fixed; left: 0; top: 0; width: 100%; height: 100%\">"
+                                  "link</a>");
+        }
+        m_server->serve("/dialogs", script("var n = 0;"
+                                           "for (var i = 0; i < 1000; ++i) { alert(i); ++n; }"
+                                           "var c = confirm('sure?');"
+                                           "var p = prompt('name?', 'x');"
+                                           "document.title = n + ' ' + c + ' ' + p;"));
+        m_server->serve("/alert-loop", script("setInterval(function () { alert('again'); }, 0);"
+                                              "document.title = 'looping';"));
+        m_server->serve("/ask-to-stay",
+                        "<!DOCTYPE html><title>guarded</title>"
+                        "<div onclick=\"document.title = 'clicked'\" style=\"position: fixed;"
+                        " left: 0; top: 0; width: 100%; height: 100%\"></div>"
+                        "<script>window.onbeforeunload = function (e) {"
+                        " e.preventDefault(); e.returnValue = 'stay'; return 'stay'; };</script>");
+        m_server->serve("/next", script("document.title = 'next';"));
+        m_server->serve("/console", script("console.log('console-marker');"
+                                           "console.error('console-marker');"
+                                           "document.title = 'logged';"));
         m_server->serve("/popup", script("var w = window.open('/opened');"
                                          "document.title = w ? 'opened' : 'blocked';"));
         m_server->serve("/notify", script("Notification.requestPermission()"
@@ -88,6 +166,9 @@ private slots:
     {
         m_pane.reset();
         m_server.reset();
+        for (const char* scheme : OtherSchemes)
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        qInstallMessageHandler(previousHandler);
     }
 
     // Busy from the call on, until the load is over, whatever the page
@@ -167,6 +248,89 @@ private slots:
         loadAndExpectTitle("/fetch-local", QStringLiteral("refused"));
         loadAndExpectTitle("/go-local", QStringLiteral("stayed"));
         QCOMPARE(m_pane->url().scheme(), QStringLiteral("http"));
+    }
+
+    // Only web pages load in the pane; nothing is handed to the desktop,
+    // whether a page goes there by itself, in a frame, by a click, or the
+    // pane is sent there.
+    void refusesOtherSchemes_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<QString>("how");
+        for (const char* scheme : OtherSchemes) {
+            for (const char* how : {"script", "frame", "click", "navigate"})
+                QTest::addRow("%s by %s", scheme, how) << QString::fromLatin1(scheme)
+                                                       << QString::fromLatin1(how);
+        }
+    }
+
+    void refusesOtherSchemes()
+    {
+        QFETCH(QString, scheme);
+        QFETCH(QString, how);
+        m_opener.opened.clear();
+        const std::string name = scheme.toStdString();
+        if (how == QLatin1String("script")) {
+            loadAndExpectTitle("/go-" + name, QStringLiteral("stayed"));
+        } else if (how == QLatin1String("frame")) {
+            loadAndExpectTitle("/frame-" + name, QStringLiteral("stayed"));
+        } else if (how == QLatin1String("click")) {
+            loadAndExpectTitle("/link-" + name, QStringLiteral("ready"));
+            QTest::mouseClick(m_pane->focusProxy(), Qt::LeftButton, {}, QPoint(100, 100));
+            QTRY_COMPARE_WITH_TIMEOUT(m_pane->title(), QStringLiteral("clicked"), LoadTimeout);
+            QTest::qWait(500); // where a navigation would have started by now
+        } else {
+            loadAndExpectTitle("/next", QStringLiteral("next"));
+            m_pane->navigate(otherSchemeTarget(name));
+            QVERIFY(!m_pane->busy());
+            QTest::qWait(500);
+        }
+        QCOMPARE(m_pane->url().scheme(), QStringLiteral("http"));
+        QCOMPARE(m_opener.opened, QList<QUrl>{});
+    }
+
+    // A failed load still shows the pane's own error page.
+    void showsItsOwnErrorPages()
+    {
+        m_pane->navigate("http://127.0.0.1:" + std::to_string(orlavo::test::refusedPort()) + "/");
+        QTRY_VERIFY_WITH_TIMEOUT(!m_pane->busy(), LoadTimeout);
+        QString text;
+        m_pane->page()->toPlainText([&](const QString& shown) { text = shown; });
+        QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty(), LoadTimeout);
+        QVERIFY2(text.contains(QLatin1String("127.0.0.1")), qPrintable(text));
+    }
+
+    // Alerts, questions and prompts are answered at once, unseen: a page
+    // that keeps raising them neither stops its own script nor the next load.
+    void answersPageDialogsAtOnce()
+    {
+        loadAndExpectTitle("/dialogs", QStringLiteral("1000 false null"));
+        loadAndExpectTitle("/alert-loop", QStringLiteral("looping"));
+        loadAndExpectTitle("/next", QStringLiteral("next"));
+    }
+
+    // A page that asks to be kept, once the user has clicked in it, is left
+    // all the same when the run moves on.
+    void leavesPagesThatAskToStay()
+    {
+        loadAndExpectTitle("/ask-to-stay", QStringLiteral("guarded"));
+        QTest::mouseClick(m_pane->focusProxy(), Qt::LeftButton, {}, QPoint(100, 100));
+        QTRY_COMPARE_WITH_TIMEOUT(m_pane->title(), QStringLiteral("clicked"), LoadTimeout);
+        loadAndExpectTitle("/next", QStringLiteral("next"));
+    }
+
+    // Engine pages' console messages and WebEngine's description of its
+    // graphics set-up are not the program's output.
+    void printsNeitherPageConsolesNorTheStartUpDescription()
+    {
+        loadAndExpectTitle("/console", QStringLiteral("logged"));
+        QTest::qWait(200); // console messages come apart from the title
+        for (const Logged& message : logged) {
+            QVERIFY2(!message.text.contains(QLatin1String("console-marker")), qPrintable(message.text));
+            QVERIFY2(message.category != QLatin1String("qt.webenginecontext")
+                         || message.type == QtWarningMsg || message.type == QtCriticalMsg,
+                     qPrintable(message.text));
+        }
     }
 
     // A download is cancelled, and the pane is idle again for the run.

@@ -167,7 +167,7 @@ private slots:
         const QString bad = dir.filePath(QStringLiteral("missing folder/bad.orl"));
         h.dialogs.fileAnswers << bad;
         h.action("SaveAs1")->trigger();
-        QCOMPARE(h.dialogs.errors, QStringList{QStringLiteral("Unable to write to ") + bad + "."});
+        QCOMPARE(h.dialogs.errors, QStringList{QStringLiteral("Unable to write to \"") + bad + "\"."});
         QVERIFY(h.saveEnabled());
         QCOMPARE(h.window->windowTitle(), QStringLiteral("Orlavo 2000 - good.orl"));
         QCOMPARE(QString::fromStdString(h.window->state().ProjectFileName), good);
@@ -198,7 +198,7 @@ private slots:
         h.action("SaveAs1")->trigger();
         QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                       | QFileDevice::ExeOwner));
-        QCOMPARE(h.dialogs.errors, QStringList{QStringLiteral("Unable to write to ") + path + "."});
+        QCOMPARE(h.dialogs.errors, QStringList{QStringLiteral("Unable to write to \"") + path + "\"."});
         QCOMPARE(readAll(path), QStringLiteral("[Other]\r\nKey=1\r\n"));
         QVERIFY(h.saveEnabled());
         QCOMPARE(h.window->windowTitle(), QStringLiteral("Orlavo 2000"));
@@ -234,18 +234,34 @@ private slots:
     void anUnreadableFileIsReportedAndChangesNothing()
     {
         QTemporaryDir dir;
-        MainWindowHarness h;
-        h.edit("Phone")->setText(QStringLiteral("555"));
-        const orlavo::Profile before = h.window->currentProfile();
         const QString folder = dir.filePath(QStringLiteral("folder.orl"));  // exists, not a file
         QVERIFY(QDir().mkdir(folder));
-        h.dialogs.saveAnswers << SaveChangesAnswer::Discard;
-        h.dialogs.fileAnswers << folder;
-        h.action("Open1")->trigger();
-        QCOMPARE(h.dialogs.errors, QStringList{QStringLiteral("Unable to read ") + folder + "."});
-        QCOMPARE(h.window->currentProfile(), before);
-        QCOMPARE(h.window->windowTitle(), QStringLiteral("Orlavo 2000"));
-        QVERIFY(h.saveEnabled());
+        const QString huge = dir.filePath(QStringLiteral("huge.orl"));  // sparse, 100 GB
+        {
+            QFile file(huge);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(qint64(100) * 1000 * 1000 * 1000));
+        }
+        const struct
+        {
+            QString path;
+            QString error;
+        } cases[] = {
+            {folder, QStringLiteral("Unable to read \"") + folder + "\"."},
+            {huge, '"' + huge + QStringLiteral("\" is too large to be an Orlavo project file.")},
+        };
+        for (const auto& c : cases) {
+            MainWindowHarness h;
+            h.edit("Phone")->setText(QStringLiteral("555"));
+            const orlavo::Profile before = h.window->currentProfile();
+            h.dialogs.saveAnswers << SaveChangesAnswer::Discard;
+            h.dialogs.fileAnswers << c.path;
+            h.action("Open1")->trigger();
+            QCOMPARE(h.dialogs.errors, QStringList{c.error});
+            QCOMPARE(h.window->currentProfile(), before);
+            QCOMPARE(h.window->windowTitle(), QStringLiteral("Orlavo 2000"));
+            QVERIFY(h.saveEnabled());
+        }
     }
 
     // The question before New, Open and closing drops unsaved changes.

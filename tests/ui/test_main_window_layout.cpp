@@ -218,8 +218,8 @@ private slots:
         const QList<QAction*> menus = h.window->menuBar()->actions();
         QCOMPARE(menus.size(), 3);
         QCOMPARE(menus[0]->text(), QStringLiteral("File"));
-        QCOMPARE(menus[1]->text(), QStringLiteral("&Tools"));
         QCOMPARE(menus[1]->menu()->objectName(), QStringLiteral("Tools1"));
+        QCOMPARE(menus[1]->text(), QStringLiteral("&Tools"));
         QCOMPARE(menus[2]->text(), QStringLiteral("Help"));
         QStringList file;
         for (QAction* item : menus[0]->menu()->actions())

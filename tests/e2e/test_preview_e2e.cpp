@@ -1,0 +1,146 @@
+// The request preview against what the browser pane really sends: every
+// engine ticked, each request shown must reach the loopback server.
+#include "core/tick_counter.h"
+#include "tests/e2e/loopback_server.h"
+#include "ui/address_opener.h"
+#include "ui/dialogs.h"
+#include "ui/field_text.h"
+#include "ui/main_window.h"
+#include "ui/preview_window.h"
+#include "ui/web_browser.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <string>
+
+using orlavo::test::LoopbackServer;
+using orlavo::ui::PreviewWindow;
+using orlavo::ui::TForm1;
+using orlavo::ui::setFieldText;
+
+namespace {
+
+constexpr int LoadTimeout = 30000;
+
+class StoppedTicks : public orlavo::TickCounter
+{
+public:
+    std::uint64_t now() const override { return 5000; }
+};
+
+class NoDialogs : public orlavo::ui::Dialogs
+{
+public:
+    QString chooseFile(QWidget*, const orlavo::ui::FileDialogRequest&) override { return {}; }
+    void showError(QWidget*, const QString& text) override { errors << text; }
+    orlavo::ui::SaveChangesAnswer askSaveChanges(QWidget*) override
+    {
+        return orlavo::ui::SaveChangesAnswer::Discard;
+    }
+    QStringList errors;
+};
+
+class NoOpener : public orlavo::ui::AddressOpener
+{
+public:
+    void open(const QString&) override {}
+};
+
+template <typename T>
+T* child(QObject* form, const QString& name)
+{
+    T* found = form->findChild<T*>(name);
+    if (!found)
+        qFatal("no control %s", qPrintable(name));
+    return found;
+}
+
+// The path and query of a shown address as they go on the wire: the pane
+// escapes the blanks of the templates' fixed text, and an address without a
+// path asks for "/".
+QString onTheWire(QString address, const QString& origin)
+{
+    if (!address.startsWith(origin))
+        return QStringLiteral("not at the server: ") + address;
+    QString target = address.mid(origin.size()).replace(QLatin1Char(' '), QStringLiteral("%20"));
+    return target.startsWith(QLatin1Char('?')) ? QLatin1Char('/') + target : target;
+}
+
+} // namespace
+
+class TestPreviewE2E : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void shownRequestsAreTheRequestsSent()
+    {
+        LoopbackServer server;
+        StoppedTicks ticks;
+        NoDialogs dialogs;
+        NoOpener opener;
+        TForm1 form(orlavo::ui::MainWindowDeps{.dialogs = dialogs,
+                                               .opener = opener,
+                                               .ticks = ticks,
+                                               .hosts = orlavo::test::hostsAt(server.host())});
+        form.show();
+        child<QTimer>(&form, QStringLiteral("Timer1"))->stop();  // ticks by hand
+
+        const std::pair<const char*, QString> fields[] = {
+            {"Company", QStringLiteral("Lee & Sons")},
+            {"Email", QStringLiteral("zo\u00eb+news@example.com")},
+            {"First_Name", QStringLiteral("Zo\u00eb")},
+            {"Last_Name", QStringLiteral("O'Lee")},
+            {"Street", QStringLiteral("1 High St #2")},
+            {"City", QStringLiteral("Town")},
+            {"Phone", QStringLiteral("+44 1 234")},
+            {"Fax", QStringLiteral("+44 1 235")},
+            {"Title", QStringLiteral("A=B?")},
+            {"URL", QStringLiteral("http://www.example.com/a b?x=1&y=2")},
+            {"KeyWords", QStringLiteral("one\ntwo")},
+            {"Description", QStringLiteral("50% off")},
+            {"Excite_Cat", QStringLiteral("Arts & Humanities")},
+        };
+        for (const auto& [name, value] : fields)
+            setFieldText(child<QWidget>(&form, QString::fromLatin1(name)), value);
+        for (int n = 1; n <= 32; ++n)
+            QTest::mouseClick(child<QCheckBox>(&form, QStringLiteral("CheckBox%1").arg(n)), Qt::LeftButton);
+
+        child<QAction>(&form, QStringLiteral("PreviewRequests1"))->trigger();
+        auto* preview = child<PreviewWindow>(&form, QStringLiteral("PreviewWindow"));
+        const QString origin = QStringLiteral("http://") + QString::fromStdString(server.host());
+        QStringList shown;
+        for (const QString& block : preview->requestsText().split(QStringLiteral("\n\n"))) {
+            const QStringList lines = block.split(QLatin1Char('\n'));
+            QCOMPARE(lines.size(), 3);
+            QVERIFY(lines[0].endsWith(QStringLiteral(" (") + QString::fromStdString(server.host()) + QLatin1Char(')')));
+            shown << onTheWire(lines[2], origin);
+        }
+        QCOMPARE(shown.size(), 32);
+
+        auto* label18 = child<QLabel>(&form, QStringLiteral("Label18"));
+        QTest::mouseClick(child<QToolButton>(&form, QStringLiteral("SpeedButton1")), Qt::LeftButton);
+        for (int n = 1; n <= 32; ++n) {
+            QTRY_COMPARE_WITH_TIMEOUT(server.targets().size(), std::size_t(n), LoadTimeout);
+            auto* pane = form.findChild<orlavo::ui::WebBrowser*>(QStringLiteral("WebBrowser1"));
+            QTRY_VERIFY_WITH_TIMEOUT(!pane->busy(), LoadTimeout);
+            form.Timer1Timer();
+        }
+        QCOMPARE(label18->text(), QStringLiteral("none"));
+
+        QStringList received;
+        for (const std::string& target : server.targets())
+            received << QString::fromStdString(target);
+        for (int i = 0; i < 32; ++i)
+            QCOMPARE(received[i], shown[i]);
+        QVERIFY(dialogs.errors.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestPreviewE2E)
+#include "test_preview_e2e.moc"
