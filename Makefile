@@ -3,14 +3,19 @@ BUILD      ?= build
 BUILD_ASAN ?= build-asan
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: run test deps build build-asan bench clean package screenshots
+.PHONY: run test deps build build-asan fuzz bench clean package screenshots
 
 run: build
 	./$(BUILD)/app/orlavo2000
 
+# As root, ctest also runs the cases that need a user without root's rights
+# through tests/run_unprivileged.sh; as anyone else the root-only cases skip.
 test: build build-asan
 	ctest --test-dir $(BUILD) --output-on-failure
 	ctest --test-dir $(BUILD_ASAN) --output-on-failure
+	@if [ "$$(id -u)" != 0 ]; then \
+	  echo "make test ran as $$(id -un), not root: the cases that need root (*AsRoot) were skipped"; \
+	fi
 
 deps:
 	bash scripts/install-deps.sh
@@ -25,6 +30,13 @@ build-asan: deps
 	  -DCMAKE_CXX_COMPILER=clang++-14 \
 	  -DORLAVO_CORE_ONLY=ON -DORLAVO_SANITIZE=ON -DORLAVO_FUZZ=ON
 	cmake --build $(BUILD_ASAN)
+
+# Open-ended fuzzing, FUZZ_SECONDS per target; new inputs and crashes go into
+# the committed corpus (tests/fuzz/corpus/), to be reviewed and committed.
+FUZZ_SECONDS ?= 300
+fuzz: build-asan
+	cmake -S . -B $(BUILD_ASAN) -DORLAVO_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --build $(BUILD_ASAN) --target fuzz
 
 # A Debian package of the program (CPack), written to $(BUILD)/.
 package: build

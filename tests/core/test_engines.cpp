@@ -63,7 +63,8 @@ struct Expected
     const char* pathAndQuery;
 };
 
-// The path and query after the host for fullProfile() with FullName "fn ln".
+// Each engine's name and the path and query after its host for fullProfile()
+// with FullName "fn ln".
 const Expected FullProfileRequests[] = {
     {1, "Altavista", "/cgi-bin/newurl?ad=1&q=u"},
     {2, "Lycos", "/cgi-bin/spider_now.pl?query=u&email=e"},
@@ -99,12 +100,12 @@ const Expected FullProfileRequests[] = {
      "/cgi-bin/addlist.cgi?name=fn%20ln&email=e&url=u&pname=t&desc=d&keyw=kw&city=ci"
      "&state=sta&country=cty&wr=w"},
     {20, "WebsMostLinked", "/cgi-bin/urlsub.cgi?fname=fn&lname=ln&url=u&email=e&ktj=OFF&B1=Submit"},
-    {21, nullptr,
+    {21, "AllDeal.com",
      "/add_site/addLink.asp?linkTitle=t&linkURL=u&mode=other&CatID=16&useremail=e&linkdesc=d"
      "&subscribe=OFF"},
-    {22, nullptr, "/search/web/addurl.asp?AddURL=u&email=e&todo=add"},
+    {22, "Searchy.com", "/search/web/addurl.asp?AddURL=u&email=e&todo=add"},
     {23, "Infomak", "?url=u&email=e"},
-    {24, nullptr, "/cgi-bin/addurl?NEWURL=u&EMAIL=e&Submit=Add+URL"},
+    {24, "WhatsNu.com", "/cgi-bin/addurl?NEWURL=u&EMAIL=e&Submit=Add+URL"},
     {25, "Yellow Pages",
      "/cgi-bin/e-board/addurl1.cgi?Website_Title1=t&Website_url=u&Website_Email=e"
      "&Website_description=d&key_1=kw&Classification=yc&BI_Name=fn%20ln&BI_CompanyName=co"
@@ -122,7 +123,7 @@ const Expected FullProfileRequests[] = {
      "&title=t&description=d"},
     {30, "whatUseek", "/cgi-bin/addurl.go?url=u&email=e&chk2=77&Dem102=202&submit=Add This URL"},
     {31, "EuroSeek", "/page.php?page=postsite&url=u"},
-    {32, nullptr, "/AddUrl/AddingURL?url=u&CAT=Add/Update Site&sv=AD&lk=noframes"},
+    {32, "Go.com", "/AddUrl/AddingURL?url=u&CAT=Add/Update Site&sv=AD&lk=noframes"},
 };
 
 } // namespace
@@ -135,9 +136,7 @@ TEST(Requests, FullProfileFillsEveryTemplate)
         SCOPED_TRACE("engine " + std::to_string(row.engine));
         EXPECT_EQ(requests[row.engine].SubmitUrl,
                   "http://h" + std::to_string(row.engine) + row.pathAndQuery);
-        if (row.name) {
-            EXPECT_EQ(requests[row.engine].EngineName, row.name);
-        }
+        EXPECT_EQ(requests[row.engine].EngineName, row.name);
     }
 }
 
@@ -181,36 +180,40 @@ TEST(Requests, InsertedValuesArePercentEncoded)
     }
 }
 
-TEST(Requests, MultiLineDescriptionReachesItsEngines)
+// Which engines carry a value: each row fills one field and collects the
+// requests in which its encoded text appears.
+TEST(Requests, EachValueReachesExactlyItsEngines)
 {
-    Profile p;
-    p.Description = "one\r\ntwo";
-    const auto requests = buildRequests(p, "", numberedHosts());
-    std::set<int> carrying;
-    for (int n = 1; n <= EngineCount; ++n) {
-        if (requests[n].SubmitUrl.find("one%0D%0Atwo") != std::string::npos)
-            carrying.insert(n);
+    const std::set<int> fullNameEngines{8, 15, 17, 19, 25, 26, 28};
+    const struct {
+        const char* what;
+        std::string Profile::*field;
+        const char* value;
+        const char* found;
+        std::set<int> engines;
+    } rows[] = {
+        {"two-line description", &Profile::Description, "one\r\ntwo", "one%0D%0Atwo",
+         {8, 15, 16, 19, 21, 25, 26, 27, 28, 29}},
+        {"first name within FullName", &Profile::First_Name, "Ann", "=Ann%20&", fullNameEngines},
+        {"first name on its own", &Profile::First_Name, "Ann", "=Ann&", {20}},
+        {"last name within FullName", &Profile::Last_Name, "Sample", "=%20Sample&", fullNameEngines},
+        {"last name on its own", &Profile::Last_Name, "Sample", "=Sample&", {20}},
+        {"country code", &Profile::Country_ID, "XY", "=XY&", {3, 6, 15, 18, 25}},
+        {"country name", &Profile::Country, "Wales", "=Wales&", {19, 25}},
+        {"key words", &Profile::KeyWords, "seeds", "=seeds", {4, 13, 15, 16, 19, 25}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Profile p;
+        p.*row.field = row.value;
+        const auto requests = buildRequests(p, makeFullName(p), numberedHosts());
+        std::set<int> carrying;
+        for (int n = 1; n <= EngineCount; ++n) {
+            if (requests[n].SubmitUrl.find(row.found) != std::string::npos)
+                carrying.insert(n);
+        }
+        EXPECT_EQ(carrying, row.engines);
     }
-    EXPECT_EQ(carrying, (std::set<int>{8, 15, 16, 19, 21, 25, 26, 27, 28, 29}));
-}
-
-TEST(Requests, FullNameGoesWhereNamesGo)
-{
-    Profile p;
-    p.First_Name = "Ann";
-    const auto fullName = makeFullName(p);
-    EXPECT_EQ(fullName, "Ann ");
-    const auto requests = buildRequests(p, fullName, numberedHosts());
-    std::set<int> withFullName, withFirstName;
-    for (int n = 1; n <= EngineCount; ++n) {
-        const auto& url = requests[n].SubmitUrl;
-        if (url.find("Ann%20") != std::string::npos)
-            withFullName.insert(n);
-        else if (url.find("Ann") != std::string::npos)
-            withFirstName.insert(n);
-    }
-    EXPECT_EQ(withFullName, (std::set<int>{8, 15, 17, 19, 25, 26, 28}));
-    EXPECT_EQ(withFirstName, std::set<int>{20});
 }
 
 TEST(Requests, DefaultHostsShareOneHostForExciteAndMagellan)

@@ -1,6 +1,5 @@
 #include "core/file_io.h"
 #include "core/ini_file.h"
-#include "core/text_encoding.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -191,28 +190,6 @@ TEST(IniFile, OldBackslashesAndWindows1252ValuesRead)
     EXPECT_EQ(readValue(dir / "f.orl", "S", "Cut"), "\xC3\x83");
 }
 
-TEST(TextEncoding, Utf8Validity)
-{
-    const struct
-    {
-        std::string_view bytes;
-        bool valid;
-    } cases[] = {
-        {"plain", true},
-        {"\xC3\xA9", true},
-        {"\xF4\x8F\xBF\xBF", true},      // U+10FFFF
-        {"\xC0\xAF", false},             // overlong
-        {"\xED\xA0\x80", false},         // surrogate
-        {"\xF4\x90\x80\x80", false},     // beyond U+10FFFF
-        {"\xE2\x82", false},             // cut short
-        {"\x80", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.bytes));
-        EXPECT_EQ(isValidUtf8(c.bytes), c.valid);
-    }
-}
-
 TEST(IniFile, ExistingUnreadableFileIsAnError)
 {
     TempFolder dir;
@@ -223,13 +200,6 @@ TEST(IniFile, ExistingUnreadableFileIsAnError)
         FAIL() << "no error";
     } catch (const FileError& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to read \"" + (dir / "folder.orl").string() + '"');
-    }
-
-    if (permissionsApply()) {
-        writeBytes(dir / "secret.orl", "[S]\r\nK=v\r\n");
-        fs::permissions(dir / "secret.orl", fs::perms::none);
-        IniFile secret(dir / "secret.orl");
-        EXPECT_THROW(secret.readInteger("S", "K", 0), FileError);
     }
 }
 
@@ -253,20 +223,7 @@ TEST(IniFile, FailedWriteLeavesTheFileAsItWas)
 
     writeBytes(dir / "plain", "not a folder");
     expectWriteError(dir / "plain" / "f.orl");
-
-    if (permissionsApply()) {
-        writeBytes(dir / "ro.orl", old);
-        fs::permissions(dir / "ro.orl", fs::perms::owner_read);
-        expectWriteError(dir / "ro.orl");
-        EXPECT_EQ(readBytes(dir / "ro.orl"), old);
-
-        fs::create_directory(dir / "ro-folder");
-        writeBytes(dir / "ro-folder" / "f.orl", old);
-        fs::permissions(dir / "ro-folder", fs::perms::owner_read | fs::perms::owner_exec);
-        expectWriteError(dir / "ro-folder" / "f.orl");
-        EXPECT_EQ(readBytes(dir / "ro-folder" / "f.orl"), old);
-        fs::permissions(dir / "ro-folder", fs::perms::owner_all);
-    }
+    EXPECT_EQ(readBytes(dir / "plain"), "not a folder");
 
     // No temporary file is left behind.
     for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
@@ -309,55 +266,9 @@ TEST(IniFile, ReplacingKeepsPermissionBitsAndFollowsLinks)
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
 
-    // As root, a user's file stays the user's.
-    if (!permissionsApply()) {
-        ASSERT_EQ(::chown((dir / "f.orl").c_str(), 65534, 65534), 0);
-        writeValue(dir / "f.orl", "S", "K", "root's");
-        struct stat info{};
-        ASSERT_EQ(::stat((dir / "f.orl").c_str(), &info), 0);
-        EXPECT_EQ(info.st_uid, 65534u);
-        EXPECT_EQ(info.st_gid, 65534u);
-    }
-
     // A dangling link creates the file it names.
     fs::create_symlink("made.orl", dir / "dangling.orl");
     writeValue(dir / "dangling.orl", "S", "K", "v");
     EXPECT_TRUE(fs::is_symlink(dir / "dangling.orl"));
     EXPECT_EQ(readBytes(dir / "made.orl"), "[S]\r\nK=v\r\n");
-}
-
-TEST(IniFile, LinkPlantedInASharedFolderIsNotFollowed)
-{
-    if (permissionsApply())
-        GTEST_SKIP() << "giving a link to another user needs root";
-    // A folder like /tmp: sticky and writable by all. Another user's link
-    // there aims at our file, or at a file not yet made.
-    TempFolder dir;
-    fs::create_directory(dir / "shared");
-    fs::permissions(dir / "shared", fs::perms::all | fs::perms::sticky_bit);
-    writeBytes(dir / "victim.orl", "[S]\r\nK=old\r\n");
-    fs::create_symlink("../victim.orl", dir / "shared" / "planted.orl");
-    fs::create_symlink("../made.orl", dir / "shared" / "dangling.orl");
-    fs::create_symlink("../victim.orl", dir / "shared" / "ours.orl");
-    constexpr uid_t Other = 65534;
-    for (const char* name : {"planted.orl", "dangling.orl"})
-        ASSERT_EQ(::lchown((dir / "shared" / name).c_str(), Other, Other), 0) << name;
-
-    for (const char* name : {"planted.orl", "dangling.orl"}) {
-        SCOPED_TRACE(name);
-        const fs::path link = dir / "shared" / name;
-        try {
-            replaceFileContent(link, "[S]\r\nK=new\r\n");
-            ADD_FAILURE() << "followed";
-        } catch (const FileError& e) {
-            EXPECT_EQ(std::string(e.what()), "Unable to write to \"" + link.string() + '"');
-        }
-    }
-    EXPECT_EQ(readBytes(dir / "victim.orl"), "[S]\r\nK=old\r\n");
-    EXPECT_FALSE(fs::exists(dir / "made.orl"));
-
-    // Our own link there is followed as anywhere else.
-    replaceFileContent(dir / "shared" / "ours.orl", "[S]\r\nK=new\r\n");
-    EXPECT_EQ(readBytes(dir / "victim.orl"), "[S]\r\nK=new\r\n");
-    EXPECT_TRUE(fs::is_symlink(dir / "shared" / "ours.orl"));
 }

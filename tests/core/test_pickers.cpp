@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,56 @@ std::string item(Picker picker, int number)
 {
     return std::string(pickerItems(picker)[static_cast<std::size_t>(number - 1)]);
 }
+
+// The three code tables as the engines publish them: item text and code, in
+// list order.
+struct CodedItem
+{
+    const char* text;
+    const char* code;
+};
+
+const CodedItem AllDealCodes[] = {
+    {"Business & Economy", "3"}, {"Computers & Internet", "4"}, {"Entertainment", "6"},
+    {"Health & Fitness", "8"}, {"News & Media", "9"}, {"Recreation", "10"},
+    {"Reference", "11"}, {"Regional", "12"}, {"Society & Culture", "15"},
+    {"Shopping", "16"}, {"Women's Life", "37"}, {"Teen Interests", "38"},
+};
+
+const CodedItem MsnCodes[] = {
+    {"Entertainment", "1266051"}, {"--Movies/TV", "1129415"}, {"--Music", "1082072"},
+    {"--Games", "1266850"}, {"--Celebrities", "1266849"}, {"--Humor", "1129414"},
+    {"--Arts", "1124868"}, {"Work & Money", "1082064"}, {"--Finance", "1129417"},
+    {"--Jobs", "1082879"}, {"--Companies", "1266854"}, {"--Professions", "1124869"},
+    {"--Business", "1266853"}, {"--Industries", "1129418"}, {"Computing", "1266052"},
+    {"--Internet", "1266857"}, {"--Sales", "1124873"}, {"--Software", "1124874"},
+    {"--Hardware", "1124872"}, {"--Design", "1124871"}, {"--Computer Sci", "1129421"},
+    {"Shopping", "1082065"}, {"--Auctions", "1082881"}, {"--Classifieds", "1124870"},
+    {"--Cards/Gifts", "1082882"}, {"--Online Stores", "1266855"}, {"--Buying Guides", "1129419"},
+    {"Connecting", "1082066"}, {"--Email", "1124875"}, {"--Chat", "1266858"},
+    {"--Personals", "1129422"}, {"--Find People", "1266859"}, {"--Forums", "1083786"},
+    {"--Homepages", "1083787"}, {"Lifestyle", "1082068"}, {"--Books", "1129426"},
+    {"--Sports", "1266867"}, {"--Auto", "1266862"}, {"--Hobbies", "1266866"},
+    {"--Food/Wine", "1266865"}, {"--Fashion", "1266864"}, {"Library", "1129410"},
+    {"--Education", "1129429"}, {"--Reference", "1083791"}, {"--Society", "1266870"},
+    {"--Science", "1083792"}, {"--Social Science", "1266869"}, {"--Arts/Humanities", "1129428"},
+    {"Travel", "1266846"}, {"--Destinations", "1124879"}, {"--Transportation", "1083789"},
+    {"--Activities", "1083788"}, {"--Lodging", "1266868"}, {"--Reservations", "1129427"},
+    {"--Trip Planning", "1083790"}, {"Personal", "1124865"}, {"--Health", "1266871"},
+    {"--Kids", "1083793"}, {"--Relationships", "1266873"}, {"--Home", "1266872"},
+    {"--Family", "1124881"}, {"--Beliefs", "1124880"}, {"Lookup", "1082067"},
+    {"--News", "1129423"}, {"--What's On", "1129425"}, {"--Businesses", "1266860"},
+    {"--Horoscopes", "1266861"}, {"--Maps", "1124876"}, {"--Weather", "1129424"},
+};
+
+const CodedItem WhatUseekCodes[] = {
+    {"Automotive", "15"}, {"Business", "40"}, {"Careers", "67"},
+    {"Computer Hardware", "76"}, {"Computer Programming", "794"}, {"Electronics", "697"},
+    {"Entertainment", "156"}, {"Family", "840"}, {"Games", "832"},
+    {"Government", "871"}, {"Health", "170"}, {"Internet", "725"},
+    {"Investing & Finance", "673"}, {"Music", "742"}, {"Science & Technology", "272"},
+    {"Shopping", "293"}, {"Sports & Recreation", "323"}, {"Travel & Leisure", "363"},
+};
 
 } // namespace
 
@@ -161,60 +212,36 @@ TEST(CodeTables, OnlyTheThreeCodedPickersHaveCodes)
         const bool coded = info.picker == Picker::AllDeal_Cat || info.picker == Picker::MSN_Cat
             || info.picker == Picker::whatUseek_Cat;
         EXPECT_EQ(isCodedPicker(info.picker), coded);
-        EXPECT_EQ(codeOf(info.picker) != nullptr, coded);
-        EXPECT_EQ(pickOf(info.picker) != nullptr, coded);
         EXPECT_EQ(itemToCode(info.picker, 1).empty(), !coded);
     }
-    EXPECT_EQ(codeOf(Picker::AllDeal_Cat), &Profile::AllDealCatID);
-    EXPECT_EQ(codeOf(Picker::MSN_Cat), &Profile::MSNCategoryID);
-    EXPECT_EQ(codeOf(Picker::whatUseek_Cat), &Profile::WhatUseekChk);
-    EXPECT_EQ(pickOf(Picker::AllDeal_Cat), &Profile::AllDeal_Pick);
-    EXPECT_EQ(pickOf(Picker::MSN_Cat), &Profile::MSN_Pick);
-    EXPECT_EQ(pickOf(Picker::whatUseek_Cat), &Profile::whatUseek_Pick);
 }
 
-TEST(CodeTables, ItemsAndCodesMatchBothWays)
+// Every pair of every table: a swapped code would send a site to the wrong
+// category, and a file would read back another pick.
+TEST(CodeTables, EveryItemAndCodeMatchBothWays)
 {
     const struct {
         Picker picker;
-        int number;
-        const char* text;
-        const char* code;
+        std::span<const CodedItem> table;
     } cases[] = {
-        {Picker::AllDeal_Cat, 1, "Business & Economy", "3"},
-        {Picker::AllDeal_Cat, 10, "Shopping", "16"},
-        {Picker::AllDeal_Cat, 12, "Teen Interests", "38"},
-        {Picker::MSN_Cat, 1, "Entertainment", "1266051"},
-        {Picker::MSN_Cat, 2, "--Movies/TV", "1129415"},
-        {Picker::MSN_Cat, 42, "Library", "1129410"},
-        {Picker::MSN_Cat, 69, "--Weather", "1129424"},
-        {Picker::whatUseek_Cat, 1, "Automotive", "15"},
-        {Picker::whatUseek_Cat, 5, "Computer Programming", "794"},
-        {Picker::whatUseek_Cat, 18, "Travel & Leisure", "363"},
+        {Picker::AllDeal_Cat, AllDealCodes},
+        {Picker::MSN_Cat, MsnCodes},
+        {Picker::whatUseek_Cat, WhatUseekCodes},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(pickerInfo(c.picker).name) + " " + c.text);
-        EXPECT_EQ(item(c.picker, c.number), c.text);
-        EXPECT_EQ(itemToCode(c.picker, c.number), c.code);
-        EXPECT_EQ(codeToItem(c.picker, c.code), c.number);
-    }
-}
-
-TEST(CodeTables, EveryCodeIsDecimalAndNamesExactlyOneItem)
-{
-    for (const Picker p : {Picker::AllDeal_Cat, Picker::MSN_Cat, Picker::whatUseek_Cat}) {
-        SCOPED_TRACE(pickerInfo(p).name);
-        const int count = static_cast<int>(pickerItems(p).size());
+        SCOPED_TRACE(pickerInfo(c.picker).name);
+        ASSERT_EQ(pickerItems(c.picker).size(), c.table.size());
+        const int count = static_cast<int>(c.table.size());
         for (int n = 1; n <= count; ++n) {
-            const auto code = itemToCode(p, n);
-            ASSERT_FALSE(code.empty()) << n;
-            EXPECT_EQ(code.find_first_not_of("0123456789"), std::string_view::npos) << code;
-            EXPECT_NE(code.front(), '0') << code;
-            EXPECT_EQ(codeToItem(p, code), n) << code;
+            const CodedItem& row = c.table[static_cast<std::size_t>(n - 1)];
+            SCOPED_TRACE(std::to_string(n) + " " + row.text);
+            EXPECT_EQ(item(c.picker, n), row.text);
+            EXPECT_EQ(itemToCode(c.picker, n), row.code);
+            EXPECT_EQ(codeToItem(c.picker, row.code), n);
         }
-        EXPECT_EQ(itemToCode(p, 0), "");
-        EXPECT_EQ(itemToCode(p, -1), "");
-        EXPECT_EQ(itemToCode(p, count + 1), "");
+        EXPECT_EQ(itemToCode(c.picker, 0), "");
+        EXPECT_EQ(itemToCode(c.picker, -1), "");
+        EXPECT_EQ(itemToCode(c.picker, count + 1), "");
     }
 }
 

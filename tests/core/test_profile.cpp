@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace orlavo;
 
 TEST(Profile, FreshProfileEmptiesFieldsAndTicksButKeepsPicksAndCodes)
@@ -34,12 +37,40 @@ TEST(Profile, FreshProfileEmptiesFieldsAndTicksButKeepsPicksAndCodes)
     EXPECT_EQ(p, expected);
 }
 
-TEST(Profile, SixteenFieldsInFreshProfileOrder)
+// The field table names each field by its control and reaches that field:
+// the window finds its inputs and fills the profile through it.
+TEST(Profile, FieldTableNamesEachFieldInFreshProfileOrder)
 {
-    ASSERT_EQ(std::size(ProfileFields), 16u);
-    EXPECT_STREQ(ProfileFields[0].name, "Company");
-    EXPECT_STREQ(ProfileFields[9].name, "Country");
-    EXPECT_STREQ(ProfileFields[15].name, "Description");
+    const std::vector<std::string> order{
+        "Company", "Email",      "First_Name", "Last_Name", "Street", "City",
+        "State",   "Zip",        "Country_ID", "Country",   "Phone",  "Fax",
+        "Title",   "URL",        "KeyWords",   "Description"};
+    std::vector<std::string> names;
+    Profile p;
+    for (const auto& field : ProfileFields) {
+        names.emplace_back(field.name);
+        p.*field.member = field.name;
+    }
+    EXPECT_EQ(names, order);
+
+    Profile expected;
+    expected.Company = "Company";
+    expected.Email = "Email";
+    expected.First_Name = "First_Name";
+    expected.Last_Name = "Last_Name";
+    expected.Street = "Street";
+    expected.City = "City";
+    expected.State = "State";
+    expected.Zip = "Zip";
+    expected.Country_ID = "Country_ID";
+    expected.Country = "Country";
+    expected.Phone = "Phone";
+    expected.Fax = "Fax";
+    expected.Title = "Title";
+    expected.URL = "URL";
+    expected.KeyWords = "KeyWords";
+    expected.Description = "Description";
+    EXPECT_EQ(p, expected);
 }
 
 TEST(Profile, FullNameJoinsWithOneBlank)

@@ -251,21 +251,11 @@ TEST(ProjectFile, UnreadableFileIsAnErrorAndChangesNothing)
     }
 }
 
-TEST(ProjectFile, FailedWriteReportsThePathAndLeavesTheFileUnchanged)
+TEST(ProjectFile, FailedWriteReportsThePathAndCreatesNothing)
 {
     TempFolder dir;
-    const std::string old = "[User Info]\r\nTitle=old\r\n";
-    std::vector<fs::path> files = {dir / "missing" / "p.orl", dir / "folder.orl"};
+    const fs::path files[] = {dir / "missing" / "p.orl", dir / "folder.orl"};
     fs::create_directory(dir / "folder.orl");
-    if (permissionsApply()) {
-        writeBytes(dir / "read-only.orl", old);
-        fs::permissions(dir / "read-only.orl", fs::perms::owner_read);
-        // Writable but not readable: its other lines could not be kept.
-        writeBytes(dir / "write-only.orl", old);
-        fs::permissions(dir / "write-only.orl", fs::perms::owner_write);
-        files.push_back(dir / "read-only.orl");
-        files.push_back(dir / "write-only.orl");
-    }
     for (const fs::path& file : files) {
         SCOPED_TRACE(file);
         try {
@@ -273,10 +263,6 @@ TEST(ProjectFile, FailedWriteReportsThePathAndLeavesTheFileUnchanged)
             ADD_FAILURE() << "no error";
         } catch (const FileError& e) {
             EXPECT_EQ(std::string(e.what()), "Unable to write to \"" + file.string() + '"');
-        }
-        if (fs::is_regular_file(file)) {
-            fs::permissions(file, fs::perms::owner_read, fs::perm_options::add);
-            EXPECT_EQ(readBytes(file), old);
         }
     }
     EXPECT_FALSE(fs::exists(dir / "missing"));

@@ -195,71 +195,85 @@ TEST_F(RunSequencerTest, SingleEngineNeverEnablesNext)
     EXPECT_EQ(browser.calls, (std::vector<std::string>{navigateTo(12)}));
 }
 
-// The limit starts at the first tick after Submit, here at counter reading 0.
-TEST_F(RunSequencerTest, LeavesAnEngineAfterSixtySecondsOfLoading)
+// However an engine is left, the next one gets its own 60 seconds: from the
+// same tick when the tick left it for an idle pane, from the next tick when
+// the limit ran out or Next was pressed. Engine 1's limit starts at reading 0.
+TEST_F(RunSequencerTest, TheNextEnginesLimitStartsWhereTheTriggerSays)
 {
-    run.submit(tableWith({1, 2}));
-    struct Row
-    {
-        std::uint64_t at;
-        int onScreen;
+    enum class Trigger { TimeLimit, IdlePane, Next };
+    const struct {
+        const char* name;
+        Trigger trigger;
+        std::uint64_t leftAt;       // when engine 1 is left
+        std::uint64_t limitStarts;  // when engine 2's limit starts
+    } rows[] = {
+        {"time limit", Trigger::TimeLimit, 60000, 61000},
+        {"idle pane", Trigger::IdlePane, 10000, 10000},
+        {"Next", Trigger::Next, 50500, 51000},
     };
-    const Row rows[] = {
-        {0, 1},      {1000, 1},   {59999, 1},
-        {60000, 2},  // left at the limit
-        {61000, 2},  // the new engine's limit starts at the next tick
-        {120999, 2},
-        {121000, 0}, // the last engine is left too: idle
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.at);
-        tickAt(row.at);
-        if (row.onScreen == 0)
-            expectIdle();
-        else
-            EXPECT_EQ(run.display().Label18, nameOf(row.onScreen));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeBrowser pane;
+        FakeClock ticks;
+        RunSequencer sequencer{pane, ticks};
+        const auto tickAt = [&](std::uint64_t ms) {
+            ticks.ms = ms;
+            sequencer.tick();
+        };
+        sequencer.submit(tableWith({1, 2, 3}));
+        tickAt(0);
+        switch (row.trigger) {
+        case Trigger::TimeLimit:
+            tickAt(row.leftAt - 1);
+            EXPECT_EQ(sequencer.display().Label18, nameOf(1));
+            tickAt(row.leftAt);
+            break;
+        case Trigger::IdlePane:
+            pane.isBusy = false;
+            tickAt(row.leftAt);
+            break;
+        case Trigger::Next:
+            tickAt(row.leftAt - 500);
+            ticks.ms = row.leftAt;
+            sequencer.next();
+            break;
+        }
+        EXPECT_EQ(sequencer.display().Label18, nameOf(2));
+        if (row.limitStarts != row.leftAt)
+            tickAt(row.limitStarts);
+        tickAt(row.limitStarts + 59999);
+        EXPECT_EQ(sequencer.display().Label18, nameOf(2));
+        tickAt(row.limitStarts + 60000);
+        EXPECT_EQ(sequencer.display().Label18, nameOf(3));
+        EXPECT_EQ(pane.calls, (std::vector<std::string>{navigateTo(1), "stop", navigateTo(2),
+                                                        "stop", navigateTo(3)}));
     }
-    EXPECT_EQ(browser.calls, (std::vector<std::string>{navigateTo(1), "stop", navigateTo(2)}));
-    EXPECT_TRUE(browser.isBusy); // still loading after the run ended
 }
 
-TEST_F(RunSequencerTest, AnIdlePaneAdvancesAndTheNewLimitStartsAtThatTick)
+TEST_F(RunSequencerTest, TheLastEngineIsLeftAtItsLimitAndGoesOnLoading)
 {
-    run.submit(tableWith({1, 2, 3}));
+    run.submit(tableWith({4}));
     tickAt(0);
-    browser.isBusy = false;
-    tickAt(10000);
-    expectRunning(2, true);
-    tickAt(69999);
-    expectRunning(2, true);
-    tickAt(70000);
-    expectRunning(3, true);
+    tickAt(59999);
+    expectRunning(4, false);
+    tickAt(60000);
+    expectIdle();
+    EXPECT_EQ(browser.calls, (std::vector<std::string>{navigateTo(4)}));
+    EXPECT_TRUE(browser.isBusy);
 }
 
-TEST_F(RunSequencerTest, NextLoadsTheFollowingEngineAndRestartsItsLimit)
+TEST_F(RunSequencerTest, NextOnTheLastEngineDoesNothingAndTheNextTickGreysIt)
 {
-    run.submit(tableWith({2, 5, 9}));
+    run.submit(tableWith({2, 5}));
     tickAt(0);
-    tickAt(50000);
     run.next();
     expectRunning(5, true);
+    run.next();
+    expectRunning(5, true);
+    tickAt(1000);
+    expectRunning(5, false);
+    run.next();
     EXPECT_EQ(browser.calls, (std::vector<std::string>{navigateTo(2), "stop", navigateTo(5)}));
-
-    // The new engine's limit starts at the next tick, not at the old start.
-    tickAt(51000);
-    tickAt(110999);
-    expectRunning(5, true);
-    tickAt(111000);
-    expectRunning(9, true);
-
-    // Next on the last engine does nothing; the next tick greys it.
-    run.next();
-    expectRunning(9, true);
-    tickAt(112000);
-    expectRunning(9, false);
-    run.next();
-    EXPECT_EQ(browser.calls, (std::vector<std::string>{navigateTo(2), "stop", navigateTo(5),
-                                                         "stop", navigateTo(9)}));
 }
 
 TEST_F(RunSequencerTest, StopEndsTheRunAndFreezesTheClock)
@@ -325,7 +339,10 @@ TEST_F(RunSequencerTest, ClockShowsTheTimeSinceTheFirstTickOfTheRun)
     }
 }
 
-TEST_F(RunSequencerTest, ClockKeepsPaceOverALongRun)
+// The timer's ticks come late or early: here 999, 1001 and 1500 ms apart in
+// turn, 3500 ms a round. The clock shows the time since the run's first tick
+// whatever the spacing, over a run of half an hour.
+TEST_F(RunSequencerTest, ClockKeepsPaceWithUnevenTicks)
 {
     std::initializer_list<int> all = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
                                       12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
@@ -334,14 +351,40 @@ TEST_F(RunSequencerTest, ClockKeepsPaceOverALongRun)
     // The first display comes at the first tick; before it the labels keep
     // what they showed.
     expectClock({"00", ": 00", ": 00 "});
-    const std::uint64_t start = 700;
-    for (std::uint64_t k = 0; k < 31 * 60; ++k) {
-        tickAt(start + k * 1000);
-        const Clock expected{"00", ": " + std::string(k / 60 < 10 ? "0" : "") +
-                                       std::to_string(k / 60),
-                             ": " + std::string(k % 60 < 10 ? "0" : "") + std::to_string(k % 60)};
-        ASSERT_EQ(run.display().Label36, expected.minutes) << "after " << k << " s";
-        ASSERT_EQ(run.display().Label33, expected.seconds) << "after " << k << " s";
+
+    struct Reading
+    {
+        int tick; // ticks after the first
+        Clock shown;
+    };
+    const Reading readings[] = {
+        {0, {"00", ": 00", ": 00"}},     // 0 ms
+        {1, {"00", ": 00", ": 00"}},     // 999
+        {2, {"00", ": 00", ": 02"}},     // 2000
+        {3, {"00", ": 00", ": 03"}},     // 3500
+        {4, {"00", ": 00", ": 04"}},     // 4499
+        {5, {"00", ": 00", ": 05"}},     // 5500
+        {51, {"00", ": 00", ": 59"}},    // 59500
+        {52, {"00", ": 01", ": 00"}},    // 60499
+        {53, {"00", ": 01", ": 01"}},    // 61500
+        {54, {"00", ": 01", ": 03"}},    // 63000
+        {309, {"00", ": 06", ": 00"}},   // 360500
+        {1028, {"00", ": 19", ": 59"}},  // 1199000
+        {1029, {"00", ": 20", ": 00"}},  // 1200500
+        {1500, {"00", ": 29", ": 10"}},  // 1750000
+    };
+    const std::uint64_t steps[] = {999, 1001, 1500};
+    std::uint64_t now = 700;
+    int tick = 0;
+    tickAt(now);
+    for (const Reading& reading : readings) {
+        while (tick < reading.tick) {
+            now += steps[tick % 3];
+            ++tick;
+            tickAt(now);
+        }
+        SCOPED_TRACE("tick " + std::to_string(tick) + " at " + std::to_string(now));
+        expectClock(reading.shown);
     }
     EXPECT_TRUE(run.running());
 }

@@ -281,6 +281,8 @@ private slots:
             QTest::qWait(500); // where a navigation would have started by now
         } else {
             loadAndExpectTitle("/next", QStringLiteral("next"));
+            // The title can come before the load has ended.
+            QTRY_VERIFY_WITH_TIMEOUT(!m_pane->busy(), LoadTimeout);
             m_pane->navigate(otherSchemeTarget(name));
             QVERIFY(!m_pane->busy());
             QTest::qWait(500);

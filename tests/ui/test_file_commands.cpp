@@ -182,7 +182,8 @@ private slots:
     void saveToAReadOnlyFileShowsTheError()
     {
         if (geteuid() == 0)
-            QSKIP("root writes read-only files");
+            QSKIP("root writes read-only files; test_file_commands_unprivileged runs this "
+                  "case as an unprivileged user");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("locked.orl"));
         {

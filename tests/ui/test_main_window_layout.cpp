@@ -104,7 +104,7 @@ const Control Controls[] = {
     {"GroupBox2", "QGroupBox", "TabSheet5", "", 16, 192, 433, 7},
 };
 
-// Captions and widths of the engine check-boxes with fixed captions.
+// Captions and widths of the engine check-boxes.
 struct EngineBox
 {
     int engine;
@@ -118,11 +118,11 @@ const EngineBox EngineBoxes[] = {
     {10, "Aeiwi ", 49},         {11, "Info Seek", 65},      {12, "Super Snooper", 97},
     {13, "Direct Hit", 65},     {14, "Voila ", 49},         {15, "Info Space", 73},
     {16, "Splat", 49},          {17, "Northern Light ", 89}, {18, "Web Crawler", 81},
-    {19, "InfoHiway ", 65},     {20, "WebsMostLinked", 105}, {21, nullptr, 81},
-    {22, nullptr, 81},          {23, "Infomak ", 57},       {24, nullptr, 97},
+    {19, "InfoHiway ", 65},     {20, "WebsMostLinked", 105}, {21, "AllDeal.com ", 81},
+    {22, "Searchy.com", 81},    {23, "Infomak ", 57},       {24, "WhatsNu.com ", 97},
     {25, "Yellow Pages ", 81},  {26, "Worldshopping", 89},  {27, "OneSeek", 65},
     {28, "Total SEEK ", 73},    {29, "MSN Search", 81},     {30, "whatUseek", 73},
-    {31, "EuroSeek", 73},       {32, nullptr, 57},
+    {31, "EuroSeek", 73},       {32, "Go.com", 57},
 };
 
 QString textOf(QWidget* widget)
@@ -281,17 +281,11 @@ private slots:
             if (e.engine % 4 != 0)  // does not reach into the next column
                 QVERIFY(box->geometry().right() < h.checkBox(e.engine + 1)->x());
             // Captions are the engines' names; some end in one blank.
-            const QString name = QString::fromStdString(engines[e.engine].EngineName);
-            if (e.caption)
-                QCOMPARE(box->text(), QString::fromLatin1(e.caption));
-            else
-                QVERIFY(box->text() == name || box->text() == name + QLatin1Char(' '));
-            QCOMPARE(box->text().trimmed(), name);
+            const QString caption = QString::fromLatin1(e.caption);
+            QCOMPARE(box->text(), caption);
+            const QString name = caption.endsWith(QLatin1Char(' ')) ? caption.chopped(1) : caption;
+            QCOMPARE(QString::fromStdString(engines[e.engine].EngineName), name);
         }
-        QCOMPARE(h.checkBox(21)->text(), QString::fromStdString(engines[21].EngineName) + " ");
-        QCOMPARE(h.checkBox(24)->text(), QString::fromStdString(engines[24].EngineName) + " ");
-        QCOMPARE(h.checkBox(22)->text(), QString::fromStdString(engines[22].EngineName));
-        QCOMPARE(h.checkBox(32)->text(), QString::fromStdString(engines[32].EngineName));
     }
 
     void selectAllHintText()
