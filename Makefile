@@ -5,6 +5,8 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 .PHONY: run test deps build build-asan fuzz bench clean package screenshots
 
+# Installing packages goes through sudo for a normal user; the program then
+# runs as that user. As root it starts too, but its browser pane does not.
 run: build
 	./$(BUILD)/app/orlavo2000
 
@@ -43,7 +45,8 @@ package: build
 	cmake --build $(BUILD) --target package
 
 # The windowed benchmarks need a display; Xvfb stands in where there is none.
-# As root, Chromium's sandbox cannot start: only this benchmark turns it off.
+# As root, Chromium's sandbox cannot start: only the benchmarks that load the
+# browser pane turn it off.
 XRUN = $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1024x768x24")
 NOSANDBOX = $(if $(filter 0,$(shell id -u)),QTWEBENGINE_DISABLE_SANDBOX=1,)
 
@@ -51,7 +54,7 @@ bench: build
 	./$(BUILD)/bench/bench_requests
 	./$(BUILD)/bench/bench_project_file
 	./$(BUILD)/bench/bench_indexnow
-	$(XRUN) ./$(BUILD)/bench/bench_startup
+	$(NOSANDBOX) $(XRUN) ./$(BUILD)/bench/bench_startup
 	$(XRUN) ./$(BUILD)/bench/bench_preview
 	$(NOSANDBOX) $(XRUN) ./$(BUILD)/bench/bench_run
 

@@ -68,7 +68,7 @@ int main(int argc, char** argv)
     ok = save(window, folder, "7-option-box-select-all-hint") && ok;
 
     orlavo::ui::TForm2 form2(&window);
-    orlavo::ui::TForm3 form3(&window, opener);
+    orlavo::ui::TForm3 form3(&window, opener, dialogs);
     form2.showWindow();
     ok = save(form2, folder, "8-country-id") && ok;
     form2.close();

@@ -3,90 +3,32 @@
 // process tree (the browser's helper processes included) before the first
 // Submit and after the run, and the time from a page finishing to the next
 // request reaching the server.
+#include "bench/process_memory.h"
 #include "core/tick_counter.h"
 #include "tests/e2e/loopback_server.h"
+#include "tests/e2e/pane_setup.h"
 #include "ui/address_opener.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
-#include "ui/web_browser.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTimer>
+#include <QWebEngineView>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <dirent.h>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
+using orlavo::bench::Memory;
+using orlavo::bench::treeMemory;
+
 using Clock = std::chrono::steady_clock;
-
-// The process and all its descendants, from /proc.
-std::vector<int> processTree(int root)
-{
-    std::multimap<int, int> children;
-    if (DIR* proc = opendir("/proc")) {
-        while (dirent* entry = readdir(proc)) {
-            const int pid = std::atoi(entry->d_name);
-            if (pid <= 0)
-                continue;
-            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-            std::string line;
-            std::getline(stat, line);
-            const auto close = line.rfind(')');
-            if (close == std::string::npos)
-                continue;
-            std::istringstream rest(line.substr(close + 2));
-            char state = 0;
-            int parent = 0;
-            rest >> state >> parent;
-            children.emplace(parent, pid);
-        }
-        closedir(proc);
-    }
-    std::vector<int> tree{root};
-    for (std::size_t i = 0; i < tree.size(); ++i) {
-        auto [first, last] = children.equal_range(tree[i]);
-        for (auto it = first; it != last; ++it)
-            tree.push_back(it->second);
-    }
-    return tree;
-}
-
-struct Memory
-{
-    long rssKiB = 0;
-    long pssKiB = 0;
-    std::size_t processes = 0;
-};
-
-Memory treeMemory()
-{
-    Memory total;
-    for (int pid : processTree(getpid())) {
-        std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
-        std::string line;
-        bool seen = false;
-        while (std::getline(rollup, line)) {
-            long value = 0;
-            if (std::sscanf(line.c_str(), "Rss: %ld kB", &value) == 1)
-                total.rssKiB += value, seen = true;
-            else if (std::sscanf(line.c_str(), "Pss: %ld kB", &value) == 1)
-                total.pssKiB += value;
-        }
-        total.processes += seen ? 1 : 0;
-    }
-    return total;
-}
 
 void printMemory(const char* when, const Memory& memory)
 {
@@ -108,7 +50,7 @@ public:
 class NoOpener : public orlavo::ui::AddressOpener
 {
 public:
-    void open(const QString&) override {}
+    void open(const QString&, Failed) override {}
 };
 
 double ms(Clock::duration d)
@@ -131,7 +73,8 @@ int main(int argc, char** argv)
     orlavo::ui::TForm1 form({.dialogs = dialogs,
                              .opener = opener,
                              .ticks = ticks,
-                             .hosts = orlavo::test::hostsAt(server.host())});
+                             .hosts = orlavo::test::hostsAt(server.host()),
+                             .browserPane = orlavo::test::builtPaneSetup()});
     form.show();
     QCoreApplication::processEvents();
     std::printf("start-up to window shown       %.1f ms\n", ms(Clock::now() - started));
@@ -149,7 +92,7 @@ int main(int argc, char** argv)
     form.SpeedButton1Click();
 
     std::vector<Clock::time_point> finished;
-    auto* pane = form.findChild<orlavo::ui::WebBrowser*>(QStringLiteral("WebBrowser1"));
+    auto* pane = form.findChild<QWidget*>(QStringLiteral("WebBrowser1"))->findChild<QWebEngineView*>();
     QObject::connect(pane, &QWebEngineView::loadFinished, [&] { finished.push_back(Clock::now()); });
     auto* label = form.findChild<QLabel*>(QStringLiteral("Label18"));
     QElapsedTimer limit;

@@ -1,33 +1,49 @@
-// Start-up of the main window: from process start until the window is shown and
-// painted, and the process's peak memory then. Each iteration starts a fresh
-// process (this program, in child mode) and compares the real main window with
-// a bare window holding five empty tab pages.
+// Start-up of the program against a bare window, and the cost of the first
+// Submit. Needs an X server (make bench runs it under Xvfb).
 //
-//   bench_startup                  runs both benchmarks
-//   bench_startup --child orlavo   one start-up of the main window (internal)
-//   bench_startup --child bare     one start-up of the bare window (internal)
+// Start-up: the program (orlavo2000) and the baseline (bench_bare_window, a
+// window with a menu and five empty tab pages, linked to Qt Widgets only) are
+// started the same way, alternately: from process start until its window is
+// mapped and painted, seen from this process through the X server. Each is
+// then ended; its peak memory comes from the kernel. The baseline runs twice:
+// as the program starts Qt (OpenGL contexts shared, which the browser pane
+// needs and which makes Qt create one at start), and plain. Idle: the
+// processor time each uses over five seconds once shown.
+//
+// First Submit: in a fresh process (this program, in child mode), the main
+// window with the browser pane loaded from its plug-in as the program does;
+// the time from the Submit click until the first request reaches a loopback
+// server, and the memory of the process tree then.
+//
+//   bench_startup                  runs the benchmarks
+//   bench_startup --first-submit   one first Submit (internal)
+#include "bench/process_memory.h"
 #include "core/tick_counter.h"
-#include "ui/about_window.h"
+#include "tests/e2e/loopback_server.h"
+#include "tests/e2e/pane_setup.h"
 #include "ui/address_opener.h"
-#include "ui/control_factory.h"
-#include "ui/country_id_window.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
 
 #include <benchmark/benchmark.h>
+#include <xcb/xcb.h>
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QTabWidget>
-#include <QTimer>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QToolButton>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -37,170 +53,354 @@ extern char** environ;
 
 namespace {
 
-class NoOpener : public orlavo::ui::AddressOpener
-{
-public:
-    void open(const QString&) override {}
-};
+using Clock = std::chrono::steady_clock;
 
-// Reports the peak memory once the watched window has been painted, then ends
-// the process at once, so that tearing down is not measured.
-class PaintWatcher : public QObject
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+// Watches the X server for a top-level window of a given process being mapped
+// and painted.
+class WindowWatcher
 {
 public:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    WindowWatcher()
+        : m_connection(xcb_connect(nullptr, nullptr))
     {
-        if (event->type() == QEvent::Paint && !m_seen) {
-            m_seen = true;
-            QTimer::singleShot(0, [] {
-                rusage usage{};
-                getrusage(RUSAGE_SELF, &usage);
-                const long cpuMicros = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000L
-                    + usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
-                std::printf("%ld %ld\n", usage.ru_maxrss, cpuMicros);
-                std::fflush(stdout);
-                std::_Exit(0);
-            });
+        if (xcb_connection_has_error(m_connection))
+            return;
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+        const char name[] = "_NET_WM_PID";
+        auto* atom = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, sizeof name - 1, name), nullptr);
+        if (atom) {
+            m_pidAtom = atom->atom;
+            std::free(atom);
         }
-        return QObject::eventFilter(watched, event);
+        xcb_flush(m_connection);
+    }
+    ~WindowWatcher() { xcb_disconnect(m_connection); }
+
+    bool ok() const { return !xcb_connection_has_error(m_connection) && m_pidAtom; }
+
+    // Waits until a window of pid is mapped, then until its middle is painted.
+    bool waitShown(pid_t pid, Clock::time_point deadline)
+    {
+        xcb_window_t window = 0;
+        while (!window && Clock::now() < deadline) {
+            pollfd ready{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+            poll(&ready, 1, 50);
+            while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+                if ((event->response_type & ~0x80) == XCB_MAP_NOTIFY) {
+                    const auto* mapped = reinterpret_cast<xcb_map_notify_event_t*>(event);
+                    if (ownerOf(mapped->window) == pid)
+                        window = mapped->window;
+                }
+                std::free(event);
+            }
+            if (xcb_connection_has_error(m_connection))
+                return false;
+        }
+        // Before its first paint a window's pixels are the screen's black.
+        while (window && Clock::now() < deadline) {
+            if (painted(window))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
     }
 
 private:
-    bool m_seen = false;
+    pid_t ownerOf(xcb_window_t window)
+    {
+        auto* reply = xcb_get_property_reply(
+            m_connection,
+            xcb_get_property(m_connection, 0, window, m_pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+        pid_t owner = 0;
+        if (reply && xcb_get_property_value_length(reply) == 4)
+            owner = static_cast<pid_t>(*static_cast<uint32_t*>(xcb_get_property_value(reply)));
+        std::free(reply);
+        return owner;
+    }
+
+    bool painted(xcb_window_t window)
+    {
+        auto* geometry = xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window),
+                                                nullptr);
+        if (!geometry)
+            return false;
+        const int16_t x = static_cast<int16_t>(geometry->width / 2);
+        const int16_t y = static_cast<int16_t>(geometry->height / 2);
+        std::free(geometry);
+        auto* image = xcb_get_image_reply(
+            m_connection,
+            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, x, y, 1, 1, ~0u), nullptr);
+        bool drawn = false;
+        if (image) {
+            const uint8_t* pixel = xcb_get_image_data(image);
+            for (int i = 0; i < xcb_get_image_data_length(image); ++i)
+                drawn = drawn || pixel[i] != 0;
+            std::free(image);
+        }
+        return drawn;
+    }
+
+    xcb_connection_t* m_connection;
+    xcb_window_t m_root = 0;
+    xcb_atom_t m_pidAtom = 0;
 };
 
-int runChild(int argc, char** argv, bool bare)
+pid_t spawn(const char* program, std::vector<std::string> args = {})
+{
+    std::vector<char*> argv{const_cast<char*>(program)};
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    return posix_spawn(&pid, program, nullptr, nullptr, argv.data(), environ) == 0 ? pid : 0;
+}
+
+// Ends a child and returns its peak memory in KiB.
+long endChild(pid_t pid)
+{
+    kill(pid, SIGKILL);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    return usage.ru_maxrss;
+}
+
+long cpuTicks(pid_t pid)
+{
+    FILE* stat = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!stat)
+        return -1;
+    char line[1024] = {};
+    const bool read = std::fgets(line, sizeof line, stat) != nullptr;
+    std::fclose(stat);
+    const char* rest = read ? std::strrchr(line, ')') : nullptr;
+    long utime = 0, stime = 0;
+    // Fields 14 and 15 of /proc/PID/stat, counted after the command's ')'.
+    if (!rest || std::sscanf(rest + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld",
+                             &utime, &stime) != 2)
+        return -1;
+    return utime + stime;
+}
+
+struct StartUp
+{
+    double ms = 0;
+    long peakKiB = 0;
+    double idleCpuMsPerS = -1;  // measured only when asked
+};
+
+// One X connection for the whole run: the X server resets when its last
+// client leaves, and would refuse the next connection meanwhile.
+WindowWatcher& watcher()
+{
+    static WindowWatcher one;
+    return one;
+}
+
+bool startOnce(const char* program, StartUp& result, bool idle = false,
+               std::vector<std::string> args = {})
+{
+    const auto start = Clock::now();
+    const pid_t pid = spawn(program, std::move(args));
+    if (!pid)
+        return false;
+    const bool shown = watcher().waitShown(pid, start + std::chrono::seconds(30));
+    result.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (shown && idle) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const long before = cpuTicks(pid);
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        const long after = cpuTicks(pid);
+        result.idleCpuMsPerS = (after - before) * 1000.0 / sysconf(_SC_CLK_TCK) / 5;
+    }
+    result.peakKiB = endChild(pid);
+    return shown && result.peakKiB > 0;
+}
+
+// Alternates the two programs within each iteration, so that both see the
+// same machine load; the iteration time is the program's.
+void BM_StartUp(benchmark::State& state)
+{
+    if (!watcher().ok()) {
+        state.SkipWithError("no X server: run under xvfb-run");
+        return;
+    }
+    std::vector<double> bareMs, plainMs, mainMs, bareKiB, plainKiB, mainKiB;
+    for (auto _ : state) {
+        StartUp bare, plain, main;
+        if (!startOnce(ORLAVO_BARE_WINDOW, bare) || !startOnce(ORLAVO_PROGRAM, main)
+            || !startOnce(ORLAVO_BARE_WINDOW, plain, false, {"--plain"})) {
+            state.SkipWithError("a window was not shown");
+            return;
+        }
+        bareMs.push_back(bare.ms);
+        plainMs.push_back(plain.ms);
+        mainMs.push_back(main.ms);
+        bareKiB.push_back(static_cast<double>(bare.peakKiB));
+        plainKiB.push_back(static_cast<double>(plain.peakKiB));
+        mainKiB.push_back(static_cast<double>(main.peakKiB));
+        state.SetIterationTime(main.ms / 1000);
+    }
+    state.counters["bare_ms"] = median(bareMs);
+    state.counters["main_ms"] = median(mainMs);
+    state.counters["time_ratio"] = median(mainMs) / median(bareMs);
+    state.counters["bare_MiB"] = median(bareKiB) / 1024;
+    state.counters["main_MiB"] = median(mainKiB) / 1024;
+    state.counters["memory_ratio"] = median(mainKiB) / median(bareKiB);
+    state.counters["plain_ms"] = median(plainMs);
+    state.counters["plain_MiB"] = median(plainKiB) / 1024;
+    state.counters["plain_time_ratio"] = median(mainMs) / median(plainMs);
+    state.counters["plain_memory_ratio"] = median(mainKiB) / median(plainKiB);
+}
+BENCHMARK(BM_StartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+
+// Processor time while shown and idle, over five seconds each.
+void BM_Idle(benchmark::State& state)
+{
+    if (!watcher().ok()) {
+        state.SkipWithError("no X server: run under xvfb-run");
+        return;
+    }
+    for (auto _ : state) {
+        StartUp bare, main;
+        if (!startOnce(ORLAVO_BARE_WINDOW, bare, true) || !startOnce(ORLAVO_PROGRAM, main, true)) {
+            state.SkipWithError("a window was not shown");
+            return;
+        }
+        state.counters["bare_cpu_ms_per_s"] = bare.idleCpuMsPerS;
+        state.counters["main_cpu_ms_per_s"] = main.idleCpuMsPerS;
+    }
+}
+BENCHMARK(BM_Idle)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The first Submit, each in a fresh process.
+void BM_FirstSubmit(benchmark::State& state)
+{
+    std::vector<double> ms, peakMiB, treeMiB, processes;
+    for (auto _ : state) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        char self[] = "/proc/self/exe";
+        char mode[] = "--first-submit";
+        char* args[] = {self, mode, nullptr};
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, self, &actions, nullptr, args, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        std::string report;
+        char buffer[256];
+        for (ssize_t got; spawned == 0 && (got = read(fds[0], buffer, sizeof buffer)) > 0;)
+            report.append(buffer, static_cast<std::size_t>(got));
+        close(fds[0]);
+        int status = 0;
+        if (spawned == 0)
+            waitpid(pid, &status, 0);
+        double one = 0, peak = 0, tree = 0, count = 0;
+        if (spawned != 0 || std::sscanf(report.c_str(), "%lf %lf %lf %lf", &one, &peak, &tree, &count) != 4) {
+            state.SkipWithError("the first Submit did not reach the server (as root, set "
+                                "QTWEBENGINE_DISABLE_SANDBOX=1 for the benchmark)");
+            return;
+        }
+        state.SetIterationTime(one / 1000);
+        ms.push_back(one);
+        peakMiB.push_back(peak / 1024);
+        treeMiB.push_back(tree / 1024);
+        processes.push_back(count);
+    }
+    state.counters["submit_to_request_ms"] = median(ms);
+    state.counters["program_peak_MiB"] = median(peakMiB);
+    state.counters["tree_RSS_MiB"] = median(treeMiB);
+    state.counters["processes"] = median(processes);
+}
+BENCHMARK(BM_FirstSubmit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+class NoDialogs : public orlavo::ui::Dialogs
+{
+public:
+    QString chooseFile(QWidget*, const orlavo::ui::FileDialogRequest&) override { return {}; }
+    void showError(QWidget*, const QString& text) override
+    {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    }
+    orlavo::ui::SaveChangesAnswer askSaveChanges(QWidget*) override
+    {
+        return orlavo::ui::SaveChangesAnswer::Discard;
+    }
+};
+
+class NoOpener : public orlavo::ui::AddressOpener
+{
+public:
+    void open(const QString&, Failed) override {}
+};
+
+// One first Submit: prints milliseconds from the click to the first request,
+// this process's peak memory (KiB), the process tree's memory (KiB) and its
+// number of processes.
+int firstSubmit(int argc, char** argv)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    PaintWatcher watcher;
-
-    if (bare) {
-        QMainWindow window;
-        auto* pages = new QTabWidget;
-        for (const char* caption : {"Contact Info", "Site Info", "Search Engine", "Submit Now!",
-                                    "Special Offers!"})
-            pages->addTab(new QWidget, QString::fromLatin1(caption));
-        pages->setFixedSize(471, 354);
-        window.setCentralWidget(pages);
-        window.installEventFilter(&watcher);
-        window.show();
-        return app.exec();
-    }
-
-    QApplication::setFont(orlavo::ui::windowFont());
-    orlavo::ui::QtDialogs dialogs;
+    orlavo::test::LoopbackServer server;
+    NoDialogs dialogs;
     NoOpener opener;
     orlavo::SteadyTickCounter ticks;
-    orlavo::ui::TForm1 form1({.dialogs = dialogs, .opener = opener, .ticks = ticks});
-    orlavo::ui::TForm2 form2(&form1);
-    orlavo::ui::TForm3 form3(&form1, opener);
-    form1.setSecondaryWindows(&form2, &form3);
-    form1.installEventFilter(&watcher);
-    form1.centreOnScreen();
-    form1.show();
-    return app.exec();
+    orlavo::ui::TForm1 form({.dialogs = dialogs,
+                             .opener = opener,
+                             .ticks = ticks,
+                             .hosts = orlavo::test::hostsAt(server.host()),
+                             .browserPane = orlavo::test::builtPaneSetup()});
+    form.show();
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+
+    form.findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->click();
+    auto* submit = form.findChild<QToolButton*>(QStringLiteral("SpeedButton1"));
+    const auto clicked = Clock::now();
+    submit->click();
+    wait.restart();
+    while (server.hits().empty() && wait.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const auto hits = server.hits();
+    if (hits.empty())
+        return 1;
+    const orlavo::bench::Memory tree = orlavo::bench::treeMemory();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%.1f %ld %ld %zu\n",
+                std::chrono::duration<double, std::milli>(hits.front().at - clicked).count(),
+                usage.ru_maxrss, tree.rssKiB, tree.processes);
+    std::fflush(stdout);
+    return 0;
 }
-
-// What one start-up of a child took.
-struct StartUp
-{
-    double seconds = 0;  // wall time from spawning it until it reported
-    double cpuSeconds = 0;  // its own processor time until then
-    long peakKiB = 0;
-};
-
-// Starts one child and waits for its report.
-bool startOnce(const char* kind, StartUp& result)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-
-    std::string self = "/proc/self/exe";
-    char* args[] = {self.data(), const_cast<char*>("--child"), const_cast<char*>(kind), nullptr};
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, args, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
-        close(fds[0]);
-        return false;
-    }
-
-    char line[64] = {};
-    std::size_t used = 0;
-    while (used + 1 < sizeof line) {
-        const ssize_t got = read(fds[0], line + used, sizeof line - 1 - used);
-        if (got <= 0 || std::memchr(line + used, '\n', static_cast<std::size_t>(got)))
-            break;
-        used += static_cast<std::size_t>(got);
-    }
-    const auto end = std::chrono::steady_clock::now();
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    char* rest = nullptr;
-    result.seconds = std::chrono::duration<double>(end - start).count();
-    result.peakKiB = std::strtol(line, &rest, 10);
-    result.cpuSeconds = static_cast<double>(std::strtol(rest, nullptr, 10)) / 1e6;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && result.peakKiB > 0;
-}
-
-// Alternates the two windows within each iteration, so that both see the same
-// machine load; the iteration time is the main window's. The processor time
-// of each child is reported too: it varies far less with the load of others.
-void BM_StartUp(benchmark::State& state)
-{
-    StartUp bare, main;
-    for (auto _ : state) {
-        StartUp one;
-        if (!startOnce("bare", one)) {
-            state.SkipWithError("the bare window's process did not report");
-            break;
-        }
-        bare.seconds += one.seconds;
-        bare.cpuSeconds += one.cpuSeconds;
-        bare.peakKiB += one.peakKiB;
-        if (!startOnce("orlavo", one)) {
-            state.SkipWithError("the main window's process did not report");
-            break;
-        }
-        main.seconds += one.seconds;
-        main.cpuSeconds += one.cpuSeconds;
-        main.peakKiB += one.peakKiB;
-        state.SetIterationTime(one.seconds);
-    }
-    const double runs = static_cast<double>(state.iterations());
-    if (runs == 0 || bare.seconds == 0 || bare.cpuSeconds == 0 || bare.peakKiB == 0)
-        return;
-    state.counters["bare_ms"] = bare.seconds / runs * 1000.0;
-    state.counters["main_ms"] = main.seconds / runs * 1000.0;
-    state.counters["time_ratio"] = main.seconds / bare.seconds;
-    state.counters["bare_cpu_ms"] = bare.cpuSeconds / runs * 1000.0;
-    state.counters["main_cpu_ms"] = main.cpuSeconds / runs * 1000.0;
-    state.counters["cpu_ratio"] = main.cpuSeconds / bare.cpuSeconds;
-    state.counters["bare_MiB"] = static_cast<double>(bare.peakKiB) / runs / 1024.0;
-    state.counters["main_MiB"] = static_cast<double>(main.peakKiB) / runs / 1024.0;
-    state.counters["memory_ratio"] = static_cast<double>(main.peakKiB) / static_cast<double>(bare.peakKiB);
-}
-
-BENCHMARK(BM_StartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--child") == 0)
-        return runChild(argc, argv, std::strcmp(argv[2], "bare") == 0);
-
-    // The children need no display.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (argc == 2 && std::strcmp(argv[1], "--first-submit") == 0)
+        return firstSubmit(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

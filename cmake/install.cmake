@@ -6,9 +6,15 @@ include(GNUInstallDirs)
 
 set(ORLAVO_EXECUTABLE orlavo2000)
 set(ORLAVO_ICON_NAME orlavo2000)
+set(ORLAVO_MIME_TYPE application/x-orlavo-project)
 
 if(TARGET ${ORLAVO_EXECUTABLE})
   install(TARGETS ${ORLAVO_EXECUTABLE} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+# The browser pane's plug-in, where the program looks for it (see the top
+# CMakeLists.txt): the same place relative to the program whatever the prefix.
+if(TARGET orlavo2000-browser)
+  install(TARGETS orlavo2000-browser LIBRARY DESTINATION ${ORLAVO_PLUGIN_INSTALL_DIR})
 endif()
 
 # The desktop entry and the hicolor icons.
@@ -16,15 +22,21 @@ configure_file(${PROJECT_SOURCE_DIR}/resources/orlavo2000.desktop.in
                ${PROJECT_BINARY_DIR}/orlavo2000.desktop @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/orlavo2000.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# Project files (*.orl) as a MIME type of their own, so that a file manager
+# shows them with the program's icon and opens them with the program.
+configure_file(${PROJECT_SOURCE_DIR}/resources/orlavo2000-mime.xml.in
+               ${PROJECT_BINARY_DIR}/orlavo2000-mime.xml @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/orlavo2000-mime.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME orlavo2000.xml)
 foreach(size 16 32 48 64 128 256)
   install(FILES ${PROJECT_SOURCE_DIR}/resources/icon-${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
           RENAME ${ORLAVO_ICON_NAME}.png)
 endforeach()
 
-# The package. dpkg-shlibdeps finds the libraries the programs link; what they
-# load at run time is named here: Chromium's helper process of the browser
-# pane, and the font that stands in for the windows' faces.
+# The package. dpkg-shlibdeps finds the libraries the programs and the browser
+# plug-in link; what they load at run time is named here: Chromium's helper
+# process of the browser pane, and the font that stands in for the windows' faces.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME orlavo2000)
 set(CPACK_PACKAGE_VENDOR "Orlavo Software")
@@ -53,4 +65,6 @@ include(CPack)
 add_test(NAME install_layout
          COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR}
                  -DPREFIX=${PROJECT_BINARY_DIR}/install-check
+                 -DBINDIR=${CMAKE_INSTALL_BINDIR}
+                 -DPLUGIN_FROM_PROGRAM=${ORLAVO_PLUGIN_DIR_FROM_PROGRAM}
                  -P ${CMAKE_CURRENT_LIST_DIR}/check_install.cmake)

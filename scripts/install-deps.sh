@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev
   libexpat1-dev zlib1g-dev
   clang-14 libclang-rt-14-dev
-  xvfb xauth imagemagick fonts-dejavu-core fonts-liberation2
+  xvfb xauth imagemagick fonts-dejavu-core fonts-liberation2 libxcb1-dev
   dpkg-dev
 )
 

@@ -71,9 +71,10 @@ bool isLeftClick(QEvent* event)
 
 } // namespace
 
-TForm3::TForm3(QWidget* mainWindow, AddressOpener& opener)
+TForm3::TForm3(QWidget* mainWindow, AddressOpener& opener, Dialogs& dialogs)
     : SecondaryWindow(mainWindow, {}, QSize(329, 200))
     , m_opener(opener)
+    , m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("About"));
@@ -100,6 +101,8 @@ TForm3::TForm3(QWidget* mainWindow, AddressOpener& opener)
 
     SpeedButton1 = makeSpeedButton(this, "SpeedButton1", QStringLiteral("OK"), 248, 168, 73, 25);
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    // No caption-bar buttons: Escape and Enter are the keyboard's way out.
+    closeWithKeys(SpeedButton1);
 }
 
 void TForm3::showWindow()
@@ -115,12 +118,13 @@ void TForm3::SpeedButton1Click()
 
 void TForm3::Label3Click()
 {
-    m_opener.open(QStringLiteral("mailto:") + QString::fromStdString(authorMailAddress()));
+    openAddress(m_opener, m_dialogs, this,
+                QStringLiteral("mailto:") + QString::fromStdString(authorMailAddress()));
 }
 
 void TForm3::Label4Click()
 {
-    m_opener.open(QString::fromStdString(authorHomePage()));
+    openAddress(m_opener, m_dialogs, this, QString::fromStdString(authorHomePage()));
 }
 
 void TForm3::closeEvent(QCloseEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/address_opener.h"
+#include "ui/dialogs.h"
 #include "ui/secondary_window.h"
 
 class QCloseEvent;
@@ -16,8 +17,9 @@ class TForm3 : public SecondaryWindow
 {
     Q_OBJECT
 public:
-    // mainWindow is disabled while this window is shown.
-    TForm3(QWidget* mainWindow, AddressOpener& opener);
+    // mainWindow is disabled while this window is shown; a link that cannot
+    // be opened is reported through `dialogs`.
+    TForm3(QWidget* mainWindow, AddressOpener& opener, Dialogs& dialogs);
 
     // Shows the window without waiting and disables the main window.
     void showWindow();
@@ -37,6 +39,7 @@ protected:
 
 private:
     AddressOpener& m_opener;
+    Dialogs& m_dialogs;
     ShadowLabel* RxLabel1;
     ShadowLabel* RxLabel2;
     QLabel* Image1;

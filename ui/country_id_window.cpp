@@ -28,6 +28,7 @@ TForm2::TForm2(QWidget* mainWindow)
 
     SpeedButton1 = makeSpeedButton(this, "SpeedButton1", QStringLiteral("OK"), 200, 240, 73, 25);
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    closeWithKeys(SpeedButton1);
 }
 
 void TForm2::showWindow()

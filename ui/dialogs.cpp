@@ -30,8 +30,10 @@ QString QtDialogs::chooseFile(QWidget* parent, const FileDialogRequest& request)
 void QtDialogs::showError(QWidget* parent, const QString& text)
 {
     QMessageBox box(QMessageBox::Critical, Title, text, QMessageBox::Ok, parent);
-    // The text names a file: a name that looks like markup is shown as it is.
+    // The text names a file or an address: a name that looks like markup is
+    // shown as it is, and can be selected and copied.
     box.setTextFormat(Qt::PlainText);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box.exec();
 }
 

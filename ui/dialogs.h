@@ -28,7 +28,7 @@ public:
     virtual ~Dialogs() = default;
     // The chosen full path, or an empty text when the dialog was cancelled.
     virtual QString chooseFile(QWidget* parent, const FileDialogRequest& request) = 0;
-    // The error box: the text with a stop icon and an OK button.
+    // The error box: the text, selectable, with a stop icon and an OK button.
     virtual void showError(QWidget* parent, const QString& text) = 0;
     // Asks whether the unsaved changes should be saved first.
     virtual SaveChangesAnswer askSaveChanges(QWidget* parent) = 0;

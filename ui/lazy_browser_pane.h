@@ -1,37 +1,51 @@
 #pragma once
 
 #include "core/browser_pane.h"
+#include "ui/browser_pane_setup.h"
 
-#include <functional>
+#include <QObject>
+#include <QString>
+
 #include <string>
 
 class QWidget;
 
 namespace orlavo::ui {
 
-class WebBrowser;
-
-// Stands in for the browser pane until a run first loads a page, then creates
-// WebBrowser1 filling its frame: start-up never waits for the browser engine,
-// and until then the frame shows an empty white area.
-class LazyBrowserPane : public orlavo::BrowserPane
+// Stands in for the browser pane until a run first needs it, then loads the
+// pane's plug-in and creates WebBrowser1 filling its frame: start-up never
+// loads the browser engine, and until then the frame shows an empty white
+// area. The pane's reports reach the window through this object's signals.
+class LazyBrowserPane : public QObject, public orlavo::BrowserPane
 {
+    Q_OBJECT
 public:
-    using CreatedHandler = std::function<void(WebBrowser&)>;
+    LazyBrowserPane(QWidget* frame, BrowserPaneSetup setup);
 
-    LazyBrowserPane(QWidget* frame, CreatedHandler created);
+    // Creates the pane unless it is there already. False, with the reason and
+    // what to do in problem, when it cannot start; nothing is changed then.
+    bool ensurePane(QString& problem);
 
+    // Without a pane (it could not start), navigate loads nothing and the
+    // pane is never busy: a run moves on at its next tick.
     void navigate(const std::string& url) override;
     void stop() override;
     bool busy() const override;
 
-    // The pane, or nullptr while no page has been loaded.
-    WebBrowser* pane() const { return m_pane; }
+    // The pane, or nullptr while none has been created.
+    QWidget* pane() const { return m_widget; }
+
+signals:
+    // The pane's own signals, passed on (see BrowserPaneSignals).
+    void progressChange(int Progress, int ProgressMax);
 
 private:
+    bool relay(QObject* pane, const char* signature);
+
     QWidget* m_frame;
-    CreatedHandler m_created;
-    WebBrowser* m_pane = nullptr; // owned by the frame
+    BrowserPaneSetup m_setup;
+    QWidget* m_widget = nullptr;               // owned by the frame
+    orlavo::BrowserPane* m_browser = nullptr;  // the same object
 };
 
 } // namespace orlavo::ui

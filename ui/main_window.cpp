@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -40,6 +41,18 @@ std::string currentFolder()
     std::error_code error;
     auto folder = std::filesystem::current_path(error);
     return error ? std::string() : folder.string();
+}
+
+// The desktop's keys for a standard command; where the desktop names none (a
+// bare X11 session has no Save As or Quit keys), Ctrl and `key`, as GNOME and
+// KDE have them.
+QList<QKeySequence> standardKeys(QKeySequence::StandardKey command, QKeyCombination key)
+{
+    QList<QKeySequence> keys = QKeySequence::keyBindings(command);
+    if (keys.isEmpty())
+        keys.append(QKeySequence(
+            QKeyCombination(key.keyboardModifiers() | Qt::ControlModifier, key.key())));
+    return keys;
 }
 
 // A left button released over the control: a press dragged off it clicks nothing.
@@ -103,26 +116,35 @@ void TForm1::buildMenu()
 {
     auto* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
-    auto* file = bar->addMenu(QStringLiteral("File"));
+    // Captions carry mnemonics (Alt+F opens File); they read as before.
+    auto* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File1"));
-    auto item = [this](QMenu* menu, const char* name, const QString& caption, auto handler) {
+    auto item = [this](QMenu* menu, const char* name, const QString& caption,
+                       QList<QKeySequence> keys, auto handler) {
         auto* action = menu->addAction(caption);
         action->setObjectName(QString::fromLatin1(name));
+        action->setShortcuts(keys);
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
-    New1 = item(file, "New1", QStringLiteral("New"), [this] { New1Click(); });
-    Open1 = item(file, "Open1", QStringLiteral("Open"), [this] { Open1Click(); });
-    Save1 = item(file, "Save1", QStringLiteral("Save"), [this] { Save1Click(); });
-    SaveAs1 = item(file, "SaveAs1", QStringLiteral("Save As"), [this] { SaveAs1Click(); });
-    Exit1 = item(file, "Exit1", QStringLiteral("Exit"), [this] { Exit1Click(); });
+    New1 = item(file, "New1", QStringLiteral("&New"), standardKeys(QKeySequence::New, Qt::Key_N),
+                [this] { New1Click(); });
+    Open1 = item(file, "Open1", QStringLiteral("&Open"), standardKeys(QKeySequence::Open, Qt::Key_O),
+                 [this] { Open1Click(); });
+    Save1 = item(file, "Save1", QStringLiteral("&Save"), standardKeys(QKeySequence::Save, Qt::Key_S),
+                 [this] { Save1Click(); });
+    SaveAs1 = item(file, "SaveAs1", QStringLiteral("Save &As"),
+                   standardKeys(QKeySequence::SaveAs, Qt::SHIFT | Qt::Key_S),
+                   [this] { SaveAs1Click(); });
+    Exit1 = item(file, "Exit1", QStringLiteral("E&xit"), standardKeys(QKeySequence::Quit, Qt::Key_Q),
+                 [this] { Exit1Click(); });
     auto* tools = bar->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("Tools1"));
     buildPreviewMenu(tools);
     addIndexNowEntry(tools);
-    auto* help = bar->addMenu(QStringLiteral("Help"));
+    auto* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
-    About1 = item(help, "About1", QStringLiteral("About"), [this] { About1Click(); });
+    About1 = item(help, "About1", QStringLiteral("&About"), {}, [this] { About1Click(); });
 }
 
 void TForm1::setSecondaryWindows(TForm2* form2, TForm3* form3)
@@ -199,12 +221,14 @@ void TForm1::About1Click()
 
 void TForm1::RxGIFAnimator1Click()
 {
-    m_deps.opener.open(QString::fromStdString(orlavo::affiliateAddress()));
+    openAddress(m_deps.opener, m_deps.dialogs, this,
+                QString::fromStdString(orlavo::affiliateAddress()));
 }
 
 void TForm1::Label32Click()
 {
-    m_deps.opener.open(QString::fromStdString(orlavo::affiliateAddress()));
+    openAddress(m_deps.opener, m_deps.dialogs, this,
+                QString::fromStdString(orlavo::affiliateAddress()));
 }
 
 } // namespace orlavo::ui

@@ -3,6 +3,7 @@
 #include "core/engines.h"
 #include "core/tick_counter.h"
 #include "ui/address_opener.h"
+#include "ui/browser_pane_setup.h"
 #include "ui/dialogs.h"
 
 #include <filesystem>
@@ -17,6 +18,7 @@ struct MainWindowDeps
     AddressOpener& opener;
     orlavo::TickCounter& ticks;
     orlavo::HostTable hosts = orlavo::defaultHosts();
+    BrowserPaneSetup browserPane = BrowserPaneSetup::forThisProgram();
     // The IndexNow ledger; empty: the one in the user's data folder.
     std::filesystem::path indexNowLedger{};
 };

@@ -57,7 +57,12 @@ void TForm1::Open1Click()
     const QString path = chooseProjectFile(true);
     if (path.isEmpty())
         return;
+    openProjectFile(path);
+}
 
+void TForm1::openProjectFile(const QString& chosen)
+{
+    const QString path = QFileInfo(chosen).absoluteFilePath();
     // Read into a copy first, so that a file that cannot be read changes nothing.
     orlavo::Profile loaded = currentProfile();
     orlavo::EngineTable engines = m_state.Engines;

@@ -2,6 +2,7 @@
 #include "ui/main_window.h"
 
 #include "core/countries.h"
+#include "ui/button_shortcut.h"
 #include "ui/control_factory.h"
 
 #include <QComboBox>
@@ -102,6 +103,7 @@ void TForm1::buildContactPage(QWidget* page)
     auto* view = makeSpeedButton(page, "SpeedButton6", QStringLiteral("View country ID"), 344,
                                  128, 105, 22);
     connect(view, &QToolButton::clicked, this, [this] { SpeedButton6Click(); });
+    addButtonShortcut(this, view, QKeySequence(Qt::Key_F2));
 }
 
 void TForm1::buildSitePage(QWidget* page)

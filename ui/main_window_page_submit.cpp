@@ -1,6 +1,7 @@
 // The Submit Now! page: run buttons, the frame of the browser pane, run displays.
 #include "ui/main_window.h"
 
+#include "ui/button_shortcut.h"
 #include "ui/control_factory.h"
 
 #include <QGroupBox>
@@ -20,6 +21,11 @@ void TForm1::buildSubmitPage(QWidget* page)
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    // From any page: the run is watched on this one, so it comes to the front.
+    const auto showPage = [this] { PageControl1->setCurrentWidget(TabSheet4); };
+    addButtonShortcut(this, SpeedButton1, QKeySequence(Qt::Key_F5), showPage);
+    addButtonShortcut(this, SpeedButton5, QKeySequence(Qt::SHIFT | Qt::Key_F5), showPage);
+    addButtonShortcut(this, SpeedButton2, QKeySequence(Qt::Key_F6), showPage);
 
     GroupBox6 = makeGroupBox(page, "GroupBox6", 16, 56, 432, 217);
     // The browser pane is created in here when a run first needs it.

@@ -3,19 +3,19 @@
 
 #include "core/run_sequencer.h"
 #include "ui/lazy_browser_pane.h"
-#include "ui/web_browser.h"
 
 #include <QLabel>
 #include <QProgressBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace orlavo::ui {
 
 struct TForm1::RunState
 {
-    RunState(QWidget* frame, const orlavo::TickCounter& ticks,
-             LazyBrowserPane::CreatedHandler created)
-        : WebBrowser1(frame, std::move(created)), sequencer(WebBrowser1, ticks)
+    RunState(QWidget* frame, const BrowserPaneSetup& setup, const orlavo::TickCounter& ticks)
+        : WebBrowser1(frame, setup), sequencer(WebBrowser1, ticks)
     {
     }
 
@@ -30,22 +30,29 @@ void TForm1::RunStateDelete::operator()(RunState* run) const noexcept
 
 TForm1::~TForm1()
 {
-    // The pane belongs to its frame and goes only after the run state: from
-    // here on it must not report to this half torn-down window.
-    if (m_run && m_run->WebBrowser1.pane())
-        disconnect(m_run->WebBrowser1.pane(), nullptr, this, nullptr);
+    // The pane belongs to its frame and goes only later, with the window's
+    // children; its reports come through the run state, which goes now, so
+    // none reaches this half torn-down window.
+    m_run.reset();
 }
 
 void TForm1::initRun()
 {
-    auto created = [this](WebBrowser& pane) {
-        connect(&pane, &WebBrowser::progressChange, this,
-                [this](int Progress, int ProgressMax) {
-                    WebBrowser1ProgressChange(Progress, ProgressMax);
-                });
-    };
-    m_run.reset(new RunState(WebBrowser1Area, m_deps.ticks, created));
+    m_run.reset(new RunState(WebBrowser1Area, m_deps.browserPane, m_deps.ticks));
+    connect(&m_run->WebBrowser1, &LazyBrowserPane::progressChange, this,
+            [this](int Progress, int ProgressMax) { WebBrowser1ProgressChange(Progress, ProgressMax); });
     showRun();
+}
+
+// The pane must be there before a run starts: when it cannot start, the
+// error box says why and the run does not begin.
+bool TForm1::browserPaneReady()
+{
+    QString problem;
+    if (m_run->WebBrowser1.ensurePane(problem))
+        return true;
+    m_deps.dialogs.showError(this, problem);
+    return false;
 }
 
 // Copies what the sequencer says to the page's controls.
@@ -70,6 +77,10 @@ void TForm1::SpeedButton1Click()
     const orlavo::Profile profile = currentProfile();
     m_state.FullName = orlavo::makeFullName(profile);
     orlavo::ReadEngine(m_state.Engines, profile, m_state.FullName, m_deps.hosts);
+    const bool anyTicked = std::ranges::any_of(
+        m_state.Engines, [](const orlavo::SearchEngine& engine) { return engine.Selected; });
+    if (anyTicked && !m_run->sequencer.running() && !browserPaneReady())
+        return;
     m_run->sequencer.submit(m_state.Engines);
     showRun();
 }
@@ -102,6 +113,8 @@ void TForm1::WebBrowser1ProgressChange(int Progress, int ProgressMax)
 
 void TForm1::Submit_Now(int EngineNumber)
 {
+    if (!browserPaneReady())
+        return;
     m_run->sequencer.Submit_Now(EngineNumber);
     showRun();
 }

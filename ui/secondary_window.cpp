@@ -1,15 +1,20 @@
 #include "ui/secondary_window.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QIcon>
 #include <QScreen>
 #include <QStyle>
+#include <QWindow>
+
+#include <algorithm>
 
 #include "ui/control_factory.h"
 
 namespace orlavo::ui {
 
 SecondaryWindow::SecondaryWindow(QWidget* mainWindow, Qt::WindowFlags buttons, QSize clientSize)
-    : QWidget(mainWindow, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+    : QWidget(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                               | Qt::MSWindowsFixedSizeDialogHint | buttons)
     , m_mainWindow(mainWindow)
 {
@@ -20,9 +25,22 @@ SecondaryWindow::SecondaryWindow(QWidget* mainWindow, Qt::WindowFlags buttons, Q
 
 void SecondaryWindow::showAndDisableMain()
 {
-    if (QScreen* desktop = m_mainWindow->screen())
-        setGeometry(QStyle::alignedRect(layoutDirection(), Qt::AlignCenter, size(),
-                                        desktop->availableGeometry()));
+    QWidget* main = m_mainWindow->window();
+    QRect place = QStyle::alignedRect(layoutDirection(), Qt::AlignCenter, size(),
+                                      main->frameGeometry());
+    // Wholly on the main window's screen, even when the main window is not.
+    if (const QScreen* where = main->screen()) {
+        const QRect screen = where->availableGeometry();
+        place.moveLeft(std::clamp(place.left(), screen.left(),
+                                  std::max(screen.left(), screen.right() - place.width() + 1)));
+        place.moveTop(std::clamp(place.top(), screen.top(),
+                                 std::max(screen.top(), screen.bottom() - place.height() + 1)));
+    }
+    setGeometry(place);
+    // The window manager learns the owner before the window is mapped.
+    winId();
+    if (QWindow* own = windowHandle())
+        own->setTransientParent(main->windowHandle());
     show();
     raise();
     activateWindow();
@@ -34,6 +52,17 @@ void SecondaryWindow::showAndDisableMain()
 void SecondaryWindow::enableMain()
 {
     m_mainWindow->setEnabled(true);
+}
+
+void SecondaryWindow::closeWithKeys(QAbstractButton* ok)
+{
+    auto* keys = new QAction(this);
+    keys->setObjectName(QStringLiteral("closeKeys"));
+    keys->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_Return),
+                        QKeySequence(Qt::Key_Enter)});
+    keys->setShortcutContext(Qt::WindowShortcut);
+    connect(keys, &QAction::triggered, ok, &QAbstractButton::click);
+    addAction(keys);
 }
 
 } // namespace orlavo::ui

@@ -2,12 +2,12 @@
 // engine ticked, each request shown must reach the loopback server.
 #include "core/tick_counter.h"
 #include "tests/e2e/loopback_server.h"
+#include "tests/e2e/pane_setup.h"
 #include "ui/address_opener.h"
 #include "ui/dialogs.h"
 #include "ui/field_text.h"
 #include "ui/main_window.h"
 #include "ui/preview_window.h"
-#include "ui/web_browser.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -48,7 +48,7 @@ public:
 class NoOpener : public orlavo::ui::AddressOpener
 {
 public:
-    void open(const QString&) override {}
+    void open(const QString&, Failed) override {}
 };
 
 template <typename T>
@@ -87,7 +87,8 @@ private slots:
         TForm1 form(orlavo::ui::MainWindowDeps{.dialogs = dialogs,
                                                .opener = opener,
                                                .ticks = ticks,
-                                               .hosts = orlavo::test::hostsAt(server.host())});
+                                               .hosts = orlavo::test::hostsAt(server.host()),
+                                               .browserPane = orlavo::test::builtPaneSetup()});
         form.show();
         child<QTimer>(&form, QStringLiteral("Timer1"))->stop();  // ticks by hand
 
@@ -127,7 +128,7 @@ private slots:
         QTest::mouseClick(child<QToolButton>(&form, QStringLiteral("SpeedButton1")), Qt::LeftButton);
         for (int n = 1; n <= 32; ++n) {
             QTRY_COMPARE_WITH_TIMEOUT(server.targets().size(), std::size_t(n), LoadTimeout);
-            auto* pane = form.findChild<orlavo::ui::WebBrowser*>(QStringLiteral("WebBrowser1"));
+            auto* pane = orlavo::test::browserOf(form.findChild<QWidget*>(QStringLiteral("WebBrowser1")));
             QTRY_VERIFY_WITH_TIMEOUT(!pane->busy(), LoadTimeout);
             form.Timer1Timer();
         }

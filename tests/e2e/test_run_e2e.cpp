@@ -1,12 +1,13 @@
-// The Submit Now! run end to end: the real main window and browser pane
-// against a loopback server, with time advanced through the tick counter.
+// The Submit Now! run end to end: the real main window and browser pane, the
+// pane loaded from its plug-in as the program loads it, against a loopback
+// server, with time advanced through the tick counter.
 #include "core/tick_counter.h"
 #include "tests/e2e/loopback_server.h"
+#include "tests/e2e/pane_setup.h"
 #include "ui/address_opener.h"
 #include "ui/dialogs.h"
 #include "ui/field_text.h"
 #include "ui/main_window.h"
-#include "ui/web_browser.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWebEngineView>
 
 #include <memory>
 #include <string>
@@ -22,7 +24,6 @@
 
 using orlavo::test::LoopbackServer;
 using orlavo::ui::TForm1;
-using orlavo::ui::WebBrowser;
 using orlavo::ui::setFieldText;
 
 namespace {
@@ -52,7 +53,7 @@ public:
 class NoOpener : public orlavo::ui::AddressOpener
 {
 public:
-    void open(const QString&) override {}
+    void open(const QString&, Failed) override {}
 };
 
 QStringList toList(const std::vector<std::string>& targets)
@@ -78,8 +79,12 @@ private:
         orlavo::HostTable hosts = orlavo::test::hostsAt(host);
         for (const auto& [engine, other] : own)
             hosts[engine] = other;
-        auto form = std::make_unique<TForm1>(orlavo::ui::MainWindowDeps{
-            .dialogs = m_dialogs, .opener = m_opener, .ticks = m_ticks, .hosts = hosts});
+        auto form = std::make_unique<TForm1>(
+            orlavo::ui::MainWindowDeps{.dialogs = m_dialogs,
+                                       .opener = m_opener,
+                                       .ticks = m_ticks,
+                                       .hosts = hosts,
+                                       .browserPane = orlavo::test::builtPaneSetup()});
         form->show();
         return form;
     }
@@ -126,11 +131,15 @@ private:
     // Ticks are driven by hand, with time from the manual counter.
     static void holdTimer(QWidget* form) { child<QTimer>(form, "Timer1")->stop(); }
 
-    static WebBrowser* pane(QWidget* form) { return form->findChild<WebBrowser*>("WebBrowser1"); }
+    static QWidget* pane(QWidget* form) { return form->findChild<QWidget*>("WebBrowser1"); }
+
+    static bool busy(QWidget* form) { return orlavo::test::browserOf(pane(form))->busy(); }
+
+    static QString pageTitle(QWidget* form) { return pane(form)->findChild<QWebEngineView*>()->title(); }
 
     static void waitIdle(QWidget* form)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!pane(form)->busy(), LoadTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!busy(form), LoadTimeout);
     }
 
     ManualTicks m_ticks;
@@ -201,7 +210,7 @@ private slots:
         tick(form.get(), "CheckBox1");
         click(form.get(), "SpeedButton1");
         // Busy from the moment of Submit, before the load has begun.
-        QVERIFY(pane(form.get())->busy());
+        QVERIFY(busy(form.get()));
         QCOMPARE(buttons(form.get()), QStringLiteral("010 Altavista"));
         waitIdle(form.get());
         QCOMPARE(buttons(form.get()), QStringLiteral("010 Altavista"));
@@ -264,7 +273,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(server.targets().size(), 1u, LoadTimeout);
         QVERIFY(server.targets().front().starts_with("/cgi/add_url_new.cgi?Service=magellan&"));
         waitIdle(form.get());
-        QTRY_COMPARE_WITH_TIMEOUT(pane(form.get())->title(), QStringLiteral("Internal error"), LoadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(pageTitle(form.get()), QStringLiteral("Internal error"), LoadTimeout);
         form->Timer1Timer();
         QCOMPARE(buttons(form.get()), QStringLiteral("011 Jayde Online"));
         QTRY_COMPARE_WITH_TIMEOUT(server.targets().size(), 2u, LoadTimeout);
@@ -288,7 +297,7 @@ private slots:
         QCOMPARE(buttons(form.get()), QStringLiteral("011 Super Snooper"));
         QTRY_COMPARE_WITH_TIMEOUT(silent.targets().size(), 2u, LoadTimeout);
         QVERIFY(silent.targets().back().starts_with("/AddURL.dll?URL="));
-        QVERIFY(pane(form.get())->busy());
+        QVERIFY(busy(form.get()));
 
         click(form.get(), "SpeedButton5");
         QCOMPARE(buttons(form.get()), QStringLiteral("100 none"));

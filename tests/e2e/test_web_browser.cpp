@@ -1,6 +1,7 @@
-// The browser pane on its own: what a third-party page may not do inside it.
+// The browser pane on its own, made by its plug-in: what a third-party page
+// may not do inside it.
 #include "tests/e2e/loopback_server.h"
-#include "ui/web_browser.h"
+#include "tests/e2e/pane_setup.h"
 
 #include <QDesktopServices>
 #include <QTest>
@@ -8,11 +9,11 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineView>
 
 #include <optional>
 
 using orlavo::test::LoopbackServer;
-using orlavo::ui::WebBrowser;
 
 namespace {
 
@@ -85,11 +86,13 @@ private:
     void loadAndExpectTitle(const std::string& path, const QString& title)
     {
         m_pane->navigate("http://" + m_server->host() + path);
-        QTRY_COMPARE_WITH_TIMEOUT(m_pane->title(), title, LoadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(m_view->title(), title, LoadTimeout);
     }
 
     std::unique_ptr<LoopbackServer> m_server;
-    std::unique_ptr<WebBrowser> m_pane;
+    std::unique_ptr<QWidget> m_widget;  // WebBrowser1
+    orlavo::BrowserPane* m_pane = nullptr;
+    QWebEngineView* m_view = nullptr;  // the view inside it
     RecordingOpener m_opener;
 
 private slots:
@@ -157,14 +160,18 @@ private slots:
                                             "setTimeout(function () { document.title = 'stayed'; }, 500);"));
         m_server->serve("/download", "file contents",
                         {{"Content-Disposition", "attachment; filename=\"list.txt\""}});
-        m_pane = std::make_unique<WebBrowser>();
-        m_pane->resize(417, 195);
-        m_pane->show();
+        const auto made = orlavo::test::createBuiltPane(nullptr);
+        m_widget.reset(made.widget);
+        m_pane = made.browser;
+        m_view = m_widget->findChild<QWebEngineView*>();
+        QVERIFY(m_view);
+        m_widget->resize(417, 195);
+        m_widget->show();
     }
 
     void cleanupTestCase()
     {
-        m_pane.reset();
+        m_widget.reset();
         m_server.reset();
         for (const char* scheme : OtherSchemes)
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
@@ -188,7 +195,7 @@ private slots:
         // has not started yet.
         bool navigated = false;
         std::optional<bool> busyAfterLateReport;
-        auto onFinished = connect(m_pane->page(), &QWebEnginePage::loadFinished, this, [&] {
+        auto onFinished = connect(m_view->page(), &QWebEnginePage::loadFinished, this, [&] {
             if (!navigated) {
                 navigated = true;
                 m_pane->navigate(hang);
@@ -196,7 +203,7 @@ private slots:
         });
         // Connected after the pane's own handler, so it sees the pane as
         // that report has left it.
-        auto onReport = connect(m_pane->page(), &QWebEnginePage::loadingChanged, this,
+        auto onReport = connect(m_view->page(), &QWebEnginePage::loadingChanged, this,
                                 [&](const QWebEngineLoadingInfo& info) {
                                     if (navigated && info.url().path() == QLatin1String("/second")
                                         && !busyAfterLateReport)
@@ -220,7 +227,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!m_pane->busy(), LoadTimeout);
     }
 
-    void keepsNothingOnDisk() { QVERIFY(m_pane->page()->profile()->isOffTheRecord()); }
+    void keepsNothingOnDisk() { QVERIFY(m_view->page()->profile()->isOffTheRecord()); }
 
     void opensNoWindows()
     {
@@ -247,7 +254,7 @@ private slots:
     {
         loadAndExpectTitle("/fetch-local", QStringLiteral("refused"));
         loadAndExpectTitle("/go-local", QStringLiteral("stayed"));
-        QCOMPARE(m_pane->url().scheme(), QStringLiteral("http"));
+        QCOMPARE(m_view->url().scheme(), QStringLiteral("http"));
     }
 
     // Only web pages load in the pane; nothing is handed to the desktop,
@@ -276,8 +283,8 @@ private slots:
             loadAndExpectTitle("/frame-" + name, QStringLiteral("stayed"));
         } else if (how == QLatin1String("click")) {
             loadAndExpectTitle("/link-" + name, QStringLiteral("ready"));
-            QTest::mouseClick(m_pane->focusProxy(), Qt::LeftButton, {}, QPoint(100, 100));
-            QTRY_COMPARE_WITH_TIMEOUT(m_pane->title(), QStringLiteral("clicked"), LoadTimeout);
+            QTest::mouseClick(m_view->focusProxy(), Qt::LeftButton, {}, QPoint(100, 100));
+            QTRY_COMPARE_WITH_TIMEOUT(m_view->title(), QStringLiteral("clicked"), LoadTimeout);
             QTest::qWait(500); // where a navigation would have started by now
         } else {
             loadAndExpectTitle("/next", QStringLiteral("next"));
@@ -287,7 +294,7 @@ private slots:
             QVERIFY(!m_pane->busy());
             QTest::qWait(500);
         }
-        QCOMPARE(m_pane->url().scheme(), QStringLiteral("http"));
+        QCOMPARE(m_view->url().scheme(), QStringLiteral("http"));
         QCOMPARE(m_opener.opened, QList<QUrl>{});
     }
 
@@ -297,7 +304,7 @@ private slots:
         m_pane->navigate("http://127.0.0.1:" + std::to_string(orlavo::test::refusedPort()) + "/");
         QTRY_VERIFY_WITH_TIMEOUT(!m_pane->busy(), LoadTimeout);
         QString text;
-        m_pane->page()->toPlainText([&](const QString& shown) { text = shown; });
+        m_view->page()->toPlainText([&](const QString& shown) { text = shown; });
         QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty(), LoadTimeout);
         QVERIFY2(text.contains(QLatin1String("127.0.0.1")), qPrintable(text));
     }
@@ -316,8 +323,8 @@ private slots:
     void leavesPagesThatAskToStay()
     {
         loadAndExpectTitle("/ask-to-stay", QStringLiteral("guarded"));
-        QTest::mouseClick(m_pane->focusProxy(), Qt::LeftButton, {}, QPoint(100, 100));
-        QTRY_COMPARE_WITH_TIMEOUT(m_pane->title(), QStringLiteral("clicked"), LoadTimeout);
+        QTest::mouseClick(m_view->focusProxy(), Qt::LeftButton, {}, QPoint(100, 100));
+        QTRY_COMPARE_WITH_TIMEOUT(m_view->title(), QStringLiteral("clicked"), LoadTimeout);
         loadAndExpectTitle("/next", QStringLiteral("next"));
     }
 
@@ -340,7 +347,7 @@ private slots:
     {
         bool requested = false;
         auto state = QWebEngineDownloadRequest::DownloadRequested;
-        auto seen = connect(m_pane->page()->profile(), &QWebEngineProfile::downloadRequested, this,
+        auto seen = connect(m_view->page()->profile(), &QWebEngineProfile::downloadRequested, this,
                             [&](QWebEngineDownloadRequest* request) {
                                 requested = true;
                                 state = request->state();

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -88,7 +89,7 @@ private slots:
                  QString());
     }
 
-    void errorBoxHasAStopIconAndOk()
+    void errorBoxHasAStopIconAndOkAndCanBeCopied()
     {
         orlavo::ui::QtDialogs dialogs;
         bool checked = false;
@@ -97,6 +98,16 @@ private slots:
             QCOMPARE(box->text(), QStringLiteral("Unable to write to /x/<b>y.orl."));
             QCOMPARE(box->textFormat(), Qt::PlainText);
             QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+            // The text (a path, an address) can be selected and copied.
+            QLabel* label = nullptr;
+            for (QLabel* candidate : box->findChildren<QLabel*>())
+                if (candidate->text() == box->text())
+                    label = candidate;
+            QVERIFY(label);
+            QVERIFY(label->textInteractionFlags().testFlags(Qt::TextSelectableByMouse
+                                                            | Qt::TextSelectableByKeyboard));
+            label->setSelection(0, int(label->text().size()));
+            QCOMPARE(label->selectedText(), box->text());
             checked = true;
             box->button(QMessageBox::Ok)->click();
         });

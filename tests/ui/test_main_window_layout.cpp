@@ -216,19 +216,21 @@ private slots:
     {
         MainWindowHarness h;
         const QList<QAction*> menus = h.window->menuBar()->actions();
+        // Captions read as they are written; the "&" only marks the mnemonic.
+        const auto caption = [](const QAction* item) { return item->text().remove(QLatin1Char('&')); };
         QCOMPARE(menus.size(), 3);
-        QCOMPARE(menus[0]->text(), QStringLiteral("File"));
+        QCOMPARE(caption(menus[0]), QStringLiteral("File"));
         QCOMPARE(menus[1]->menu()->objectName(), QStringLiteral("Tools1"));
         QCOMPARE(menus[1]->text(), QStringLiteral("&Tools"));
-        QCOMPARE(menus[2]->text(), QStringLiteral("Help"));
+        QCOMPARE(caption(menus[2]), QStringLiteral("Help"));
         QStringList file;
         for (QAction* item : menus[0]->menu()->actions())
-            file << item->objectName() + QLatin1Char('=') + item->text();
+            file << item->objectName() + QLatin1Char('=') + caption(item);
         QCOMPARE(file, QStringList({QStringLiteral("New1=New"), QStringLiteral("Open1=Open"),
                                     QStringLiteral("Save1=Save"), QStringLiteral("SaveAs1=Save As"),
                                     QStringLiteral("Exit1=Exit")}));
         QCOMPARE(menus[2]->menu()->actions().constFirst()->objectName(), QStringLiteral("About1"));
-        QCOMPARE(menus[2]->menu()->actions().constFirst()->text(), QStringLiteral("About"));
+        QCOMPARE(caption(menus[2]->menu()->actions().constFirst()), QStringLiteral("About"));
     }
 
     void pagesInTabOrder()
@@ -366,7 +368,7 @@ private slots:
     {
         MainWindowHarness h;
         orlavo::ui::TForm2 form2(h.window.get());
-        orlavo::ui::TForm3 form3(h.window.get(), h.opener);
+        orlavo::ui::TForm3 form3(h.window.get(), h.opener, h.dialogs);
         h.window->setSecondaryWindows(&form2, &form3);
         h.window->show();
 

@@ -3,6 +3,7 @@
 #include "core/addresses.h"
 #include "core/countries.h"
 #include "recording_opener.h"
+#include "scripted_dialogs.h"
 #include "ui/about_window.h"
 #include "ui/country_id_window.h"
 #include "ui/shadow_label.h"
@@ -14,8 +15,10 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 
 
@@ -29,6 +32,7 @@ struct Windows
 {
     QWidget mainWindow;
     RecordingOpener opener;
+    ScriptedDialogs dialogs;
     TForm2* form2;
     TForm3* form3;
 
@@ -37,8 +41,14 @@ struct Windows
         mainWindow.resize(471, 354);
         mainWindow.show();
         form2 = new TForm2(&mainWindow);
-        form3 = new TForm3(&mainWindow, opener);
+        form3 = new TForm3(&mainWindow, opener, dialogs);
     }
+
+    QWidget* window(bool about) const
+    {
+        return about ? static_cast<QWidget*>(form3) : static_cast<QWidget*>(form2);
+    }
+    void show(bool about) const { about ? form3->showWindow() : form2->showWindow(); }
 };
 
 QToolButton* okButton(QWidget* window)
@@ -75,10 +85,15 @@ class TestSecondaryWindows : public QObject
 private slots:
     void lifecycle_data();
     void lifecycle();
+    void staysAboveTheMainWindow_data() { lifecycle_data(); }
+    void staysAboveTheMainWindow();
+    void escapeAndEnterCloseAsOkDoes_data();
+    void escapeAndEnterCloseAsOkDoes();
     void windowShapes();
     void controlsStandInTheirPlaces();
     void referenceTextIsShownReadOnlyAndCopyable();
     void linksHandTheirAddressToTheOpener();
+    void aLinkThatCannotOpenShowsItsAddress();
     void shadowIsDrawnRightAndUp_data();
     void shadowIsDrawnRightAndUp();
 };
@@ -94,8 +109,8 @@ void TestSecondaryWindows::lifecycle()
 {
     QFETCH(bool, about);
     Windows w;
-    QWidget* window = about ? static_cast<QWidget*>(w.form3) : w.form2;
-    const auto showWindow = [&] { about ? w.form3->showWindow() : w.form2->showWindow(); };
+    QWidget* window = w.window(about);
+    const auto showWindow = [&] { w.show(about); };
     const int topLevels = QApplication::topLevelWidgets().size();
 
     QVERIFY(!window->isVisible());
@@ -110,13 +125,16 @@ void TestSecondaryWindows::lifecycle()
 
     QVERIFY(window->isVisible());
     QVERIFY(!w.mainWindow.isEnabled());
-    // Centred on the desktop, not on the main window.
-    w.mainWindow.move(0, 0);
+    // Centred on the main window, wherever that stands.
+    w.mainWindow.move(300, 200);
     showWindow();
-    const QPoint offCentre =
-        window->geometry().center() - window->screen()->availableGeometry().center();
+    const QPoint offCentre = window->geometry().center() - w.mainWindow.frameGeometry().center();
     QVERIFY2(offCentre.manhattanLength() <= 2,
              qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
+    // Near a screen's edge it stays wholly on the screen.
+    w.mainWindow.move(0, 0);
+    showWindow();
+    QVERIFY(window->screen()->availableGeometry().contains(window->geometry()));
     // The secondary window is the one that takes input.
     QVERIFY(window->isEnabled());
     QVERIFY(okButton(window)->isEnabled());
@@ -142,6 +160,52 @@ void TestSecondaryWindows::lifecycle()
     QVERIFY(!w.mainWindow.isEnabled());
     window->showNormal();
     QTest::mouseClick(okButton(window), Qt::LeftButton);
+    QVERIFY(w.mainWindow.isEnabled());
+}
+
+void TestSecondaryWindows::staysAboveTheMainWindow()
+{
+    QFETCH(bool, about);
+    Windows w;
+    QWidget* window = w.window(about);
+    w.show(about);
+    // A dialog owned by the main window: the window manager keeps it above
+    // that window, centres it there and groups it with it.
+    QCOMPARE(window->windowType(), Qt::Dialog);
+    QVERIFY(window->windowHandle());
+    QCOMPARE(window->windowHandle()->transientParent(), w.mainWindow.windowHandle());
+    QCOMPARE(window->windowHandle()->type(), Qt::Dialog);
+}
+
+void TestSecondaryWindows::escapeAndEnterCloseAsOkDoes_data()
+{
+    QTest::addColumn<bool>("about");
+    QTest::addColumn<int>("key");
+    for (bool about : {false, true}) {
+        const char* name = about ? "About" : "country ID";
+        QTest::addRow("%s, Escape", name) << about << int(Qt::Key_Escape);
+        QTest::addRow("%s, Return", name) << about << int(Qt::Key_Return);
+        QTest::addRow("%s, keypad Enter", name) << about << int(Qt::Key_Enter);
+    }
+}
+
+void TestSecondaryWindows::escapeAndEnterCloseAsOkDoes()
+{
+    QFETCH(bool, about);
+    QFETCH(int, key);
+    Windows w;
+    QWidget* window = w.window(about);
+    w.show(about);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QSignalSpy ok(okButton(window), &QToolButton::clicked);
+
+    // The key goes where the keyboard is: the reference text in the country
+    // ID window, the window itself in About.
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    QCOMPARE(focus->window(), window);
+    QTest::keyClick(focus, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(ok.size(), 1);
+    QVERIFY(!window->isVisible());
     QVERIFY(w.mainWindow.isEnabled());
 }
 
@@ -308,6 +372,24 @@ void TestSecondaryWindows::linksHandTheirAddressToTheOpener()
     // Another button does nothing; the window stays as it was.
     QTest::mouseClick(label4, Qt::RightButton);
     QCOMPARE(w.opener.opened.size(), 2);
+    QVERIFY(w.form3->isVisible());
+}
+
+void TestSecondaryWindows::aLinkThatCannotOpenShowsItsAddress()
+{
+    Windows w;
+    w.form3->showWindow();
+    w.opener.fail = true;
+    const QString mail = QStringLiteral("mailto:") + QString::fromStdString(orlavo::authorMailAddress());
+    const QString home = QString::fromStdString(orlavo::authorHomePage());
+
+    QTest::mouseClick(w.form3->findChild<QLabel*>(QStringLiteral("Label3")), Qt::LeftButton);
+    QTest::mouseClick(w.form3->findChild<QLabel*>(QStringLiteral("Label4")), Qt::LeftButton);
+    QCOMPARE(w.dialogs.errors.size(), 2);
+    QVERIFY2(w.dialogs.errors[0].contains(QLatin1Char('\n') + mail + QLatin1Char('\n')),
+             qPrintable(w.dialogs.errors[0]));
+    QVERIFY2(w.dialogs.errors[1].contains(QLatin1Char('\n') + home + QLatin1Char('\n')),
+             qPrintable(w.dialogs.errors[1]));
     QVERIFY(w.form3->isVisible());
 }
 

@@ -2,20 +2,24 @@
 
 #include "core/browser_pane.h"
 
-#include <QWebEngineView>
+#include <QWidget>
 
 #include <string>
 
 class QWebEngineLoadingInfo;
 class QWebEnginePage;
 class QWebEngineProfile;
+class QWebEngineView;
 
 namespace orlavo::ui {
 
 // The web-browser pane WebBrowser1: shows each engine's answer page.
 // Third-party pages are shown inside the program, so the pane refuses
 // downloads, permission requests, new windows and local files.
-class WebBrowser : public QWebEngineView, public orlavo::BrowserPane
+// The page's view sits in a native window of its own inside the pane: its
+// graphics surface differs from the main window's, which would otherwise be
+// replaced by a new native window when the pane first appears.
+class WebBrowser : public QWidget, public orlavo::BrowserPane
 {
     Q_OBJECT
 public:
@@ -26,6 +30,11 @@ public:
     void stop() override;
     bool busy() const override;
 
+    QWebEngineView* view() const { return m_view; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 signals:
     // Load progress out of ProgressMax; Progress is -1 once a load has completed.
     void progressChange(int Progress, int ProgressMax);
@@ -35,6 +44,8 @@ private:
 
     QWebEngineProfile* m_profile = nullptr;
     QWebEnginePage* m_page = nullptr;
+    QWidget* m_surface = nullptr;  // the view's own native window
+    QWebEngineView* m_view = nullptr;
     // From navigate until the page reports that load as begun or over: the
     // page's own loading state lags behind the call.
     bool m_awaitingLoad = false;

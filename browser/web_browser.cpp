@@ -1,4 +1,4 @@
-#include "ui/web_browser.h"
+#include "browser/web_browser.h"
 
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFileSystemAccessRequest>
@@ -7,10 +7,15 @@
 #include <QWebEngineProfile>
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineSettings>
+#include <QWebEngineView>
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
 
 namespace orlavo::ui {
 
@@ -117,10 +122,18 @@ QWebEngineProfile* newProfile(QObject* parent)
     return new QWebEngineProfile(parent);
 }
 
+// Puts child in parent, covering it.
+void fill(QWidget* parent, QWidget* child)
+{
+    auto* layout = new QVBoxLayout(parent);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(child);
+}
+
 } // namespace
 
 WebBrowser::WebBrowser(QWidget* parent)
-    : QWebEngineView(parent)
+    : QWidget(parent)
     , m_profile(newProfile(this))
 {
     setObjectName(QStringLiteral("WebBrowser1"));
@@ -144,13 +157,33 @@ WebBrowser::WebBrowser(QWidget* parent)
             [this](int progress) { emit progressChange(progress, 100); });
     connect(m_page, &QWebEnginePage::loadFinished, this,
             [this] { emit progressChange(-1, 100); });
-    setPage(m_page);
+
+    m_view = new QWebEngineView;
+    m_view->setPage(m_page);
+    const QOpenGLContext* shared = QOpenGLContext::globalShareContext();
+    if (!shared || !shared->isValid()) {
+        // No OpenGL here: the view draws into the window like any widget.
+        fill(this, m_view);
+        return;
+    }
+    // The view draws through OpenGL, the window around it does not: the view
+    // gets a native window of its own, embedded in the pane. A hidden OpenGL
+    // widget makes that window a graphics surface from the start, so that
+    // it is never replaced under the embedding.
+    m_surface = new QWidget(this, Qt::Window);
+    (new QOpenGLWidget(m_surface))->hide();
+    fill(m_surface, m_view);
+    m_surface->winId();
+    fill(this, QWidget::createWindowContainer(m_surface->windowHandle(), this));
+    m_surface->show();
 }
 
 WebBrowser::~WebBrowser()
 {
-    // The page must go before the profile it was made with.
+    // The page must go before the profile it was made with, the view's own
+    // window before the embedding that holds it.
     delete m_page;
+    delete m_surface;
 }
 
 void WebBrowser::navigate(const std::string& url)
@@ -173,6 +206,15 @@ void WebBrowser::stop()
 {
     m_awaitingLoad = false;
     m_page->triggerAction(QWebEnginePage::Stop);
+}
+
+void WebBrowser::resizeEvent(QResizeEvent* event)
+{
+    // The embedding sizes the native window, but the widget in it follows
+    // only its own geometry.
+    if (m_surface)
+        m_surface->resize(size());
+    QWidget::resizeEvent(event);
 }
 
 bool WebBrowser::busy() const

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/browser_pane.h"
+
+#include <QtPlugin>
+
+class QWidget;
+
+namespace orlavo::ui {
+
+// The browser pane as a plug-in: the program loads it the first time a run
+// needs the pane, so the executable itself never links the web engine. The
+// program knows the pane only through this interface and the signals below.
+class BrowserPanePlugin
+{
+public:
+    // The pane: a widget that also loads the run's pages.
+    struct Pane
+    {
+        QWidget* widget = nullptr;
+        orlavo::BrowserPane* browser = nullptr;  // the same object as widget
+    };
+
+    virtual ~BrowserPanePlugin() = default;
+
+    // Creates WebBrowser1 as a child of parent; the parent owns it.
+    virtual Pane createPane(QWidget* parent) = 0;
+};
+
+// The pane widget's signals, connected by signature since the program does not
+// link the pane's classes. Later reports are further signals listed here.
+namespace BrowserPaneSignals {
+// progressChange(int Progress, int ProgressMax): load progress out of
+// ProgressMax; Progress is -1 once a load has completed.
+inline constexpr char progressChange[] = "progressChange(int,int)";
+} // namespace BrowserPaneSignals
+
+} // namespace orlavo::ui
+
+#define OrlavoBrowserPanePlugin_iid "com.orlavo.Orlavo2000.BrowserPanePlugin/1"
+Q_DECLARE_INTERFACE(orlavo::ui::BrowserPanePlugin, OrlavoBrowserPanePlugin_iid)

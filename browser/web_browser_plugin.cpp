@@ -1,0 +1,25 @@
+// The plug-in's entry: makes WebBrowser panes for the program.
+#include "browser/browser_plugin.h"
+#include "browser/web_browser.h"
+
+#include <QObject>
+
+namespace orlavo::ui {
+
+class WebBrowserPlugin : public QObject, public BrowserPanePlugin
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID OrlavoBrowserPanePlugin_iid)
+    Q_INTERFACES(orlavo::ui::BrowserPanePlugin)
+
+public:
+    Pane createPane(QWidget* parent) override
+    {
+        auto* pane = new WebBrowser(parent);
+        return {pane, pane};
+    }
+};
+
+} // namespace orlavo::ui
+
+#include "web_browser_plugin.moc"

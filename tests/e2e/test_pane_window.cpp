@@ -1,0 +1,90 @@
+// On a real X server: the main window keeps its one native window when the
+// browser pane first appears, and the pane shows its page in its frame.
+#include "core/tick_counter.h"
+#include "tests/e2e/loopback_server.h"
+#include "tests/e2e/pane_setup.h"
+#include "tests/ui/scripted_dialogs.h"
+#include "ui/address_opener.h"
+#include "ui/field_text.h"
+#include "ui/main_window.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QWindow>
+
+namespace {
+
+constexpr int LoadTimeout = 30000;
+
+class StillTicks : public orlavo::TickCounter
+{
+public:
+    std::uint64_t now() const override { return 1000; }
+};
+
+class NoOpener : public orlavo::ui::AddressOpener
+{
+public:
+    void open(const QString&, Failed) override {}
+};
+
+// The colour on screen at a point of a widget.
+QColor shownAt(QWidget* widget, QPoint at)
+{
+    const QPoint global = widget->mapToGlobal(at);
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, global.x(), global.y(), 1, 1);
+    return shot.toImage().pixelColor(0, 0);
+}
+
+} // namespace
+
+class TestPaneWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void mainWindowKeepsItsNativeWindow()
+    {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        orlavo::test::LoopbackServer server;
+        server.serve("/cgi-bin/newurl",
+                     "<html><body style='margin:0;background:#ff0000'></body></html>");
+        ScriptedDialogs dialogs;
+        NoOpener opener;
+        StillTicks ticks;
+        orlavo::ui::TForm1 form({.dialogs = dialogs,
+                                 .opener = opener,
+                                 .ticks = ticks,
+                                 .hosts = orlavo::test::hostsAt(server.host()),
+                                 .browserPane = orlavo::test::builtPaneSetup()});
+        form.move(0, 0);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const WId before = form.winId();
+        const QWindow* window = form.windowHandle();
+
+        form.findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->click();
+        form.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(3);
+        QTest::mouseClick(form.findChild<QToolButton*>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
+        QVERIFY(dialogs.errors.isEmpty());
+        QWidget* pane = form.findChild<QWidget*>(QStringLiteral("WebBrowser1"));
+        QVERIFY(pane);
+        QTRY_COMPARE_WITH_TIMEOUT(server.targets().size(), 1u, LoadTimeout);
+
+        // The page is shown across the pane, inside the same native window.
+        QTRY_COMPARE_WITH_TIMEOUT(shownAt(pane, pane->rect().center()), QColor(Qt::red), LoadTimeout);
+        QCOMPARE(shownAt(pane, QPoint(2, 2)), QColor(Qt::red));
+        QCOMPARE(shownAt(pane, QPoint(pane->width() - 3, pane->height() - 3)), QColor(Qt::red));
+        QCOMPARE(form.winId(), before);
+        QCOMPARE(form.windowHandle(), window);
+    }
+};
+
+QTEST_MAIN(TestPaneWindow)
+#include "test_pane_window.moc"
