@@ -283,6 +283,7 @@ private slots:
             loadAndExpectTitle("/frame-" + name, QStringLiteral("stayed"));
         } else if (how == QLatin1String("click")) {
             loadAndExpectTitle("/link-" + name, QStringLiteral("ready"));
+            QTRY_VERIFY_WITH_TIMEOUT(!m_pane->busy(), LoadTimeout);
             QTest::mouseClick(m_view->focusProxy(), Qt::LeftButton, {}, QPoint(100, 100));
             QTRY_COMPARE_WITH_TIMEOUT(m_view->title(), QStringLiteral("clicked"), LoadTimeout);
             QTest::qWait(500); // where a navigation would have started by now
