@@ -54,6 +54,7 @@ bench: build
 	./$(BUILD)/bench/bench_requests
 	./$(BUILD)/bench/bench_project_file
 	./$(BUILD)/bench/bench_history
+	./$(BUILD)/bench/bench_indexnow
 	$(NOSANDBOX) $(XRUN) ./$(BUILD)/bench/bench_startup
 	$(XRUN) ./$(BUILD)/bench/bench_preview
 	$(NOSANDBOX) $(XRUN) ./$(BUILD)/bench/bench_run

@@ -8,6 +8,8 @@ void startFreshProfile(Profile& profile)
         (profile.*field.member).clear();
     for (bool& tick : profile.ticks)
         tick = false;
+    // The IndexNow choices belong to the site, like its address.
+    profile.indexNow = {};
 }
 
 std::string makeFullName(const Profile& profile)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/indexnow/project_settings.h"
 #include "core/numbered_table.h"
 
 #include <string>
@@ -58,6 +59,9 @@ struct Profile
     std::string MSNCategoryID;
     std::string WhatUseekChk;
 
+    // IndexNow choices, in a section of their own.
+    indexnow::ProjectSettings indexNow;
+
     bool operator==(const Profile&) const = default;
 };
 
@@ -78,7 +82,8 @@ inline constexpr ProfileField ProfileFields[] = {
     {"KeyWords", &Profile::KeyWords},     {"Description", &Profile::Description},
 };
 
-// Starts a fresh profile: empties the sixteen fields and clears every tick.
+// Starts a fresh profile: empties the sixteen fields, clears every tick and
+// the IndexNow choices.
 // Picker texts, picks and category codes are kept.
 void startFreshProfile(Profile& profile);
 

@@ -80,6 +80,7 @@ void writeProfile(IniFile& ini, const Profile& profile)
         ini.writeInteger(TickSection, tickKey(n), profile.ticks[n] ? 1 : 0);
     for (const TextKey& k : TextKeys)
         ini.writeString(k.section, k.key, profile.*k.member);
+    indexnow::writeProjectSettings(ini, profile.indexNow);
 }
 
 void readProfile(IniFile& ini, Profile& profile, EngineTable& engines)
@@ -92,6 +93,7 @@ void readProfile(IniFile& ini, Profile& profile, EngineTable& engines)
         LoadedTicks[n] = ini.readInteger(TickSection, tickKey(n), 0);
     for (const TextKey& k : TextKeys)
         loaded.*k.member = ini.readString(k.section, k.key, "");
+    loaded.indexNow = indexnow::readProjectSettings(ini);
 
     for (Picker picker : CodedPickers)
         showCode(loaded, picker);

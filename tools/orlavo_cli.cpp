@@ -2,6 +2,7 @@
 
 #include "core/engines.h"
 #include "core/project_file.h"
+#include "tools/cli_indexnow.h"
 
 #include <cstdio>
 #include <exception>
@@ -69,6 +70,8 @@ int resave(const std::string& in, const std::string& out)
 int main(int argc, char** argv)
 {
     const auto arg = [&](int i) { return std::string_view(argv[i]); };
+    if (argc >= 2 && arg(1) == "indexnow")
+        return orlavo::cli::indexNowMain(argc, argv);
     try {
         if (argc == 2 && (arg(1) == "--help" || arg(1) == "-h")) {
             std::fputs(Usage, stdout);

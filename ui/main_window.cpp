@@ -143,6 +143,7 @@ void TForm1::buildMenu()
     tools->setObjectName(QStringLiteral("Tools1"));
     buildPreviewMenu(tools);
     buildReportMenu(tools);
+    addIndexNowEntry(tools);
     auto* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
     About1 = item(help, "About1", QStringLiteral("&About"), {}, [this] { About1Click(); });

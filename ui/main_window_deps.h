@@ -7,6 +7,7 @@
 #include "ui/dialogs.h"
 
 #include <QString>
+#include <filesystem>
 
 namespace orlavo::ui {
 
@@ -21,6 +22,8 @@ struct MainWindowDeps
     BrowserPaneSetup browserPane = BrowserPaneSetup::forThisProgram();
     // Where the run history is kept; empty: nowhere.
     QString historyFile = {};
+    // The IndexNow ledger; empty: the one in the user's data folder.
+    std::filesystem::path indexNowLedger{};
 };
 
 } // namespace orlavo::ui

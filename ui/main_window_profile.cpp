@@ -32,6 +32,7 @@ orlavo::Profile TForm1::currentProfile() const
     profile.AllDealCatID = m_state.AllDealCatID;
     profile.MSNCategoryID = m_state.MSNCategoryID;
     profile.WhatUseekChk = m_state.WhatUseekChk;
+    profile.indexNow = m_indexNow;
     return profile;
 }
 
@@ -51,6 +52,7 @@ void TForm1::applyProfile(const orlavo::Profile& profile)
     m_state.AllDealCatID = profile.AllDealCatID;
     m_state.MSNCategoryID = profile.MSNCategoryID;
     m_state.WhatUseekChk = profile.WhatUseekChk;
+    setIndexNowSettings(profile.indexNow);
     for (int n = orlavo::EngineTable::first; n <= orlavo::EngineTable::last; ++n)
         setTick(n, profile.ticks[n]);
 }
@@ -65,6 +67,7 @@ void TForm1::freshProfile()
         setFieldText(m_fields[i], QString::fromStdString(profile.*orlavo::ProfileFields[i].member));
     for (int n = orlavo::EngineTable::first; n <= orlavo::EngineTable::last; ++n)
         setTick(n, profile.ticks[n]);
+    setIndexNowSettings(profile.indexNow);
     setModified(false);
     setProjectCaption();
 }

@@ -1,0 +1,240 @@
+#include "core/indexnow/ledger.h"
+
+#include "core/file_error.h"
+
+#include <charconv>
+#include <fstream>
+
+namespace orlavo::indexnow {
+
+namespace {
+
+constexpr std::string_view Tag = "indexnow1";
+// Longer lines are not the ledger's (10,000 digests take about 170 kB).
+constexpr std::size_t MaxLineLength = 1 << 20;
+
+std::string field(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    return out;
+}
+
+void appendHex(std::string& out, std::uint64_t v)
+{
+    char text[17];
+    const auto end = std::to_chars(text, text + 16, v, 16).ptr;
+    out.append(16 - static_cast<std::size_t>(end - text), '0');
+    out.append(text, end);
+}
+
+template <typename T>
+std::optional<T> parseNumber(std::string_view s, int base = 10)
+{
+    T value{};
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, base);
+    if (ec != std::errc() || end != s.data() + s.size() || s.empty())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<Seconds> parseUtc(std::string_view s)
+{
+    // Only the form formatUtc writes.
+    if (s.size() != 20 || s[19] != 'Z')
+        return std::nullopt;
+    return parseW3cDate(s);
+}
+
+} // namespace
+
+std::uint64_t urlDigest(std::string_view url)
+{
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    for (char c : url) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 0x100000001b3ULL;
+    }
+    return h;
+}
+
+std::uint64_t listDigest(const std::vector<std::uint64_t>& urlDigests)
+{
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    for (std::uint64_t d : urlDigests)
+        for (int i = 0; i < 8; ++i) {
+            h ^= (d >> (8 * i)) & 0xFF;
+            h *= 0x100000001b3ULL;
+        }
+    return h;
+}
+
+std::string formatLedgerLine(const LedgerRecord& r)
+{
+    std::string line;
+    line.reserve(96 + 17 * r.urlDigests.size());
+    line += Tag;
+    line += '\t';
+    line += formatUtc(r.time);
+    line += '\t';
+    line += field(r.endpoint);
+    line += '\t';
+    line += field(r.host);
+    line += '\t';
+    line += std::to_string(r.urlCount);
+    line += '\t';
+    line += std::to_string(r.status);
+    line += '\t';
+    line += className(r.answerClass);
+    line += '\t';
+    line += r.retryAt ? formatUtc(*r.retryAt) : "-";
+    line += '\t';
+    appendHex(line, listDigest(r.urlDigests));
+    line += '\t';
+    for (std::size_t i = 0; i < r.urlDigests.size(); ++i) {
+        if (i > 0)
+            line += ',';
+        appendHex(line, r.urlDigests[i]);
+    }
+    return line;
+}
+
+std::optional<LedgerRecord> parseLedgerLine(std::string_view line)
+{
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    std::string_view parts[10];
+    std::size_t count = 0;
+    while (count < 10) {
+        const std::size_t tab = line.find('\t');
+        parts[count++] = line.substr(0, tab);
+        if (tab == std::string_view::npos) {
+            line = {};
+            break;
+        }
+        line.remove_prefix(tab + 1);
+    }
+    if (count != 10 || !line.empty() || parts[0] != Tag)
+        return std::nullopt;
+    LedgerRecord r;
+    const auto time = parseUtc(parts[1]);
+    const auto urlCount = parseNumber<std::size_t>(parts[4]);
+    const auto status = parseNumber<int>(parts[5]);
+    const auto answerClass = classFromName(parts[6]);
+    if (!time || !urlCount || !status || !answerClass)
+        return std::nullopt;
+    r.time = *time;
+    r.endpoint = parts[2];
+    r.host = parts[3];
+    r.urlCount = *urlCount;
+    r.status = *status;
+    r.answerClass = *answerClass;
+    if (parts[7] != "-") {
+        r.retryAt = parseUtc(parts[7]);
+        if (!r.retryAt)
+            return std::nullopt;
+    }
+    std::string_view digests = parts[9];
+    while (!digests.empty()) {
+        const std::size_t comma = digests.find(',');
+        const auto d = parseNumber<std::uint64_t>(digests.substr(0, comma), 16);
+        if (!d)
+            return std::nullopt;
+        r.urlDigests.push_back(*d);
+        digests = comma == std::string_view::npos ? std::string_view{} : digests.substr(comma + 1);
+    }
+    if (r.urlDigests.size() != r.urlCount || parseNumber<std::uint64_t>(parts[8], 16) != listDigest(r.urlDigests))
+        return std::nullopt;
+    return r;
+}
+
+void LedgerIndex::add(const LedgerRecord& record)
+{
+    if (outcomeOf(record.answerClass) == Outcome::Received) {
+        for (std::uint64_t d : record.urlDigests) {
+            auto [it, fresh] = m_received.try_emplace(d, record.time);
+            if (!fresh && it->second < record.time)
+                it->second = record.time;
+        }
+    }
+    if (record.retryAt) {
+        auto [it, fresh] = m_retryAt.try_emplace(record.endpoint, *record.retryAt);
+        if (!fresh && it->second < *record.retryAt)
+            it->second = *record.retryAt;
+    }
+}
+
+void LedgerIndex::readFile(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec))
+        return;
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw FileError("Unable to read " + file.string());
+    std::string line;
+    while (std::getline(in, line)) {
+        std::optional<LedgerRecord> record;
+        if (line.size() <= MaxLineLength)
+            record = parseLedgerLine(line);
+        if (record)
+            add(*record);
+        else if (!line.empty())
+            ++m_skipped;
+    }
+    if (in.bad())
+        throw FileError("Unable to read " + file.string());
+}
+
+std::optional<Seconds> LedgerIndex::lastReceived(std::string_view url) const
+{
+    const auto it = m_received.find(urlDigest(url));
+    if (it == m_received.end())
+        return std::nullopt;
+    return it->second;
+}
+
+std::optional<Seconds> LedgerIndex::waitUntil(std::string_view endpoint, Seconds now) const
+{
+    const auto it = m_retryAt.find(std::string(endpoint));
+    if (it == m_retryAt.end() || it->second <= now)
+        return std::nullopt;
+    return it->second;
+}
+
+void appendLedger(const std::filesystem::path& file, const std::vector<LedgerRecord>& records)
+{
+    std::string text;
+    for (const LedgerRecord& r : records) {
+        text += formatLedgerLine(r);
+        text += '\n';
+    }
+    std::error_code ec;
+    if (file.has_parent_path())
+        std::filesystem::create_directories(file.parent_path(), ec);
+    std::ofstream out(file, std::ios::binary | std::ios::app);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    if (!out)
+        throw FileError("Unable to write to " + file.string());
+}
+
+std::string ledgerExclusion(const LedgerIndex& ledger, std::string_view url,
+                            std::optional<Seconds> lastModified, Seconds now, bool insist,
+                            bool onlyChanged)
+{
+    const std::optional<Seconds> last = ledger.lastReceived(url);
+    if (!last)
+        return {};
+    if (!insist && now - *last < Cooldown)
+        return "Not sent: received less than 10 minutes ago (at " + formatUtc(*last)
+            + "); send again to insist";
+    if (onlyChanged && lastModified && *lastModified <= *last)
+        return "Not sent: unchanged since it was last received (changed " + formatUtc(*lastModified)
+            + ", received " + formatUtc(*last) + ")";
+    return {};
+}
+
+} // namespace orlavo::indexnow

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/indexnow/answer.h"
+#include "core/indexnow/time_text.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace orlavo::indexnow {
+
+// The same address is not sent again this soon after it was received.
+constexpr std::chrono::minutes Cooldown{10};
+
+// One request sent, as the ledger keeps it. Addresses are kept as digests.
+struct LedgerRecord
+{
+    Seconds time;
+    std::string endpoint;
+    std::string host;
+    std::size_t urlCount = 0;
+    int status = 0; // 0: no answer
+    AnswerClass answerClass = AnswerClass::NetworkError;
+    std::optional<Seconds> retryAt;
+    std::vector<std::uint64_t> urlDigests;
+};
+
+// A 64-bit FNV-1a digest of an address, as the ledger stores it.
+std::uint64_t urlDigest(std::string_view url);
+// The digest of a whole request's list, to tell requests apart in the ledger.
+std::uint64_t listDigest(const std::vector<std::uint64_t>& urlDigests);
+
+// One line, without its line break:
+// "indexnow1 TIME ENDPOINT HOST COUNT STATUS CLASS RETRY-AT LIST-DIGEST DIGESTS",
+// tab-separated, RETRY-AT "-" when none, DIGESTS comma-separated hex.
+std::string formatLedgerLine(const LedgerRecord& record);
+// nullopt for a line that is not a ledger line (damaged, foreign, cut short).
+std::optional<LedgerRecord> parseLedgerLine(std::string_view line);
+
+// What the ledger says about addresses and endpoints.
+class LedgerIndex
+{
+public:
+    void add(const LedgerRecord& record);
+    // Reads the file line by line; a missing file is an empty ledger, a
+    // damaged line is skipped. Throws FileError when it exists but cannot be read.
+    void readFile(const std::filesystem::path& file);
+
+    // When the address was last in a received request.
+    std::optional<Seconds> lastReceived(std::string_view url) const;
+    // Until when the endpoint asked to wait, if that is still ahead of now.
+    std::optional<Seconds> waitUntil(std::string_view endpoint, Seconds now) const;
+    std::size_t skippedLines() const { return m_skipped; }
+
+private:
+    std::unordered_map<std::uint64_t, Seconds> m_received;
+    std::unordered_map<std::string, Seconds> m_retryAt;
+    std::size_t m_skipped = 0;
+};
+
+// Appends the records' lines to the ledger, creating it and its folder.
+// Throws FileError "Unable to write to PATH".
+void appendLedger(const std::filesystem::path& file, const std::vector<LedgerRecord>& records);
+
+// Why an address is not sent now, or empty: received less than Cooldown ago
+// (unless insist), or, with onlyChanged, not changed since it was received.
+std::string ledgerExclusion(const LedgerIndex& ledger, std::string_view url,
+                            std::optional<Seconds> lastModified, Seconds now, bool insist,
+                            bool onlyChanged);
+
+} // namespace orlavo::indexnow

@@ -1,0 +1,171 @@
+#include "core/indexnow/requests.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace orlavo::indexnow {
+
+std::size_t Plan::urlCount() const
+{
+    std::size_t n = 0;
+    for (const Batch& b : batches)
+        n += b.urls.size();
+    return n;
+}
+
+std::string keyLocationProblem(std::string_view keyLocation)
+{
+    if (keyLocation.empty())
+        return {};
+    const UrlCheck check = checkUrl(keyLocation);
+    if (!check.url)
+        return "The key location is " + check.problem;
+    if (!check.url->path.ends_with(".txt"))
+        return "The key location must name the key file itself, ending in .txt";
+    return {};
+}
+
+Plan planRequests(std::vector<std::string> urls, const PlanOptions& options)
+{
+    Plan plan;
+    std::optional<Url> keyLocation;
+    const std::string locationProblem = keyLocationProblem(options.keyLocation);
+    if (!options.keyLocation.empty() && locationProblem.empty())
+        keyLocation = checkUrl(options.keyLocation).url;
+    const std::size_t perRequest = options.maxPerRequest == 0 ? 1 : options.maxPerRequest;
+
+    // Each address is checked and rewritten in place; hosts[i] names the
+    // host of a kept one, empty for one left out.
+    std::vector<std::string> hosts(urls.size());
+    {
+        std::unordered_set<std::string_view> seen;
+        seen.reserve(urls.size());
+        for (std::size_t i = 0; i < urls.size(); ++i) {
+            std::string& text = urls[i];
+            if (!locationProblem.empty()) {
+                plan.leftOut.push_back({std::move(text), locationProblem});
+                continue;
+            }
+            UrlCheck check = checkUrl(text);
+            if (!check.url) {
+                plan.leftOut.push_back({std::move(text), "Not sent: " + check.problem});
+                continue;
+            }
+            if (keyLocation && !isUnderKeyLocation(*check.url, *keyLocation)) {
+                plan.leftOut.push_back({std::move(text),
+                    "Not sent: outside the key location's folder (a key location covers only "
+                    "addresses of its host under its folder)"});
+                continue;
+            }
+            text = std::move(check.url->text);
+            if (!seen.insert(text).second) {
+                plan.leftOut.push_back({std::move(text), "Not sent: listed before"});
+                continue;
+            }
+            hosts[i] = std::move(check.url->authority);
+        }
+    }
+    // The exclusion rule sees only addresses that passed every check, and
+    // a repeat is told as a repeat, not as cooling down.
+    std::unordered_map<std::string, std::size_t> lastBatchOfHost;
+    for (std::size_t i = 0; i < urls.size(); ++i) {
+        if (hosts[i].empty())
+            continue;
+        if (options.exclude) {
+            if (std::string reason = options.exclude(urls[i], i); !reason.empty()) {
+                plan.leftOut.push_back({std::move(urls[i]), std::move(reason)});
+                continue;
+            }
+        }
+        auto found = lastBatchOfHost.find(hosts[i]);
+        if (found == lastBatchOfHost.end() || plan.batches[found->second].urls.size() >= perRequest) {
+            plan.batches.push_back({hosts[i], {}});
+            plan.batches.back().urls.reserve(std::min(perRequest, urls.size() - i));
+            lastBatchOfHost[hosts[i]] = plan.batches.size() - 1;
+            found = lastBatchOfHost.find(hosts[i]);
+        }
+        plan.batches[found->second].urls.push_back(std::move(urls[i]));
+    }
+    return plan;
+}
+
+void appendJsonString(std::string& out, std::string_view text)
+{
+    static constexpr char Hex[] = "0123456789abcdef";
+    out += '"';
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            switch (b) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (b < 0x20 || b == 0x7F) {
+                    out += "\\u00";
+                    out += Hex[b >> 4];
+                    out += Hex[b & 0x0F];
+                } else {
+                    out += static_cast<char>(b);
+                }
+            }
+            ++i;
+            continue;
+        }
+        // One UTF-8 sequence, copied when well formed.
+        std::size_t length = 0;
+        char32_t code = 0;
+        if (b >= 0xC2 && b <= 0xDF) { length = 2; code = b & 0x1F; }
+        else if (b >= 0xE0 && b <= 0xEF) { length = 3; code = b & 0x0F; }
+        else if (b >= 0xF0 && b <= 0xF4) { length = 4; code = b & 0x07; }
+        bool ok = length > 0 && i + length <= text.size();
+        for (std::size_t k = 1; ok && k < length; ++k) {
+            const auto c = static_cast<unsigned char>(text[i + k]);
+            ok = (c & 0xC0) == 0x80;
+            code = code << 6 | (c & 0x3F);
+        }
+        ok = ok && !(length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)))
+            && !(length == 4 && (code < 0x10000 || code > 0x10FFFF));
+        if (ok) {
+            out.append(text.substr(i, length));
+            i += length;
+        } else {
+            out += "\\ufffd";
+            ++i;
+        }
+    }
+    out += '"';
+}
+
+std::string requestBody(const Batch& batch, std::string_view key, std::string_view keyLocation)
+{
+    std::size_t size = 64 + batch.host.size() + key.size() + keyLocation.size();
+    for (const std::string& url : batch.urls)
+        size += url.size() + 3;
+    std::string body;
+    body.reserve(size);
+    body += "{\"host\":";
+    appendJsonString(body, batch.host);
+    body += ",\"key\":";
+    appendJsonString(body, key);
+    if (!keyLocation.empty()) {
+        body += ",\"keyLocation\":";
+        appendJsonString(body, keyLocation);
+    }
+    body += ",\"urlList\":[";
+    for (std::size_t i = 0; i < batch.urls.size(); ++i) {
+        if (i > 0)
+            body += ',';
+        appendJsonString(body, batch.urls[i]);
+    }
+    body += "]}";
+    return body;
+}
+
+} // namespace orlavo::indexnow

@@ -1,0 +1,174 @@
+#include "core/indexnow/url.h"
+
+#include <algorithm>
+#include <array>
+
+namespace orlavo::indexnow {
+
+namespace {
+
+bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string lowered(std::string_view s)
+{
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(), lower);
+    return out;
+}
+
+// Characters RFC 3986 allows in a path and query as they stand ('%' is
+// handled apart).
+constexpr auto UriCharacters = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[static_cast<std::size_t>(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || std::string_view("-._~:/?#[]@!$&'()*+,;=").find(static_cast<char>(c)) != std::string_view::npos;
+    return table;
+}();
+
+bool isUriCharacter(char c) { return UriCharacters[static_cast<unsigned char>(c)]; }
+
+void appendEncodedByte(std::string& out, unsigned char b)
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    out += '%';
+    out += Hex[b >> 4];
+    out += Hex[b & 0x0F];
+}
+
+UrlCheck fail(std::string problem) { return {std::nullopt, std::move(problem)}; }
+
+bool validHostName(std::string_view host)
+{
+    if (host.empty() || host.size() > 253)
+        return false;
+    if (host.front() == '[')
+        return host.size() > 2 && host.back() == ']'
+            && std::all_of(host.begin() + 1, host.end() - 1,
+                           [](char c) { return isHex(c) || c == ':' || c == '.'; });
+    if (host.front() == '.' || host.front() == '-')
+        return false;
+    return std::all_of(host.begin(), host.end(),
+                       [](char c) { return isAlpha(c) || isDigit(c) || c == '-' || c == '.'; });
+}
+
+} // namespace
+
+UrlCheck checkUrl(std::string_view text)
+{
+    const std::size_t colon = text.find("://");
+    if (colon == std::string_view::npos || colon == 0)
+        return fail("not an absolute address (it must start with https:// or http://)");
+    Url url;
+    url.scheme = lowered(text.substr(0, colon));
+    if (url.scheme != "http" && url.scheme != "https")
+        return fail("not an http or https address");
+
+    const std::size_t hostBegin = colon + 3;
+    std::size_t hostEnd = text.find_first_of("/?#", hostBegin);
+    if (hostEnd == std::string_view::npos)
+        hostEnd = text.size();
+    const std::string_view authority = text.substr(hostBegin, hostEnd - hostBegin);
+    if (authority.find('@') != std::string_view::npos)
+        return fail("holds a user name or password before the host");
+    if (std::any_of(authority.begin(), authority.end(),
+                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return fail("the host name has non-ASCII letters: give it in its xn-- form");
+
+    std::string_view host = authority;
+    std::string_view port;
+    const std::size_t portColon = authority.rfind(':');
+    if (portColon != std::string_view::npos
+        && (authority.front() != '[' || portColon > authority.rfind(']'))) {
+        host = authority.substr(0, portColon);
+        port = authority.substr(portColon + 1);
+    }
+    if (!validHostName(host))
+        return fail("no valid host name");
+    if (!port.empty()) {
+        if (port.size() > 5 || !std::all_of(port.begin(), port.end(), isDigit)
+            || std::stoi(std::string(port)) == 0 || std::stoi(std::string(port)) > 65535)
+            return fail("the port is not a number from 1 to 65535");
+        while (port.size() > 1 && port.front() == '0')
+            port.remove_prefix(1);
+    }
+    url.hostName = lowered(host);
+    url.authority = url.hostName;
+    const bool defaultPort = port.empty() || (url.scheme == "http" && port == "80")
+        || (url.scheme == "https" && port == "443");
+    if (!defaultPort) {
+        url.authority += ':';
+        url.authority += port;
+    }
+
+    std::string_view rest = text.substr(hostEnd);
+    if (const std::size_t hash = rest.find('#'); hash != std::string_view::npos)
+        rest = rest.substr(0, hash); // the fragment never reaches the server
+    if (rest.empty() || rest.front() != '/')
+        url.path.push_back('/');
+    url.path.reserve(url.path.size() + rest.size());
+    std::size_t run = 0; // start of the bytes that stand as they are
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        const char c = rest[i];
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F)
+            return fail("holds a control character");
+        const bool keep = c == '%' ? i + 2 < rest.size() && isHex(rest[i + 1]) && isHex(rest[i + 2])
+                                   : isUriCharacter(c);
+        if (keep)
+            continue;
+        url.path.append(rest.substr(run, i - run));
+        appendEncodedByte(url.path, b);
+        run = i + 1;
+    }
+    url.path.append(rest.substr(run));
+    url.text = origin(url);
+    url.text.append(url.path);
+    if (url.text.size() > MaxUrlLength)
+        return fail("longer than 2,048 characters");
+    return {std::move(url), {}};
+}
+
+std::string origin(const Url& url)
+{
+    std::string out;
+    out.reserve(url.scheme.size() + 3 + url.authority.size());
+    out.append(url.scheme).append("://").append(url.authority);
+    return out;
+}
+
+bool isUnderKeyLocation(const Url& url, const Url& keyLocation)
+{
+    if (url.authority != keyLocation.authority)
+        return false;
+    const std::string_view folder = std::string_view(keyLocation.path)
+        .substr(0, keyLocation.path.find_first_of('?'));
+    const std::string_view prefix = folder.substr(0, folder.rfind('/') + 1);
+    return std::string_view(url.path).starts_with(prefix);
+}
+
+bool isLoopbackHost(std::string_view hostName)
+{
+    if (hostName == "localhost" || hostName == "[::1]")
+        return true;
+    if (!hostName.starts_with("127."))
+        return false;
+    // Four decimal parts, each 0 to 255.
+    int parts = 0;
+    std::size_t i = 0;
+    while (i <= hostName.size()) {
+        const std::size_t dot = std::min(hostName.find('.', i), hostName.size());
+        const std::string_view part = hostName.substr(i, dot - i);
+        if (part.empty() || part.size() > 3 || !std::all_of(part.begin(), part.end(), isDigit)
+            || std::stoi(std::string(part)) > 255)
+            return false;
+        ++parts;
+        i = dot + 1;
+    }
+    return parts == 4;
+}
+
+} // namespace orlavo::indexnow

@@ -1,0 +1,284 @@
+#include "net/indexnow_service.h"
+
+#include "core/file_error.h"
+#include "core/indexnow/key.h"
+#include "core/indexnow/ledger.h"
+#include "core/indexnow/url.h"
+
+#include <QStandardPaths>
+#include <QMetaObject>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace orlavo::net {
+
+using namespace orlavo::indexnow;
+
+namespace {
+
+// Endpoints answer in a few bytes; more is not read.
+constexpr qint64 MaxAnswerBytes = 64 * 1024;
+
+Seconds systemNow() { return std::chrono::floor<std::chrono::seconds>(Clock::now()); }
+
+bool isAddress(const QString& source)
+{
+    return source.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+        || source.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+std::filesystem::path defaultLedgerPath()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return std::filesystem::path(folder.toStdString()) / "indexnow-ledger.tsv";
+}
+
+IndexNowService::IndexNowService(std::filesystem::path ledger, QObject* parent)
+    : QObject(parent)
+    , m_ledger(std::move(ledger))
+    , m_now(systemNow)
+    , m_http(this)
+{
+}
+
+void IndexNowService::checkKeyFile(const QString& address, const std::string& key)
+{
+    m_busy = true;
+    emit progress(tr("Fetching %1").arg(address), 0, 1);
+    const std::string at = address.toStdString();
+    m_http.get(QUrl(address), MaxKeyFileBytes, HttpClient::Redirects::Report,
+               [this, at, key](const HttpResult& r) {
+                   FetchedKeyFile f;
+                   f.fault = r.fault;
+                   f.faultText = r.faultText.toStdString();
+                   f.status = r.status;
+                   f.location = r.location.toStdString();
+                   f.contentType = r.contentType.toStdString();
+                   f.body = r.body.toStdString();
+                   f.bodyCut = r.bodyCut;
+                   m_busy = false;
+                   emit progress({}, 1, 1);
+                   emit keyFileChecked(QString::fromStdString(at), judgeKeyFile(f, key, at));
+               });
+}
+
+void IndexNowService::loadSitemap(const QString& source)
+{
+    m_busy = true;
+    m_collector = std::make_unique<SitemapCollector>(source.toStdString());
+    nextSitemap();
+}
+
+void IndexNowService::nextSitemap()
+{
+    const std::optional<std::string> next = m_collector->next();
+    if (!next) {
+        UrlSource source;
+        for (SitemapEntry& e : m_collector->takePages()) {
+            source.urls.push_back(std::move(e.loc));
+            source.lastModified.push_back(e.lastModified);
+        }
+        QStringList problems;
+        for (const std::string& p : m_collector->problems())
+            problems << QString::fromStdString(p);
+        m_collector.reset();
+        m_busy = false;
+        emit progress({}, 1, 1);
+        emit sitemapLoaded(source, problems);
+        return;
+    }
+    const QString address = QString::fromStdString(*next);
+    emit progress(tr("Reading sitemap %1").arg(address), 0, 0);
+    if (!isAddress(address)) {
+        try {
+            m_collector->add(readSitemapFile(next->c_str()));
+        } catch (const SitemapError& e) {
+            m_collector->fail(e.what());
+        }
+        // Back to the event loop between files, so the window stays live.
+        QTimer::singleShot(0, this, &IndexNowService::nextSitemap);
+        return;
+    }
+    m_http.get(QUrl(address), static_cast<qint64>(MaxSitemapBytes), HttpClient::Redirects::Follow,
+               [this, at = *next](const HttpResult& r) {
+                   if (r.bodyCut)
+                       m_collector->fail("The sitemap " + at + " is larger than 50 MB; the sitemap "
+                                         "protocol allows 50 MB per file: split it.");
+                   else if (r.status == 0)
+                       m_collector->fail("The sitemap " + at + " could not be fetched ("
+                                         + r.faultText.toStdString() + ").");
+                   else if (r.status != 200)
+                       m_collector->fail("The sitemap " + at + " could not be fetched (status "
+                                         + std::to_string(r.status) + ").");
+                   else {
+                       try {
+                           m_collector->add(parseSitemap({r.body.constData(), static_cast<std::size_t>(r.body.size())}, at));
+                       } catch (const SitemapError& e) {
+                           m_collector->fail(e.what());
+                       }
+                   }
+                   nextSitemap();
+               });
+}
+
+Plan IndexNowService::plan(UrlSource source, const SendChoice& choice, QString* ledgerProblem) const
+{
+    auto ledger = std::make_shared<LedgerIndex>();
+    try {
+        ledger->readFile(m_ledger);
+    } catch (const FileError& e) {
+        if (ledgerProblem)
+            *ledgerProblem = QString::fromStdString(e.what());
+    }
+    PlanOptions options;
+    options.keyLocation = choice.keyLocation;
+    const Seconds now = m_now();
+    auto dates = std::make_shared<std::vector<std::optional<Seconds>>>(std::move(source.lastModified));
+    options.exclude = [ledger, dates, now, choice](const std::string& url, std::size_t index) {
+        const std::optional<Seconds> date = index < dates->size() ? (*dates)[index] : std::nullopt;
+        return ledgerExclusion(*ledger, url, date, now, choice.insist, choice.onlyChanged);
+    };
+    return planRequests(std::move(source.urls), options);
+}
+
+void IndexNowService::send(const std::string& endpoint, Plan plan, const SendChoice& choice)
+{
+    m_busy = true;
+    m_sending = std::make_unique<Sending>();
+    m_sending->endpoint = endpoint;
+    m_sending->choice = choice;
+    m_sending->batches = std::move(plan.batches);
+    m_sending->done.assign(m_sending->batches.size(), false);
+
+    // An endpoint that asked to wait is not asked again before that time.
+    LedgerIndex ledger;
+    try {
+        ledger.readFile(m_ledger);
+    } catch (const FileError& e) {
+        m_sending->problems << QString::fromStdString(e.what());
+    }
+    if (const std::optional<Seconds> until = ledger.waitUntil(endpoint, m_now())) {
+        holdBackRest({AnswerClass::TooManyRequests, Outcome::TryLater,
+                      "Not sent: this endpoint asked to wait until " + formatUtc(*until)
+                          + " (UTC); try again then or choose another endpoint.",
+                      until},
+                     false);
+        nextRequest();
+        return;
+    }
+    for (const Batch& b : m_sending->batches) {
+        const std::optional<Url> first = checkUrl(b.urls.front()).url;
+        m_sending->keyFiles.push_back(keyFileAddress(first ? origin(*first) : b.host, choice.key, choice.keyLocation));
+    }
+    nextKeyFile();
+}
+
+void IndexNowService::nextKeyFile()
+{
+    Sending& s = *m_sending;
+    // Each key file once, in the order of the requests.
+    while (s.nextKeyFile < s.keyFiles.size()
+           && std::find(s.keyFiles.begin(), s.keyFiles.begin() + static_cast<std::ptrdiff_t>(s.nextKeyFile),
+                        s.keyFiles[s.nextKeyFile]) != s.keyFiles.begin() + static_cast<std::ptrdiff_t>(s.nextKeyFile))
+        ++s.nextKeyFile;
+    if (s.nextKeyFile >= s.keyFiles.size()) {
+        nextRequest();
+        return;
+    }
+    const QString address = QString::fromStdString(s.keyFiles[s.nextKeyFile++]);
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(this, &IndexNowService::keyFileChecked, this,
+                          [this, connection](const QString& at, const KeyFileVerdict& verdict) {
+        disconnect(*connection);
+        Sending& s = *m_sending;
+        if (!verdict.usable()) {
+            const AnswerVerdict why{AnswerClass::KeyNotValid, Outcome::Refused,
+                                    "Not sent: " + verdict.summary(), std::nullopt};
+            for (std::size_t i = 0; i < s.batches.size(); ++i) {
+                if (s.done[i] || s.keyFiles[i] != at.toStdString())
+                    continue;
+                s.done[i] = true;
+                emit requestDone({s.endpoint, s.batches[i].host, s.batches[i].urls.size(), false, 0, why});
+            }
+        }
+        m_busy = true;
+        nextKeyFile();
+    });
+    checkKeyFile(address, s.choice.key);
+}
+
+void IndexNowService::holdBackRest(const AnswerVerdict& why, bool sameHostOnly)
+{
+    Sending& s = *m_sending;
+    const std::string host = s.next > 0 ? s.batches[s.next - 1].host : std::string();
+    for (std::size_t i = s.next; i < s.batches.size(); ++i) {
+        if (s.done[i] || (sameHostOnly && s.batches[i].host != host))
+            continue;
+        s.done[i] = true;
+        emit requestDone({s.endpoint, s.batches[i].host, s.batches[i].urls.size(), false, 0, why});
+    }
+}
+
+void IndexNowService::nextRequest()
+{
+    Sending& s = *m_sending;
+    while (s.next < s.batches.size() && s.done[s.next])
+        ++s.next;
+    if (s.next >= s.batches.size()) {
+        const QStringList problems = s.problems;
+        m_sending.reset();
+        m_busy = false;
+        emit progress({}, 1, 1);
+        emit sendFinished(problems);
+        return;
+    }
+    const std::size_t index = s.next++;
+    s.done[index] = true;
+    const Batch& batch = s.batches[index];
+    emit progress(tr("Sending %1 addresses of %2").arg(batch.urls.size()).arg(QString::fromStdString(batch.host)),
+                  static_cast<int>(index), static_cast<int>(s.batches.size()));
+    const std::string body = requestBody(batch, s.choice.key, s.choice.keyLocation);
+    m_http.postJson(QUrl(QString::fromStdString(s.endpoint)), QByteArray::fromStdString(body), MaxAnswerBytes,
+                    [this, index](const HttpResult& r) {
+                        Sending& s = *m_sending;
+                        const Batch& batch = s.batches[index];
+                        const Seconds now = m_now();
+                        const AnswerVerdict verdict = classifyAnswer(r.status, r.retryAfter.toStdString(),
+                                                                     r.faultText.toStdString(), now);
+                        LedgerRecord record;
+                        record.time = now;
+                        record.endpoint = s.endpoint;
+                        record.host = batch.host;
+                        record.urlCount = batch.urls.size();
+                        record.status = r.status;
+                        record.answerClass = verdict.answerClass;
+                        record.retryAt = verdict.retryAt;
+                        record.urlDigests.reserve(batch.urls.size());
+                        for (const std::string& url : batch.urls)
+                            record.urlDigests.push_back(urlDigest(url));
+                        try {
+                            appendLedger(m_ledger, {record});
+                        } catch (const FileError& e) {
+                            s.problems << QString::fromStdString(e.what()) + tr(": this request is not in the ledger.");
+                        }
+                        emit requestDone({s.endpoint, batch.host, batch.urls.size(), true, r.status, verdict});
+                        if (verdict.outcome == Outcome::TryLater)
+                            holdBackRest({verdict.answerClass, Outcome::TryLater,
+                                          "Not sent: the endpoint asked to wait after an earlier request; "
+                                          "try again after " + formatUtc(*verdict.retryAt) + " (UTC).",
+                                          verdict.retryAt},
+                                         false);
+                        else if (verdict.outcome == Outcome::Refused)
+                            holdBackRest({verdict.answerClass, Outcome::Refused,
+                                          "Not sent: an earlier request for this host was refused; "
+                                          "fix that first.",
+                                          std::nullopt},
+                                         true);
+                        nextRequest();
+                    });
+}
+
+} // namespace orlavo::net

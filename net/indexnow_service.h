@@ -1,0 +1,107 @@
+#pragma once
+
+#include "core/indexnow/answer.h"
+#include "core/indexnow/key_file_check.h"
+#include "core/indexnow/requests.h"
+#include "core/indexnow/sitemap.h"
+#include "net/http_client.h"
+
+#include <QObject>
+#include <QString>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace orlavo::net {
+
+// The ledger's place in the user's data folder.
+std::filesystem::path defaultLedgerPath();
+
+// One request of a send, as a result row shows it.
+struct RequestResult
+{
+    std::string endpoint;
+    std::string host;
+    std::size_t urlCount = 0;
+    bool sent = false;    // false: held back, nothing reached the endpoint
+    int status = 0;
+    indexnow::AnswerVerdict verdict;
+};
+
+// Addresses to announce, each with the date its sitemap gives, if any.
+struct UrlSource
+{
+    std::vector<std::string> urls;
+    std::vector<std::optional<indexnow::Seconds>> lastModified; // empty, or one per address
+};
+
+struct SendChoice
+{
+    std::string key;
+    std::string keyLocation;
+    bool insist = false;      // send again within the cooldown
+    bool onlyChanged = false; // leave out what is unchanged since it was received
+};
+
+// Checks key files, reads sitemaps and sends requests over Qt Network; every
+// request sent goes into the ledger. One operation at a time.
+class IndexNowService : public QObject
+{
+    Q_OBJECT
+public:
+    explicit IndexNowService(std::filesystem::path ledger, QObject* parent = nullptr);
+
+    void setClock(std::function<indexnow::Seconds()> now) { m_now = std::move(now); }
+    const std::filesystem::path& ledgerPath() const { return m_ledger; }
+
+    void checkKeyFile(const QString& address, const std::string& key);
+    void loadSitemap(const QString& source);
+
+    // Checks and splits the addresses, leaving out those the ledger holds
+    // back. Reads the ledger; a ledger that cannot be read is reported in
+    // ledgerProblem and nothing is held back.
+    indexnow::Plan plan(UrlSource source, const SendChoice& choice, QString* ledgerProblem = nullptr) const;
+    // Checks each host's key file first: a host whose key file fails is not
+    // sent, and the row says why. Then sends one request after another.
+    void send(const std::string& endpoint, indexnow::Plan plan, const SendChoice& choice);
+    bool busy() const { return m_busy || m_sending || m_collector; }
+
+signals:
+    void progress(const QString& text, int done, int total);
+    void keyFileChecked(const QString& address, const indexnow::KeyFileVerdict& verdict);
+    void sitemapLoaded(const orlavo::net::UrlSource& source, const QStringList& problems);
+    void requestDone(const orlavo::net::RequestResult& result);
+    // problems: what went wrong beside the requests (the ledger).
+    void sendFinished(const QStringList& problems);
+
+private:
+    void nextSitemap();
+    void nextKeyFile();
+    void nextRequest();
+    void holdBackRest(const indexnow::AnswerVerdict& why, bool sameHostOnly);
+
+    std::filesystem::path m_ledger;
+    std::function<indexnow::Seconds()> m_now;
+    HttpClient m_http;
+    bool m_busy = false;
+
+    std::unique_ptr<indexnow::SitemapCollector> m_collector;
+
+    struct Sending
+    {
+        std::string endpoint;
+        SendChoice choice;
+        std::vector<indexnow::Batch> batches;
+        std::vector<bool> done;
+        std::vector<std::string> keyFiles; // address of each batch's key file
+        std::size_t nextKeyFile = 0;
+        std::size_t next = 0;
+        QStringList problems;
+    };
+    std::unique_ptr<Sending> m_sending;
+};
+
+} // namespace orlavo::net

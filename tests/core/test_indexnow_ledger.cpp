@@ -1,0 +1,189 @@
+#include "core/file_error.h"
+#include "core/indexnow/key_file_check.h"
+#include "core/indexnow/ledger.h"
+
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+using namespace orlavo::indexnow;
+using namespace std::chrono;
+
+namespace {
+
+const Seconds Now = sys_days(year{2026} / 12 / 16) + hours(7) + minutes(30);
+
+LedgerRecord record(Seconds time, AnswerClass c, std::vector<std::string> urls,
+                    std::optional<Seconds> retryAt = std::nullopt)
+{
+    LedgerRecord r;
+    r.time = time;
+    r.endpoint = "https://api.indexnow.org/indexnow";
+    r.host = "example.com";
+    r.urlCount = urls.size();
+    r.status = c == AnswerClass::Received ? 200 : 429;
+    r.answerClass = c;
+    r.retryAt = retryAt;
+    for (const std::string& u : urls)
+        r.urlDigests.push_back(urlDigest(u));
+    return r;
+}
+
+} // namespace
+
+TEST(IndexNowLedger, LineRoundTripsAndDamagedLinesAreRefused)
+{
+    const LedgerRecord r = record(Now, AnswerClass::TooManyRequests, {"https://example.com/a", "https://example.com/b"},
+                                  Now + minutes(2));
+    const std::string line = formatLedgerLine(r);
+    EXPECT_TRUE(line.starts_with("indexnow1\t2026-12-16T07:30:00Z\thttps://api.indexnow.org/indexnow\t"
+                                 "example.com\t2\t429\ttoo-many-requests\t2026-12-16T07:32:00Z\t"))
+        << line;
+    const auto back = parseLedgerLine(line);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->time, r.time);
+    EXPECT_EQ(back->endpoint, r.endpoint);
+    EXPECT_EQ(back->host, r.host);
+    EXPECT_EQ(back->status, 429);
+    EXPECT_EQ(back->answerClass, AnswerClass::TooManyRequests);
+    EXPECT_EQ(back->retryAt, r.retryAt);
+    EXPECT_EQ(back->urlDigests, r.urlDigests);
+    EXPECT_TRUE(parseLedgerLine(line + "\r"));
+
+    LedgerRecord tabbed = r;
+    tabbed.host = "exa\tmple\n.com";
+    EXPECT_EQ(parseLedgerLine(formatLedgerLine(tabbed))->host, "exa?mple?.com");
+
+    const std::string damaged[] = {
+        "", "indexnow1", line.substr(0, line.size() - 1), line + ",00",
+        "indexnow2" + line.substr(9), line.substr(0, 10) + "yesterday" + line.substr(30),
+    };
+    for (const std::string& d : damaged)
+        EXPECT_FALSE(parseLedgerLine(d)) << d;
+}
+
+TEST(IndexNowLedger, FileKeepsLastReceivedAndWaits)
+{
+    TempFolder folder;
+    const auto file = folder / "sub" / "ledger.tsv";
+    LedgerIndex empty;
+    empty.readFile(file);
+    EXPECT_FALSE(empty.lastReceived("https://example.com/a"));
+
+    appendLedger(file, {record(Now - hours(2), AnswerClass::Received, {"https://example.com/a"})});
+    appendLedger(file, {record(Now - minutes(5), AnswerClass::Received, {"https://example.com/a"}),
+                        record(Now - minutes(1), AnswerClass::KeyNotValid, {"https://example.com/b"}),
+                        record(Now - minutes(1), AnswerClass::TooManyRequests, {"https://example.com/c"},
+                               Now + minutes(3))});
+    std::string text = readBytes(file);
+    writeBytes(file, text + "garbage line\n");
+
+    LedgerIndex ledger;
+    ledger.readFile(file);
+    EXPECT_EQ(ledger.skippedLines(), 1u);
+    EXPECT_EQ(ledger.lastReceived("https://example.com/a"), Now - minutes(5));
+    EXPECT_FALSE(ledger.lastReceived("https://example.com/b"));
+    EXPECT_FALSE(ledger.lastReceived("https://example.com/c"));
+    EXPECT_EQ(ledger.waitUntil("https://api.indexnow.org/indexnow", Now), Now + minutes(3));
+    EXPECT_FALSE(ledger.waitUntil("https://api.indexnow.org/indexnow", Now + minutes(3)));
+    EXPECT_FALSE(ledger.waitUntil("https://www.bing.com/indexnow", Now));
+
+    if (permissionsApply()) {
+        std::filesystem::permissions(file, std::filesystem::perms::none);
+        LedgerIndex unreadable;
+        EXPECT_THROW(unreadable.readFile(file), orlavo::FileError);
+    }
+    EXPECT_THROW(appendLedger(folder.path(), {record(Now, AnswerClass::Received, {"x"})}), orlavo::FileError);
+}
+
+TEST(IndexNowLedger, CooldownAndOnlyChanged)
+{
+    LedgerIndex ledger;
+    ledger.add(record(Now - minutes(9), AnswerClass::Received, {"https://example.com/recent"}));
+    ledger.add(record(Now - hours(5), AnswerClass::Received, {"https://example.com/old"}));
+    struct Case
+    {
+        const char* url;
+        std::optional<Seconds> lastmod;
+        bool insist, onlyChanged;
+        const char* reasonHas; // empty: sent
+    };
+    const Case cases[] = {
+        {"https://example.com/new", std::nullopt, false, true, ""},
+        {"https://example.com/recent", std::nullopt, false, false, "10 minutes"},
+        {"https://example.com/recent", std::nullopt, true, false, ""},
+        {"https://example.com/old", std::nullopt, false, false, ""},
+        {"https://example.com/old", std::nullopt, false, true, ""},
+        {"https://example.com/old", Now - hours(6), false, true, "unchanged"},
+        {"https://example.com/old", Now - hours(6), false, false, ""},
+        {"https://example.com/old", Now - hours(1), false, true, ""},
+        {"https://example.com/recent", Now - hours(1), true, true, "unchanged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        const std::string reason = ledgerExclusion(ledger, c.url, c.lastmod, Now, c.insist, c.onlyChanged);
+        if (*c.reasonHas == '\0')
+            EXPECT_EQ(reason, "");
+        else
+            EXPECT_NE(reason.find(c.reasonHas), std::string::npos) << reason;
+    }
+}
+
+TEST(IndexNowKeyFile, Verdicts)
+{
+    const std::string key = "abcdefgh12345678";
+    const std::string at = "https://example.com/abcdefgh12345678.txt";
+    const auto fetched = [](int status, std::string type, std::string body) {
+        FetchedKeyFile f;
+        f.status = status;
+        f.contentType = std::move(type);
+        f.body = std::move(body);
+        return f;
+    };
+    FetchedKeyFile redirect = fetched(301, "", "");
+    redirect.location = "https://www.example.com/abcdefgh12345678.txt";
+    FetchedKeyFile noHost;
+    noHost.fault = NetworkFault::HostNotFound;
+    FetchedKeyFile certificate;
+    certificate.fault = NetworkFault::Certificate;
+    certificate.faultText = "self-signed";
+    FetchedKeyFile cut = fetched(200, "text/plain", key);
+    cut.bodyCut = true;
+
+    struct Case
+    {
+        const char* name;
+        FetchedKeyFile f;
+        bool usable;
+        const char* firstHas; // empty: no findings
+    };
+    const Case cases[] = {
+        {"good", fetched(200, "text/plain; charset=utf-8", key), true, ""},
+        {"no type", fetched(200, "", key), true, ""},
+        {"not found", fetched(404, "text/html", "<html>"), false, "not found"},
+        {"redirected", redirect, false, "www.example.com"},
+        {"forbidden", fetched(403, "", ""), false, "403"},
+        {"html", fetched(200, "text/html", "<!DOCTYPE html><p>hi"), false, "HTML"},
+        {"html as text", fetched(200, "text/plain", "<html><body>"), false, "HTML"},
+        {"wrong key", fetched(200, "text/plain", "someotherkey"), false, "someotherkey"},
+        {"empty", fetched(200, "text/plain", ""), false, "empty"},
+        {"bom", fetched(200, "text/plain", "\xEF\xBB\xBF" + key), false, "byte-order mark"},
+        {"line break", fetched(200, "text/plain", key + "\r\n"), true, "line break"},
+        {"blanks", fetched(200, "text/plain", "  " + key + " "), true, "blanks"},
+        {"octet", fetched(200, "application/octet-stream", key), true, "octet-stream"},
+        {"long", cut, false, "longer"},
+        {"host not found", noHost, false, "Host not found"},
+        {"certificate", certificate, false, "self-signed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const KeyFileVerdict v = judgeKeyFile(c.f, key, at);
+        EXPECT_EQ(v.usable(), c.usable);
+        if (*c.firstHas == '\0') {
+            EXPECT_TRUE(v.findings.empty()) << v.summary();
+        } else {
+            ASSERT_FALSE(v.findings.empty());
+            EXPECT_NE(v.summary().find(c.firstHas), std::string::npos) << v.summary();
+        }
+    }
+}

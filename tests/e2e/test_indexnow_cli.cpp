@@ -1,0 +1,209 @@
+// orlavo-cli's IndexNow commands against a loopback server playing the site
+// and the endpoint.
+
+#include "tests/e2e/indexnow_server.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fstream>
+
+using orlavo::test::IndexNowServer;
+
+namespace {
+
+const std::string Key = "k3yK3yk3yK3yk3yK3yk3yK3yk3yK3y00";
+
+struct Run
+{
+    int status = -1;
+    QString out, err;
+};
+
+class Fixture
+{
+public:
+    Fixture()
+    {
+        m_server.setFile("/" + Key + ".txt", {Key, "text/plain", 200, {}});
+        m_server.setFile("/sitemap.xml",
+                         {"<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">"
+                          "<url><loc>" + m_server.origin() + "/a</loc><lastmod>2026-01-01</lastmod></url>"
+                          "<url><loc>" + m_server.origin() + "/b?x=1&amp;y=\"2\"</loc></url></urlset>",
+                          "application/xml", 200, {}});
+        writeProject(Key, "");
+    }
+
+    void writeProject(const std::string& key, const std::string& keyLocation)
+    {
+        std::ofstream(path("p.orl").toStdString(), std::ios::binary)
+            << "[User Info]\r\nURL=" << m_server.origin() << "/\r\n[IndexNow]\r\nKey=" << key
+            << "\r\nKeyLocation=" << keyLocation << "\r\nEndpoint=" << m_server.endpoint()
+            << "\r\nSitemap=" << m_server.origin() << "/sitemap.xml\r\n";
+    }
+
+    QString path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+
+    Run cli(QStringList args)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
+        p.setProcessEnvironment(env);
+        args.prepend(QStringLiteral("indexnow"));
+        p.start(QStringLiteral(ORLAVO_CLI), args);
+        if (!p.waitForFinished(60000))
+            qFatal("orlavo-cli did not finish");
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    IndexNowServer& server() { return m_server; }
+
+private:
+    QTemporaryDir m_dir;
+    IndexNowServer m_server;
+};
+
+} // namespace
+
+class TestIndexNowCli : public QObject
+{
+    Q_OBJECT
+private slots:
+    void sendsTheSitemapsAddressesInOneBodyAndKeepsThemInTheLedger()
+    {
+        Fixture f;
+        const Run run = f.cli({QStringLiteral("send"), f.path("p.orl")});
+        QCOMPARE(run.status, 0);
+        const auto posts = f.server().posts();
+        QCOMPARE(posts.size(), std::size_t{1});
+        QCOMPARE(posts[0].contentType, std::string("application/json; charset=utf-8"));
+        const std::string o = f.server().origin();
+        QCOMPARE(posts[0].body, "{\"host\":\"127.0.0.1:" + o.substr(o.rfind(':') + 1) + "\",\"key\":\"" + Key
+                                    + "\",\"urlList\":[\"" + o + "/a\",\"" + o + "/b?x=1&y=%222%22\"]}");
+        QVERIFY2(run.out.contains(QStringLiteral("\t200\tReceived")), qPrintable(run.out));
+        QCOMPARE(f.server().fetches("/" + Key + ".txt"), 1);
+        QFile ledger(f.path("data") + QStringLiteral("/orlavo2000/indexnow-ledger.tsv"));
+        QVERIFY(ledger.open(QIODevice::ReadOnly));
+        QVERIFY(ledger.readAll().startsWith("indexnow1\t"));
+
+        // The same addresses again at once: held back, unless insisted on.
+        const Run again = f.cli({QStringLiteral("send"), f.path("p.orl")});
+        QCOMPARE(again.status, 1);
+        QVERIFY2(again.err.contains(QStringLiteral("less than 10 minutes")), qPrintable(again.err));
+        QCOMPARE(f.server().posts().size(), std::size_t{1});
+        QCOMPARE(f.cli({QStringLiteral("send"), f.path("p.orl"), QStringLiteral("--insist")}).status, 0);
+        QCOMPARE(f.server().posts().size(), std::size_t{2});
+
+        // Only changed: /a's sitemap date is older than its last send; /b has none.
+        const Run changed = f.cli({QStringLiteral("send"), f.path("p.orl"), QStringLiteral("--insist"),
+                                   QStringLiteral("--only-changed")});
+        QCOMPARE(changed.status, 0);
+        QVERIFY2(changed.err.contains(QStringLiteral("/a: Not sent: unchanged since it was last received")),
+                 qPrintable(changed.err));
+        QCOMPARE(f.server().posts().size(), std::size_t{3});
+        QVERIFY(f.server().posts()[2].body.ends_with("\"urlList\":[\"" + o + "/b?x=1&y=%222%22\"]}"));
+    }
+
+    void previewPrintsTheExactBodiesAndSendsNothing()
+    {
+        Fixture f;
+        const std::string o = f.server().origin();
+        const Run run = f.cli({QStringLiteral("preview"), f.path("p.orl"), QString::fromStdString(o + "/x"),
+                               QStringLiteral("ftp://elsewhere/"), QString::fromStdString("http://localhost" + o.substr(o.rfind(':')) + "/y")});
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.out.contains(QStringLiteral("# left out: ftp://elsewhere/: Not sent: not an http or https address")),
+                 qPrintable(run.out));
+        QVERIFY(run.out.contains(QStringLiteral("# 2 addresses, 2 requests")));
+        QVERIFY(run.out.contains(QString::fromStdString("\n{\"host\":\"127.0.0.1" + o.substr(o.rfind(':')) + "\",\"key\":\""
+                                                        + Key + "\",\"urlList\":[\"" + o + "/x\"]}\n")));
+        QVERIFY(run.out.contains(QStringLiteral("\"host\":\"localhost")));
+        QVERIFY(f.server().posts().empty());
+        QCOMPARE(f.server().fetches("/" + Key + ".txt"), 0);
+    }
+
+    void keyFileFaultsAreEachReported_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<int>("exit");
+        QTest::addColumn<QString>("says");
+        const QString key = QString::fromStdString(Key);
+        QTest::newRow("good") << key << "text/plain" << 200 << "" << 0 << "ok: ";
+        QTest::newRow("not found") << "" << "" << 404 << "" << 1 << "Key file not found";
+        QTest::newRow("redirected") << "" << "text/plain" << 301 << "https://www.example.com/k.txt" << 1
+                                    << "redirected (status 301) to https://www.example.com/k.txt";
+        QTest::newRow("html") << "<!DOCTYPE html><p>login" << "text/html" << 200 << "" << 1 << "HTML page";
+        QTest::newRow("wrong content") << "anotherkey123" << "text/plain" << 200 << "" << 1 << "holds \"anotherkey123\"";
+        QTest::newRow("bom") << QStringLiteral("\uFEFF") + key << "text/plain" << 200 << "" << 1 << "byte-order mark";
+        QTest::newRow("line break") << key + "\n" << "text/plain" << 200 << "" << 0 << "warning: The key file has a line break";
+    }
+
+    void keyFileFaultsAreEachReported()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, type);
+        QFETCH(int, status);
+        QFETCH(QString, location);
+        QFETCH(int, exit);
+        QFETCH(QString, says);
+        Fixture f;
+        IndexNowServer::File file{body.toStdString(), type.toStdString(), status, {}};
+        if (!location.isEmpty())
+            file.headers.push_back({"Location", location.toStdString()});
+        f.server().setFile("/" + Key + ".txt", file);
+        const Run check = f.cli({QStringLiteral("check"), f.path("p.orl")});
+        QCOMPARE(check.status, exit);
+        QVERIFY2(check.out.contains(says), qPrintable(check.out + check.err));
+        // A send checks first and sends nothing past a fault.
+        const Run send = f.cli({QStringLiteral("send"), f.path("p.orl")});
+        QCOMPARE(send.status, exit);
+        QCOMPARE(f.server().posts().size(), std::size_t(exit == 0 ? 1 : 0));
+        if (exit != 0)
+            QVERIFY2(send.out.contains(QStringLiteral("not sent\tNot sent: ")), qPrintable(send.out));
+    }
+
+    void badInputIsRefusedWithTheFix()
+    {
+        Fixture f;
+        f.writeProject("short", "");
+        Run run = f.cli({QStringLiteral("send"), f.path("p.orl")});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("shorter than 8 characters")), qPrintable(run.err));
+        QCOMPARE(f.cli({QStringLiteral("send")}).status, 2);
+        QCOMPARE(f.cli({QStringLiteral("send"), f.path("p.orl"), QStringLiteral("--bogus")}).status, 2);
+        run = f.cli({QStringLiteral("check"), f.path("missing.orl")});
+        QCOMPARE(run.status, 1);
+        QVERIFY(run.err.contains(QStringLiteral("no project file")));
+        QVERIFY(f.server().posts().empty());
+    }
+
+    void refusalsExitOneAndTooManyRequestsIsNotRetriedEarly()
+    {
+        Fixture f;
+        f.server().setAnswer({403, {}});
+        Run run = f.cli({QStringLiteral("send"), f.path("p.orl")});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.out.contains(QStringLiteral("\t403\tKey not valid")), qPrintable(run.out));
+
+        f.server().setAnswer({429, {{"Retry-After", "120"}}});
+        run = f.cli({QStringLiteral("send"), f.path("p.orl")});
+        QCOMPARE(run.status, 75);
+        QVERIFY2(run.out.contains(QStringLiteral("\t429\tToo many requests")), qPrintable(run.out));
+        QVERIFY(run.out.contains(QStringLiteral("try again after")));
+        QCOMPARE(f.server().posts().size(), std::size_t{2});
+
+        // At once again, even insisting: the endpoint is not asked before its time.
+        f.server().setAnswer({200, {}});
+        run = f.cli({QStringLiteral("send"), f.path("p.orl"), QStringLiteral("--insist")});
+        QCOMPARE(run.status, 75);
+        QVERIFY2(run.out.contains(QStringLiteral("not sent\tNot sent: this endpoint asked to wait until")), qPrintable(run.out));
+        QCOMPARE(f.server().posts().size(), std::size_t{2});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIndexNowCli)
+#include "test_indexnow_cli.moc"

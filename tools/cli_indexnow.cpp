@@ -1,0 +1,282 @@
+// orlavo-cli's IndexNow commands: the window's IndexNow work for scripts and CI.
+
+#include "tools/cli_indexnow.h"
+
+#include "core/file_error.h"
+#include "core/indexnow/endpoints.h"
+#include "core/indexnow/key.h"
+#include "core/indexnow/requests.h"
+#include "core/indexnow/time_text.h"
+#include "core/indexnow/url.h"
+#include "core/project_file.h"
+#include "net/indexnow_service.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orlavo::cli {
+
+namespace {
+
+using namespace orlavo::indexnow;
+
+constexpr int ExitReceived = 0;
+constexpr int ExitRefused = 1;
+constexpr int ExitUsage = 2;
+constexpr int ExitTryLater = 75;
+
+constexpr const char* Usage =
+    "Usage: orlavo-cli indexnow check FILE\n"
+    "       orlavo-cli indexnow preview FILE [OPTIONS] [ADDRESS...]\n"
+    "       orlavo-cli indexnow send FILE [OPTIONS] [ADDRESS...]\n"
+    "\n"
+    "  check     fetch the key file of project FILE as an engine would and say\n"
+    "            what is wrong with it\n"
+    "  preview   print the requests a send would make, bodies exactly, and the\n"
+    "            addresses left out with the reason; nothing is sent\n"
+    "  send      check the key files, then send; every request goes into the\n"
+    "            ledger in the user's data folder\n"
+    "\n"
+    "The key, key location, endpoint and sitemap come from the [IndexNow]\n"
+    "section of FILE. The addresses are those given, else the sitemap's,\n"
+    "else the project's site address.\n"
+    "\n"
+    "  --list PATH       read addresses from PATH, one a line (- for standard input)\n"
+    "  --sitemap SOURCE  read addresses from this sitemap (address or file)\n"
+    "  --endpoint URL    send to this endpoint instead of the project's\n"
+    "  --only-changed    leave out addresses whose sitemap date is not newer\n"
+    "                    than their last received send\n"
+    "  --insist          send addresses received less than 10 minutes ago\n"
+    "\n"
+    "Exit status: 0 received, 1 refused or bad input, 75 try later, 2 usage.\n";
+
+struct Options
+{
+    std::string command;
+    std::string file;
+    std::vector<std::string> urls;
+    std::string list;
+    std::string sitemap;
+    std::string endpoint;
+    bool onlyChanged = false;
+    bool insist = false;
+};
+
+bool parseOptions(int argc, char** argv, Options& o)
+{
+    if (argc < 4)
+        return false;
+    o.command = argv[2];
+    o.file = argv[3];
+    if (o.command != "check" && o.command != "preview" && o.command != "send")
+        return false;
+    for (int i = 4; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        const auto value = [&](std::string& into) {
+            if (i + 1 >= argc)
+                return false;
+            into = argv[++i];
+            return true;
+        };
+        if (a == "--list") {
+            if (!value(o.list))
+                return false;
+        } else if (a == "--sitemap") {
+            if (!value(o.sitemap))
+                return false;
+        } else if (a == "--endpoint") {
+            if (!value(o.endpoint))
+                return false;
+        } else if (a == "--only-changed") {
+            o.onlyChanged = true;
+        } else if (a == "--insist") {
+            o.insist = true;
+        } else if (a.starts_with("--")) {
+            return false;
+        } else {
+            o.urls.emplace_back(a);
+        }
+    }
+    return o.command != "check" || (o.urls.empty() && o.list.empty());
+}
+
+int fail(const std::string& message)
+{
+    std::fprintf(stderr, "orlavo-cli: %s\n", message.c_str());
+    return ExitRefused;
+}
+
+void printFindings(const QString& address, const KeyFileVerdict& v)
+{
+    if (v.findings.empty()) {
+        std::printf("ok: %s: %s\n", address.toUtf8().constData(), v.summary().c_str());
+        return;
+    }
+    for (const Finding& f : v.findings)
+        std::printf("%s: %s\n", f.severity == Severity::Error ? "error" : "warning", f.text.c_str());
+}
+
+// Runs the event loop until the signal fires once.
+template <typename Signal>
+void waitFor(net::IndexNowService& service, Signal signal)
+{
+    QEventLoop loop;
+    QObject::connect(&service, signal, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+int run(const Options& o)
+{
+    if (!std::filesystem::exists(o.file))
+        return fail("no project file " + o.file + ": give the path of a saved project (.orl)");
+    Profile profile;
+    EngineTable engines;
+    try {
+        ReadData(o.file, profile, engines);
+    } catch (const FileError& e) {
+        return fail(e.what());
+    }
+    const ProjectSettings& settings = profile.indexNow;
+    if (const std::string problem = keyProblem(settings.Key); !problem.empty())
+        return fail(problem + ". Set Key in the [IndexNow] section of " + o.file
+                    + " (the IndexNow window's Generate makes one).");
+    if (const std::string problem = keyLocationProblem(settings.KeyLocation); !problem.empty())
+        return fail(problem + ". Fix KeyLocation in the [IndexNow] section of " + o.file + ".");
+
+    net::IndexNowService service(net::defaultLedgerPath());
+    QObject::connect(&service, &net::IndexNowService::keyFileChecked, &service, printFindings);
+
+    if (o.command == "check") {
+        std::string site = settings.KeyLocation.empty() ? profile.URL : settings.KeyLocation;
+        const UrlCheck check = checkUrl(site);
+        if (!check.url)
+            return fail("no site address to check: fill in URL on the Site Info page, or KeyLocation "
+                        "(it is " + (site.empty() ? std::string("empty") : check.problem) + ")");
+        const std::string address = keyFileAddress(origin(*check.url), settings.Key, settings.KeyLocation);
+        bool usable = false;
+        QObject::connect(&service, &net::IndexNowService::keyFileChecked, &service,
+                         [&](const QString&, const KeyFileVerdict& v) { usable = v.usable(); });
+        service.checkKeyFile(QString::fromStdString(address), settings.Key);
+        waitFor(service, &net::IndexNowService::keyFileChecked);
+        return usable ? ExitReceived : ExitRefused;
+    }
+
+    // The addresses: given, listed, from a sitemap, or the site's own.
+    net::UrlSource source;
+    source.urls = o.urls;
+    if (!o.list.empty()) {
+        std::ifstream file;
+        std::istream* in = &std::cin;
+        if (o.list != "-") {
+            file.open(o.list, std::ios::binary);
+            if (!file)
+                return fail("cannot read the address list " + o.list);
+            in = &file;
+        }
+        std::string line;
+        while (std::getline(*in, line)) {
+            while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+                line.pop_back();
+            const std::size_t start = line.find_first_not_of(" \t");
+            if (start != std::string::npos && line[start] != '#')
+                source.urls.push_back(line.substr(start));
+        }
+    }
+    const std::string sitemap = !o.sitemap.empty() ? o.sitemap : settings.Sitemap;
+    if (source.urls.empty() && o.list.empty() && !sitemap.empty()) {
+        QStringList problems;
+        QObject::connect(&service, &net::IndexNowService::sitemapLoaded, &service,
+                         [&](const net::UrlSource& loaded, const QStringList& p) {
+                             source = loaded;
+                             problems = p;
+                         });
+        service.loadSitemap(QString::fromStdString(sitemap));
+        if (service.busy())
+            waitFor(service, &net::IndexNowService::sitemapLoaded);
+        for (const QString& p : problems)
+            std::fprintf(stderr, "orlavo-cli: %s\n", p.toUtf8().constData());
+        if (source.urls.empty())
+            return fail("no addresses from the sitemap " + sitemap);
+    }
+    if (source.urls.empty() && o.list.empty() && sitemap.empty() && !profile.URL.empty())
+        source.urls.push_back(profile.URL);
+    if (source.urls.empty())
+        return fail("no addresses to send: give them, or a sitemap, or fill in URL on the Site Info page");
+
+    net::SendChoice choice{settings.Key, settings.KeyLocation, o.insist, o.onlyChanged};
+    QString ledgerProblem;
+    Plan plan = service.plan(std::move(source), choice, &ledgerProblem);
+    if (!ledgerProblem.isEmpty())
+        std::fprintf(stderr, "orlavo-cli: %s\n", ledgerProblem.toUtf8().constData());
+    const std::string endpoint = !o.endpoint.empty() ? o.endpoint
+        : !settings.Endpoint.empty() ? settings.Endpoint : std::string(defaultEndpoints().front());
+    if (const QString problem = net::transportProblem(QUrl(QString::fromStdString(endpoint))); !problem.isEmpty())
+        return fail("the endpoint " + problem.toStdString());
+
+    for (const LeftOut& l : plan.leftOut)
+        std::fprintf(o.command == "preview" ? stdout : stderr, "# left out: %s: %s\n", l.url.c_str(), l.reason.c_str());
+    if (o.command == "preview") {
+        std::printf("# %zu addresses, %zu requests to %s\n", plan.urlCount(), plan.batches.size(), endpoint.c_str());
+        for (std::size_t i = 0; i < plan.batches.size(); ++i) {
+            const Batch& b = plan.batches[i];
+            std::printf("# request %zu: POST %s, host %s, %zu addresses\n", i + 1, endpoint.c_str(),
+                        b.host.c_str(), b.urls.size());
+            std::printf("%s\n", requestBody(b, choice.key, choice.keyLocation).c_str());
+        }
+        return plan.batches.empty() ? ExitRefused : ExitReceived;
+    }
+    if (plan.batches.empty())
+        return fail("nothing to send: every address was left out");
+
+    bool refused = false, later = false;
+    QObject::connect(&service, &net::IndexNowService::requestDone, &service, [&](const net::RequestResult& r) {
+        refused = refused || r.verdict.outcome == Outcome::Refused;
+        later = later || r.verdict.outcome == Outcome::TryLater;
+        std::string line = r.endpoint + "\t" + r.host + "\t" + std::to_string(r.urlCount) + " addresses\t"
+            + (r.sent ? (r.status ? std::to_string(r.status) : std::string("no answer")) : std::string("not sent"))
+            + "\t" + r.verdict.meaning;
+        if (r.verdict.retryAt)
+            line += "\ttry again after " + formatUtc(*r.verdict.retryAt);
+        std::printf("%s\n", line.c_str());
+    });
+    QStringList problems;
+    QObject::connect(&service, &net::IndexNowService::sendFinished, &service,
+                     [&](const QStringList& p) { problems = p; });
+    service.send(endpoint, std::move(plan), choice);
+    if (service.busy())
+        waitFor(service, &net::IndexNowService::sendFinished);
+    for (const QString& p : problems)
+        std::fprintf(stderr, "orlavo-cli: %s\n", p.toUtf8().constData());
+    return refused ? ExitRefused : later ? ExitTryLater : ExitReceived;
+}
+
+} // namespace
+
+int indexNowMain(int argc, char** argv)
+{
+    if (argc == 3 && (std::string_view(argv[2]) == "--help" || std::string_view(argv[2]) == "-h")) {
+        std::fputs(Usage, stdout);
+        return std::fflush(stdout) == 0 ? ExitReceived : ExitRefused;
+    }
+    Options options;
+    if (!parseOptions(argc, argv, options)) {
+        std::fputs(Usage, stderr);
+        return ExitUsage;
+    }
+    // The ledger is the program's: the same folder as the window's.
+    QCoreApplication::setApplicationName(QStringLiteral("orlavo2000"));
+    int qtArgc = 1;
+    QCoreApplication app(qtArgc, argv);
+    const int status = run(options);
+    std::fflush(stdout);
+    return status;
+}
+
+} // namespace orlavo::cli

@@ -1,0 +1,42 @@
+// The Tools menu's IndexNow entry and the window it opens.
+#include "ui/indexnow_window.h"
+#include "ui/main_window.h"
+
+#include <QMenu>
+
+namespace orlavo::ui {
+
+void TForm1::addIndexNowEntry(QMenu* tools)
+{
+    IndexNow1 = tools->addAction(QStringLiteral("&IndexNow..."));
+    IndexNow1->setObjectName(QStringLiteral("IndexNow1"));
+    connect(IndexNow1, &QAction::triggered, this, [this] { IndexNow1Click(); });
+}
+
+void TForm1::IndexNow1Click()
+{
+    if (!m_indexNowWindow) {
+        m_indexNowWindow = new IndexNowWindow(
+            {.dialogs = m_deps.dialogs,
+             .siteUrl = [this] { return QString::fromStdString(currentProfile().URL); },
+             .ledger = m_deps.indexNowLedger.empty() ? orlavo::net::defaultLedgerPath() : m_deps.indexNowLedger},
+            this);
+        m_indexNowWindow->setSettings(m_indexNow);
+        connect(m_indexNowWindow, &IndexNowWindow::settingsEdited, this, [this] {
+            m_indexNow = m_indexNowWindow->settings();
+            setModified(true);
+        });
+    }
+    m_indexNowWindow->show();
+    m_indexNowWindow->raise();
+    m_indexNowWindow->activateWindow();
+}
+
+void TForm1::setIndexNowSettings(const orlavo::indexnow::ProjectSettings& settings)
+{
+    m_indexNow = settings;
+    if (m_indexNowWindow)
+        m_indexNowWindow->setSettings(settings);
+}
+
+} // namespace orlavo::ui
