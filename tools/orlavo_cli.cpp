@@ -14,13 +14,16 @@ namespace {
 constexpr const char* Usage =
     "Usage: orlavo-cli requests FILE\n"
     "       orlavo-cli resave IN OUT\n"
+    "       orlavo-cli indexnow check|preview|send FILE ...\n"
     "       orlavo-cli --help\n"
     "\n"
     "  requests FILE   print the 32 add-URL requests of project FILE, one line\n"
     "                  per engine: number, TAB, 1 or 0 (ticked), TAB, engine\n"
     "                  name, TAB, request address\n"
     "  resave IN OUT   read project IN and save it as OUT (in place when OUT\n"
-    "                  exists)\n";
+    "                  exists)\n"
+    "  indexnow ...    announce the site's pages by IndexNow; see\n"
+    "                  orlavo-cli indexnow --help\n";
 
 // Opens a project as the window's Open does: a fresh profile, then the file.
 void openProject(const std::string& file, orlavo::Profile& profile, orlavo::EngineTable& engines)

@@ -27,6 +27,7 @@ expect() { # status, exact standard error, description
 run --help
 expect 0 "" "--help"
 head -n1 "$dir/out" | grep -q '^Usage: orlavo-cli requests FILE$' || fail "--help prints no usage"
+grep -q '^       orlavo-cli indexnow check|preview|send FILE' "$dir/out" || fail "--help does not name indexnow"
 
 # requests: 32 lines of number, tick, name and address, ticks from the file.
 run requests "$sample"
