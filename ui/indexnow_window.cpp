@@ -22,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -63,6 +64,9 @@ IndexNowWindow::IndexNowWindow(Deps deps, QWidget* parent)
     setWindowTitle(QStringLiteral("IndexNow"));
     build();
     showKeyStatus();
+
+    auto* escape = new QShortcut(QKeySequence::Cancel, this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     connect(&m_service, &net::IndexNowService::progress, this, [this](const QString& what, int done, int total) {
         m_progressText->setText(what);
@@ -166,6 +170,7 @@ void IndexNowWindow::build()
     m_progress->setRange(0, 1);
     m_progress->setValue(0);
     m_progress->setTextVisible(false);
+    m_progress->hide(); // until there is work to show
     m_progressText = named(new QLabel(this), "ProgressText");
     actionRow->addWidget(m_preview);
     actionRow->addWidget(m_send);
@@ -449,6 +454,7 @@ void IndexNowWindow::setWorking(bool working)
     for (QWidget* w : std::initializer_list<QWidget*>{m_generate, m_check, m_preview, m_send, m_browseSitemap})
         w->setEnabled(!working);
     if (working) {
+        m_progress->show();
         m_progress->setRange(0, 0);
     } else {
         m_progress->setRange(0, 1);

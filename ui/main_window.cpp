@@ -5,6 +5,7 @@
 #include "ui/control_factory.h"
 #include "ui/country_id_window.h"
 #include "ui/field_text.h"
+#include "ui/window_placement.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -17,7 +18,6 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -158,11 +158,7 @@ void TForm1::setSecondaryWindows(TForm2* form2, TForm3* form3)
 void TForm1::centreOnScreen()
 {
     adjustSize();
-    if (const QScreen* where = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(where->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    orlavo::ui::centreOnScreen(this);
 }
 
 void TForm1::FormCreate()

@@ -1,6 +1,7 @@
 // The Tools menu's IndexNow entry and the window it opens.
 #include "ui/indexnow_window.h"
 #include "ui/main_window.h"
+#include "ui/window_placement.h"
 
 #include <QMenu>
 
@@ -26,6 +27,9 @@ void TForm1::IndexNow1Click()
             m_indexNow = m_indexNowWindow->settings();
             setModified(true);
         });
+        // Centred the first time; later it opens where the user left it.
+        m_indexNowWindow->adjustSize();
+        orlavo::ui::centreOnScreen(m_indexNowWindow, this);
     }
     m_indexNowWindow->show();
     m_indexNowWindow->raise();

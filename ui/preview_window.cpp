@@ -2,6 +2,7 @@
 
 #include "core/request_fields.h"
 #include "ui/control_factory.h"
+#include "ui/window_placement.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -11,10 +12,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -123,10 +122,7 @@ void PreviewWindow::showWindow()
     refresh();
     // Centred the first time; later it opens where the user left it.
     if (!m_placed) {
-        const QWidget* anchor = parentWidget() ? parentWidget() : this;
-        if (const QScreen* desktop = anchor->screen())
-            setGeometry(QStyle::alignedRect(layoutDirection(), Qt::AlignCenter, size(),
-                                            desktop->availableGeometry()));
+        centreOnScreen(this, parentWidget());
         m_placed = true;
     }
     show();

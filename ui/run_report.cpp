@@ -4,15 +4,14 @@
 #include "core/run_sequencer.h"
 #include "ui/file_path.h"
 #include "ui/run_report_window.h"
+#include "ui/window_placement.h"
 
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
-#include <QScreen>
 #include <QStandardPaths>
-#include <QStyle>
 
 namespace orlavo::ui {
 
@@ -94,9 +93,7 @@ void RunReport::showWindow(const orlavo::RunSequencer& run)
         if (!m_historyError.isEmpty())
             m_window->showHistoryError(m_historyError);
         // Centred the first time; later it opens where the user left it.
-        if (const QScreen* desktop = m_mainWindow->screen())
-            m_window->setGeometry(QStyle::alignedRect(m_window->layoutDirection(), Qt::AlignCenter,
-                                                      m_window->size(), desktop->availableGeometry()));
+        centreOnScreen(m_window, m_mainWindow);
     }
     m_window->show();
     refreshWindow(run);
