@@ -6,9 +6,7 @@
 #include "bench/process_memory.h"
 #include "core/tick_counter.h"
 #include "tests/e2e/loopback_server.h"
-#include "tests/e2e/pane_setup.h"
-#include "ui/address_opener.h"
-#include "ui/dialogs.h"
+#include "tests/e2e/window_fakes.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
@@ -36,23 +34,6 @@ void printMemory(const char* when, const Memory& memory)
                 memory.rssKiB / 1024.0, memory.pssKiB / 1024.0);
 }
 
-class NoDialogs : public orlavo::ui::Dialogs
-{
-public:
-    QString chooseFile(QWidget*, const orlavo::ui::FileDialogRequest&) override { return {}; }
-    void showError(QWidget*, const QString&) override {}
-    orlavo::ui::SaveChangesAnswer askSaveChanges(QWidget*) override
-    {
-        return orlavo::ui::SaveChangesAnswer::Discard;
-    }
-};
-
-class NoOpener : public orlavo::ui::AddressOpener
-{
-public:
-    void open(const QString&, Failed) override {}
-};
-
 double ms(Clock::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
@@ -67,14 +48,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
 
     orlavo::test::LoopbackServer server;
-    NoDialogs dialogs;
-    NoOpener opener;
+    orlavo::test::NoDialogs dialogs;
+    orlavo::test::NoOpener opener;
     orlavo::SteadyTickCounter ticks;
-    orlavo::ui::TForm1 form({.dialogs = dialogs,
-                             .opener = opener,
-                             .ticks = ticks,
-                             .hosts = orlavo::test::hostsAt(server.host()),
-                             .browserPane = orlavo::test::builtPaneSetup()});
+    orlavo::ui::TForm1 form(
+        orlavo::test::builtWindowDeps(dialogs, opener, ticks, orlavo::test::hostsAt(server.host())));
     form.show();
     QCoreApplication::processEvents();
     std::printf("start-up to window shown       %.1f ms\n", ms(Clock::now() - started));

@@ -20,8 +20,7 @@
 #include "bench/process_memory.h"
 #include "core/tick_counter.h"
 #include "tests/e2e/loopback_server.h"
-#include "tests/e2e/pane_setup.h"
-#include "ui/address_opener.h"
+#include "tests/e2e/window_fakes.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
 
@@ -347,12 +346,6 @@ public:
     }
 };
 
-class NoOpener : public orlavo::ui::AddressOpener
-{
-public:
-    void open(const QString&, Failed) override {}
-};
-
 // One first Submit: prints milliseconds from the click to the first request,
 // this process's peak memory (KiB), the process tree's memory (KiB) and its
 // number of processes.
@@ -362,13 +355,10 @@ int firstSubmit(int argc, char** argv)
     QApplication app(argc, argv);
     orlavo::test::LoopbackServer server;
     NoDialogs dialogs;
-    NoOpener opener;
+    orlavo::test::NoOpener opener;
     orlavo::SteadyTickCounter ticks;
-    orlavo::ui::TForm1 form({.dialogs = dialogs,
-                             .opener = opener,
-                             .ticks = ticks,
-                             .hosts = orlavo::test::hostsAt(server.host()),
-                             .browserPane = orlavo::test::builtPaneSetup()});
+    orlavo::ui::TForm1 form(
+        orlavo::test::builtWindowDeps(dialogs, opener, ticks, orlavo::test::hostsAt(server.host())));
     form.show();
     QElapsedTimer wait;
     wait.start();

@@ -1,5 +1,7 @@
 #include "core/file_io.h"
 
+#include "core/file_descriptor.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -18,39 +20,6 @@ namespace orlavo {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Closes a descriptor when the scope is left early.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    void reset(int fd)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-    // Closes now; false when the kernel reports a failed write-back.
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
 
 SaveFaultHook faultHook = nullptr;
 
@@ -216,14 +185,14 @@ public:
 private:
     fs::path m_folder;
     fs::path m_path;
-    Descriptor m_fd{-1};
+    FileDescriptor m_fd{-1};
 };
 
 bool syncFolder(const fs::path& folder)
 {
     if (injected(SaveCall::SyncFolder))
         return false;
-    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return dir.valid() && ::fsync(dir.get()) == 0;
 }
 
@@ -236,7 +205,7 @@ std::optional<std::string> readFileIfExists(const fs::path& file, std::size_t ma
     const auto fail = [&] { return FileError::unableToRead(file); };
 
     // Non-blocking, so that opening a named pipe cannot hang the program.
-    Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd.valid()) {
         if (errno == ENOENT || errno == ENOTDIR)
             return std::nullopt;

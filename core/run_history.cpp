@@ -1,6 +1,7 @@
 #include "core/run_history.h"
 
 #include "core/csv.h"
+#include "core/file_descriptor.h"
 #include "core/file_error.h"
 #include "core/text_encoding.h"
 
@@ -97,30 +98,6 @@ int engineNumberOf(std::string_view line)
     return number >= EngineTable::first && number <= EngineTable::last ? number : 0;
 }
 
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-    // Closes now; false when the close reports an error.
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
-
 } // namespace
 
 std::string lastRunText(const HistoryEntry& entry)
@@ -188,7 +165,7 @@ void appendHistory(const std::filesystem::path& file, const HistoryEntry& entry)
 {
     const auto fail = [&] { return FileError::unableToWrite(file); };
     // Non-blocking, so that a named pipe in its place cannot hang the program.
-    Descriptor fd(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600));
+    FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600));
     if (fd.get() < 0)
         throw fail();
     struct stat info {};
@@ -201,7 +178,7 @@ void appendHistory(const std::filesystem::path& file, const HistoryEntry& entry)
     } else {
         // A line cut short by a crash is closed, so this one stands on its own.
         char last = '\n';
-        Descriptor reader(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        FileDescriptor reader(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
         if (reader.get() >= 0 && ::pread(reader.get(), &last, 1, info.st_size - 1) == 1
             && last != '\n') {
             bytes = "\r\n";
@@ -227,7 +204,7 @@ ByEngine<std::optional<HistoryEntry>> readLastOutcomes(const std::filesystem::pa
 {
     ByEngine<std::optional<HistoryEntry>> last;
     const auto fail = [&] { return FileError::unableToRead(file); };
-    Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {
         if (errno == ENOENT)
             return last;

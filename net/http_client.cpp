@@ -54,6 +54,23 @@ QString transportProblem(const QUrl& url)
     return QStringLiteral("%1 is not an https address; only https is used").arg(url.toString());
 }
 
+namespace {
+
+// An address the program may not contact is answered at once, unsent.
+bool answeredRefusal(const QUrl& url, const HttpClient::Done& done)
+{
+    const QString problem = transportProblem(url);
+    if (problem.isEmpty())
+        return false;
+    HttpResult r;
+    r.fault = indexnow::NetworkFault::Other;
+    r.faultText = problem;
+    done(r);
+    return true;
+}
+
+} // namespace
+
 HttpClient::HttpClient(QObject* parent)
     : QObject(parent)
 {
@@ -63,13 +80,8 @@ HttpClient::HttpClient(QObject* parent)
 
 void HttpClient::get(const QUrl& url, qint64 maxBytes, Redirects redirects, Done done)
 {
-    if (const QString problem = transportProblem(url); !problem.isEmpty()) {
-        HttpResult r;
-        r.fault = indexnow::NetworkFault::Other;
-        r.faultText = problem;
-        done(r);
+    if (answeredRefusal(url, done))
         return;
-    }
     QNetworkRequest request = makeRequest(url);
     if (redirects == Redirects::Follow) {
         // Each hop must itself be an address the program may contact.
@@ -93,13 +105,8 @@ void HttpClient::get(const QUrl& url, qint64 maxBytes, Redirects redirects, Done
 
 void HttpClient::postJson(const QUrl& url, const QByteArray& body, qint64 maxBytes, Done done)
 {
-    if (const QString problem = transportProblem(url); !problem.isEmpty()) {
-        HttpResult r;
-        r.fault = indexnow::NetworkFault::Other;
-        r.faultText = problem;
-        done(r);
+    if (answeredRefusal(url, done))
         return;
-    }
     QNetworkRequest request = makeRequest(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json; charset=utf-8"));

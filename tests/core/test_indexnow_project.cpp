@@ -1,15 +1,15 @@
 #include "core/project_file.h"
+#include "sample_file.h"
 #include "sample_profile.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
 using namespace orlavo;
+using orlavo::fixtures::SampleFile;
 using orlavo::fixtures::sampleProfile;
 
 namespace {
-
-const std::filesystem::path SampleFile = std::filesystem::path(ORLAVO_TEST_DATA) / "sample.orl";
 
 Profile readBack(const std::filesystem::path& file)
 {

@@ -1,4 +1,5 @@
 #include "core/project_file.h"
+#include "sample_file.h"
 #include "sample_profile.h"
 #include "temp_folder.h"
 
@@ -12,19 +13,11 @@
 
 using namespace orlavo;
 namespace fs = std::filesystem;
+using orlavo::fixtures::replaced;
+using orlavo::fixtures::SampleFile;
 using orlavo::fixtures::sampleProfile;
 
 namespace {
-
-const fs::path SampleFile = fs::path(ORLAVO_TEST_DATA) / "sample.orl";
-
-std::string replaced(std::string text, std::string_view from, std::string_view to)
-{
-    const std::size_t at = text.find(from);
-    if (at == std::string::npos)
-        throw std::logic_error("fixture lacks " + std::string(from));
-    return text.replace(at, from.size(), to);
-}
 
 EngineTable allSelected()
 {

@@ -2,6 +2,7 @@
 // through the tick counter, without changing anything the run shows.
 #include "core/run_outcome.h"
 #include "core/run_sequencer.h"
+#include "fake_run.h"
 
 #include <gtest/gtest.h>
 
@@ -11,35 +12,10 @@
 #include <vector>
 
 using namespace orlavo;
+using orlavo::test::FakeBrowser;
+using orlavo::test::FakeClock;
 
 namespace {
-
-// A pane that stays busy from navigate until the test ends the load.
-class Pane : public BrowserPane
-{
-public:
-    void navigate(const std::string& url) override
-    {
-        calls.push_back("navigate " + url);
-        isBusy = true;
-    }
-    void stop() override
-    {
-        calls.push_back("stop");
-        isBusy = false;
-    }
-    bool busy() const override { return isBusy; }
-
-    std::vector<std::string> calls;
-    bool isBusy = false;
-};
-
-class Clock : public TickCounter
-{
-public:
-    std::uint64_t now() const override { return ms; }
-    std::uint64_t ms = 10000;
-};
 
 EngineTable tableWith(std::initializer_list<int> ticked)
 {
@@ -81,8 +57,8 @@ protected:
         throw std::logic_error("engine not in the run");
     }
 
-    Pane pane;
-    Clock clock;
+    FakeBrowser pane;
+    FakeClock clock{10000};
     RunSequencer run{pane, clock};
 };
 
@@ -134,8 +110,8 @@ TEST(RunOutcomeTable, EveryEndingOfAnEngine)
 
     for (const EndingCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Pane pane;
-        Clock clock;
+        FakeBrowser pane;
+        FakeClock clock{10000};
         RunSequencer run(pane, clock);
         run.submit(tableWith({7, 3}));
         ASSERT_EQ(run.outcomes().size(), 2u);
@@ -264,8 +240,8 @@ TEST_F(RunOutcomes, AReportThatNeverComesIsSettledByTheNextRun)
 // without any report has them.
 TEST_F(RunOutcomes, ReportsChangeNothingTheRunDoes)
 {
-    Pane quietPane;
-    Clock quietClock;
+    FakeBrowser quietPane;
+    FakeClock quietClock{10000};
     RunSequencer quiet(quietPane, quietClock);
     const EngineTable table = tableWith({1, 2, 3, 4});
     run.submit(table);

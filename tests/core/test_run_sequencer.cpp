@@ -1,4 +1,5 @@
 #include "core/run_sequencer.h"
+#include "fake_run.h"
 
 #include <gtest/gtest.h>
 
@@ -9,39 +10,10 @@
 #include <vector>
 
 using namespace orlavo;
+using orlavo::test::FakeBrowser;
+using orlavo::test::FakeClock;
 
 namespace {
-
-// Records what the run asks of the pane. A navigation stays busy until the
-// test finishes it, as a real page does.
-class FakeBrowser : public BrowserPane
-{
-public:
-    void navigate(const std::string& url) override
-    {
-        calls.push_back("navigate " + url);
-        if (failNavigate)
-            throw std::runtime_error("navigation refused");
-        isBusy = true;
-    }
-    void stop() override
-    {
-        calls.push_back("stop");
-        isBusy = false;
-    }
-    bool busy() const override { return isBusy; }
-
-    std::vector<std::string> calls;
-    bool isBusy = false;
-    bool failNavigate = false;
-};
-
-class FakeClock : public TickCounter
-{
-public:
-    std::uint64_t now() const override { return ms; }
-    std::uint64_t ms = 0;
-};
 
 std::string urlOf(int n) { return "http://engine" + std::to_string(n) + ".test/add"; }
 std::string nameOf(int n) { return "Engine " + std::to_string(n); }

@@ -1,10 +1,9 @@
 // When the browser pane cannot start: plug-in missing or unloadable, or the
 // program running as root with the sandbox on. The error box says why, no run
 // starts, and the profile with its unsaved changes stays, still usable.
-#include "core/tick_counter.h"
 #include "tests/e2e/loopback_server.h"
+#include "tests/e2e/window_fakes.h"
 #include "tests/ui/scripted_dialogs.h"
-#include "ui/address_opener.h"
 #include "ui/browser_pane_setup.h"
 #include "ui/field_text.h"
 #include "ui/main_window.h"
@@ -23,18 +22,6 @@
 using orlavo::ui::BrowserPaneSetup;
 
 namespace {
-
-class StillTicks : public orlavo::TickCounter
-{
-public:
-    std::uint64_t now() const override { return 1000; }
-};
-
-class NoOpener : public orlavo::ui::AddressOpener
-{
-public:
-    void open(const QString&, Failed) override {}
-};
 
 // Whether this process has the browser engine's library mapped.
 bool webEngineLoaded()
@@ -87,8 +74,8 @@ private slots:
         }
 
         ScriptedDialogs dialogs;
-        NoOpener opener;
-        StillTicks ticks;
+        orlavo::test::NoOpener opener;
+        orlavo::test::ManualTicks ticks(1000);
         const std::string refused = "127.0.0.1:" + std::to_string(orlavo::test::refusedPort());
         orlavo::ui::TForm1 form({.dialogs = dialogs,
                                  .opener = opener,
@@ -132,8 +119,8 @@ private slots:
     void submitWithNothingTickedAsksNothing()
     {
         ScriptedDialogs dialogs;
-        NoOpener opener;
-        StillTicks ticks;
+        orlavo::test::NoOpener opener;
+        orlavo::test::ManualTicks ticks(1000);
         orlavo::ui::TForm1 form({.dialogs = dialogs,
                                  .opener = opener,
                                  .ticks = ticks,

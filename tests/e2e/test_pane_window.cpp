@@ -1,10 +1,9 @@
 // On a real X server: the main window keeps its one native window when the
 // browser pane first appears, and the pane shows its page in its frame.
-#include "core/tick_counter.h"
 #include "tests/e2e/loopback_server.h"
 #include "tests/e2e/pane_setup.h"
+#include "tests/e2e/window_fakes.h"
 #include "tests/ui/scripted_dialogs.h"
-#include "ui/address_opener.h"
 #include "ui/field_text.h"
 #include "ui/main_window.h"
 
@@ -21,18 +20,6 @@
 namespace {
 
 constexpr int LoadTimeout = 30000;
-
-class StillTicks : public orlavo::TickCounter
-{
-public:
-    std::uint64_t now() const override { return 1000; }
-};
-
-class NoOpener : public orlavo::ui::AddressOpener
-{
-public:
-    void open(const QString&, Failed) override {}
-};
 
 // The colour on screen at a point of a widget.
 QColor shownAt(QWidget* widget, QPoint at)
@@ -56,13 +43,10 @@ private slots:
         server.serve("/cgi-bin/newurl",
                      "<html><body style='margin:0;background:#ff0000'></body></html>");
         ScriptedDialogs dialogs;
-        NoOpener opener;
-        StillTicks ticks;
-        orlavo::ui::TForm1 form({.dialogs = dialogs,
-                                 .opener = opener,
-                                 .ticks = ticks,
-                                 .hosts = orlavo::test::hostsAt(server.host()),
-                                 .browserPane = orlavo::test::builtPaneSetup()});
+        orlavo::test::NoOpener opener;
+        orlavo::test::ManualTicks ticks(1000);
+        orlavo::ui::TForm1 form(
+            orlavo::test::builtWindowDeps(dialogs, opener, ticks, orlavo::test::hostsAt(server.host())));
         form.move(0, 0);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));

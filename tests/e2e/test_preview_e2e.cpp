@@ -1,10 +1,8 @@
 // The request preview against what the browser pane really sends: every
 // engine ticked, each request shown must reach the loopback server.
-#include "core/tick_counter.h"
 #include "tests/e2e/loopback_server.h"
 #include "tests/e2e/pane_setup.h"
-#include "ui/address_opener.h"
-#include "ui/dialogs.h"
+#include "tests/e2e/window_fakes.h"
 #include "ui/field_text.h"
 #include "ui/main_window.h"
 #include "ui/preview_window.h"
@@ -26,30 +24,6 @@ using orlavo::ui::setFieldText;
 namespace {
 
 constexpr int LoadTimeout = 30000;
-
-class StoppedTicks : public orlavo::TickCounter
-{
-public:
-    std::uint64_t now() const override { return 5000; }
-};
-
-class NoDialogs : public orlavo::ui::Dialogs
-{
-public:
-    QString chooseFile(QWidget*, const orlavo::ui::FileDialogRequest&) override { return {}; }
-    void showError(QWidget*, const QString& text) override { errors << text; }
-    orlavo::ui::SaveChangesAnswer askSaveChanges(QWidget*) override
-    {
-        return orlavo::ui::SaveChangesAnswer::Discard;
-    }
-    QStringList errors;
-};
-
-class NoOpener : public orlavo::ui::AddressOpener
-{
-public:
-    void open(const QString&, Failed) override {}
-};
 
 template <typename T>
 T* child(QObject* form, const QString& name)
@@ -81,14 +55,11 @@ private slots:
     void shownRequestsAreTheRequestsSent()
     {
         LoopbackServer server;
-        StoppedTicks ticks;
-        NoDialogs dialogs;
-        NoOpener opener;
-        TForm1 form(orlavo::ui::MainWindowDeps{.dialogs = dialogs,
-                                               .opener = opener,
-                                               .ticks = ticks,
-                                               .hosts = orlavo::test::hostsAt(server.host()),
-                                               .browserPane = orlavo::test::builtPaneSetup()});
+        orlavo::test::ManualTicks ticks;
+        orlavo::test::NoDialogs dialogs;
+        orlavo::test::NoOpener opener;
+        TForm1 form(
+            orlavo::test::builtWindowDeps(dialogs, opener, ticks, orlavo::test::hostsAt(server.host())));
         form.show();
         child<QTimer>(&form, QStringLiteral("Timer1"))->stop();  // ticks by hand
 

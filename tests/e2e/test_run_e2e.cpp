@@ -1,11 +1,9 @@
 // The Submit Now! run end to end: the real main window and browser pane, the
 // pane loaded from its plug-in as the program loads it, against a loopback
 // server, with time advanced through the tick counter.
-#include "core/tick_counter.h"
 #include "tests/e2e/loopback_server.h"
 #include "tests/e2e/pane_setup.h"
-#include "ui/address_opener.h"
-#include "ui/dialogs.h"
+#include "tests/e2e/window_fakes.h"
 #include "ui/field_text.h"
 #include "ui/main_window.h"
 
@@ -23,6 +21,9 @@
 #include <vector>
 
 using orlavo::test::LoopbackServer;
+using orlavo::test::ManualTicks;
+using orlavo::test::NoDialogs;
+using orlavo::test::NoOpener;
 using orlavo::ui::TForm1;
 using orlavo::ui::setFieldText;
 
@@ -30,31 +31,6 @@ namespace {
 
 // Generous: CI machines are small and may be busy; a pass never waits this long.
 constexpr int LoadTimeout = 30000;
-
-class ManualTicks : public orlavo::TickCounter
-{
-public:
-    std::uint64_t now() const override { return ms; }
-    std::uint64_t ms = 5000;
-};
-
-class NoDialogs : public orlavo::ui::Dialogs
-{
-public:
-    QString chooseFile(QWidget*, const orlavo::ui::FileDialogRequest&) override { return {}; }
-    void showError(QWidget*, const QString& text) override { errors << text; }
-    orlavo::ui::SaveChangesAnswer askSaveChanges(QWidget*) override
-    {
-        return orlavo::ui::SaveChangesAnswer::Discard;
-    }
-    QStringList errors;
-};
-
-class NoOpener : public orlavo::ui::AddressOpener
-{
-public:
-    void open(const QString&, Failed) override {}
-};
 
 QStringList toList(const std::vector<std::string>& targets)
 {
@@ -80,11 +56,7 @@ private:
         for (const auto& [engine, other] : own)
             hosts[engine] = other;
         auto form = std::make_unique<TForm1>(
-            orlavo::ui::MainWindowDeps{.dialogs = m_dialogs,
-                                       .opener = m_opener,
-                                       .ticks = m_ticks,
-                                       .hosts = hosts,
-                                       .browserPane = orlavo::test::builtPaneSetup()});
+            orlavo::test::builtWindowDeps(m_dialogs, m_opener, m_ticks, hosts));
         form->show();
         return form;
     }

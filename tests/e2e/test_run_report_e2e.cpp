@@ -2,11 +2,9 @@
 // browser pane against loopback servers, with time advanced by hand.
 #include "core/run_history.h"
 #include "core/run_sequencer.h"
-#include "core/tick_counter.h"
 #include "tests/e2e/loopback_server.h"
 #include "tests/e2e/pane_setup.h"
-#include "ui/address_opener.h"
-#include "ui/dialogs.h"
+#include "tests/e2e/window_fakes.h"
 #include "ui/file_path.h"
 #include "ui/main_window.h"
 
@@ -25,36 +23,14 @@
 using orlavo::EngineOutcome;
 using orlavo::Outcome;
 using orlavo::test::LoopbackServer;
+using orlavo::test::ManualTicks;
+using orlavo::test::NoDialogs;
+using orlavo::test::NoOpener;
 using orlavo::ui::TForm1;
 
 namespace {
 
 constexpr int LoadTimeout = 30000;
-
-class ManualTicks : public orlavo::TickCounter
-{
-public:
-    std::uint64_t now() const override { return ms; }
-    std::uint64_t ms = 5000;
-};
-
-class NoDialogs : public orlavo::ui::Dialogs
-{
-public:
-    QString chooseFile(QWidget*, const orlavo::ui::FileDialogRequest&) override { return {}; }
-    void showError(QWidget*, const QString& text) override { errors << text; }
-    orlavo::ui::SaveChangesAnswer askSaveChanges(QWidget*) override
-    {
-        return orlavo::ui::SaveChangesAnswer::Discard;
-    }
-    QStringList errors;
-};
-
-class NoOpener : public orlavo::ui::AddressOpener
-{
-public:
-    void open(const QString&, Failed) override {}
-};
 
 // The path of an engine's request, as the server sees it.
 std::string pathOf(int engine, const orlavo::HostTable& hosts)
@@ -80,9 +56,9 @@ class TestRunReportE2E : public QObject
 private:
     std::unique_ptr<TForm1> makeWindow(const orlavo::HostTable& hosts, const QString& history)
     {
-        auto form = std::make_unique<TForm1>(orlavo::ui::MainWindowDeps{
-            .dialogs = m_dialogs, .opener = m_opener, .ticks = m_ticks, .hosts = hosts,
-            .browserPane = orlavo::test::builtPaneSetup(), .historyFile = history});
+        orlavo::ui::MainWindowDeps deps = orlavo::test::builtWindowDeps(m_dialogs, m_opener, m_ticks, hosts);
+        deps.historyFile = history;
+        auto form = std::make_unique<TForm1>(deps);
         form->show();
         // Ticks are driven by hand, with time from the manual counter.
         form->findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
