@@ -3,9 +3,9 @@
 // through tests/run_unprivileged.sh, which drops to one when run as root.
 // Handing a file to another user takes root, so the *AsRoot cases are
 // skipped for anyone else.
-#include "core/file_io.h"
-#include "core/ini_file.h"
-#include "core/project_file.h"
+#include "core/files/file_io.h"
+#include "core/project/ini_file.h"
+#include "core/project/project_file.h"
 #include "sample_profile.h"
 #include "temp_folder.h"
 
