@@ -285,12 +285,14 @@ void replaceFileContent(const fs::path& file, std::string_view content, Flush fl
         && (flush == Flush::None || (!injected(SaveCall::SyncFile) && ::fsync(temporary.fd()) == 0))
         && temporary.name()
         && temporary.close();
-    if (!written || injected(SaveCall::Rename))
+    if (!written)
         throw fail();
 
     // An existing file trades places with the replacement, so that the old
     // content can be put back should the folder fail to record the change.
-    if (exists
+    // The seam stands where each rename is made, so that its own result is
+    // what the save goes by.
+    if (exists && !injected(SaveCall::Rename)
         && ::renameat2(AT_FDCWD, temporary.path().c_str(), AT_FDCWD, target->c_str(), RENAME_EXCHANGE) == 0) {
         if (flush == Flush::ToDisk && !syncFolder(folder)) {
             ::renameat2(AT_FDCWD, temporary.path().c_str(), AT_FDCWD, target->c_str(), RENAME_EXCHANGE);
@@ -299,7 +301,7 @@ void replaceFileContent(const fs::path& file, std::string_view content, Flush fl
         return; // the temporary name, now the old content's, goes with `temporary`
     }
     // A new file, or a file system that cannot exchange two names.
-    if (::rename(temporary.path().c_str(), target->c_str()) != 0)
+    if (injected(SaveCall::Rename) || ::rename(temporary.path().c_str(), target->c_str()) != 0)
         throw fail();
     temporary.release();
     if (flush == Flush::ToDisk && !syncFolder(folder)) {
