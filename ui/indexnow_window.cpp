@@ -258,7 +258,7 @@ QString IndexNowWindow::endpoint() const { return m_endpoint->currentText().trim
 net::SendChoice IndexNowWindow::choice() const
 {
     return {m_key->text().toStdString(), m_keyLocation->text().trimmed().toStdString(), m_insist->isChecked(),
-            m_onlyChanged->isChecked()};
+            m_onlyChanged->isChecked(), tr("tick \"%1\" to send it anyway").arg(m_insist->text().remove(QLatin1Char('&'))).toStdString()};
 }
 
 void IndexNowWindow::showKeyStatus()
@@ -416,8 +416,8 @@ void IndexNowWindow::SendClick()
         return;
     }
     const QString e = endpoint();
-    if (const QString problem = net::transportProblem(QUrl(e)); !problem.isEmpty()) {
-        m_previewText->setPlainText(tr("The endpoint %1.").arg(problem));
+    if (const std::string problem = endpointProblem(e.toStdString()); !problem.empty()) {
+        m_previewText->setPlainText(text(problem) + QLatin1Char('.'));
         return;
     }
     withPlan([this, e](Plan plan) {

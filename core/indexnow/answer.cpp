@@ -118,7 +118,7 @@ AnswerVerdict classifyAnswer(int status, std::string_view retryAfter, std::strin
     case 403:
         return refused(AnswerClass::KeyNotValid,
                        "Key not valid: the key file was not found, or found without the key. "
-                       "Upload the key file to the host (use Check) and send again.");
+                       "Upload the key file to the host, check it, and send again.");
     case 422:
         return refused(AnswerClass::NotOfHost,
                        "Addresses not of the host, or the key does not match the key file: check "

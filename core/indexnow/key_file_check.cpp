@@ -107,7 +107,7 @@ KeyFileVerdict judgeKeyFile(const FetchedKeyFile& f, std::string_view key, std::
     }
     if (body.starts_with("\xEF\xBB\xBF")) {
         error("The key file starts with a byte-order mark, which engines read as part of the key. "
-              "Save it as UTF-8 without BOM (Save key file... does).");
+              "Save it as UTF-8 without a byte-order mark.");
         body.remove_prefix(3);
     }
     std::string_view core = body;

@@ -74,7 +74,7 @@ Plan planRequests(std::vector<std::string> urls, const PlanOptions& options)
             continue;
         if (options.exclude) {
             if (std::string reason = options.exclude(urls[i], i); !reason.empty()) {
-                plan.leftOut.push_back({std::move(urls[i]), std::move(reason)});
+                plan.leftOut.push_back({std::move(urls[i]), std::move(reason), true});
                 continue;
             }
         }

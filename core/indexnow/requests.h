@@ -24,6 +24,7 @@ struct LeftOut
 {
     std::string url;
     std::string reason;
+    bool heldBack = false; // a usable address not sent now (exclude said why)
 };
 
 struct Plan
