@@ -77,11 +77,16 @@ void IndexNowService::nextSitemap()
 {
     const std::optional<std::string> next = m_collector->next();
     if (!next) {
-        UrlSource source;
-        for (SitemapEntry& e : m_collector->takePages()) {
+        m_loaded = {};
+        UrlSource& source = m_loaded;
+        std::vector<SitemapEntry> pages = m_collector->takePages();
+        source.urls.reserve(pages.size());
+        source.lastModified.reserve(pages.size());
+        for (SitemapEntry& e : pages) {
             source.urls.push_back(std::move(e.loc));
             source.lastModified.push_back(e.lastModified);
         }
+        pages = {};
         for (const std::string& f : m_collector->readForms())
             source.readForms << QString::fromStdString(f);
         QStringList problems;
@@ -170,6 +175,7 @@ void IndexNowService::send(const std::string& endpoint, Plan plan, const SendCho
     m_sending->choice = choice;
     m_sending->batches = std::move(plan.batches);
     m_sending->done.assign(m_sending->batches.size(), false);
+    m_sending->held.resize(m_sending->batches.size());
 
     // An endpoint that asked to wait is not asked again before that time.
     LedgerIndex ledger;
@@ -222,6 +228,10 @@ void IndexNowService::nextKeyFile()
             for (std::size_t i = 0; i < s.batches.size(); ++i) {
                 if (s.done[i] || s.keyFiles[i] != at.toStdString())
                     continue;
+                if (s.mode == Mode::Preview) {
+                    s.held[i] = why; // told in the plan's order
+                    continue;
+                }
                 s.done[i] = true;
                 emit requestDone(row(i, false, 0, why));
             }
@@ -235,7 +245,13 @@ void IndexNowService::nextKeyFile()
 RequestResult IndexNowService::row(std::size_t batch, bool sent, int status, AnswerVerdict verdict) const
 {
     const Batch& b = m_sending->batches[batch];
-    RequestResult r{m_sending->endpoint, b.host, b.urls.size(), sent, status, std::move(verdict)};
+    RequestResult r;
+    r.endpoint = m_sending->endpoint;
+    r.host = b.host;
+    r.urlCount = b.urls.size();
+    r.sent = sent;
+    r.status = status;
+    r.verdict = std::move(verdict);
     r.batch = batch;
     return r;
 }
@@ -269,9 +285,14 @@ void IndexNowService::nextRequest()
     s.done[index] = true;
     const Batch& batch = s.batches[index];
     if (s.mode == Mode::Preview) {
-        RequestResult ready = row(index, false, 0, {AnswerClass::Received, Outcome::Received, "Ready to send.", std::nullopt});
-        ready.ready = true;
-        emit requestDone(ready);
+        if (s.held[index]) {
+            emit requestDone(row(index, false, 0, *s.held[index]));
+        } else {
+            RequestResult ready = row(index, false, 0, {AnswerClass::Received, Outcome::Received, "Ready to send.", std::nullopt});
+            ready.ready = true;
+            ready.body = requestBody(batch, s.choice.key, s.choice.keyLocation);
+            emit requestDone(ready);
+        }
         QTimer::singleShot(0, this, &IndexNowService::nextRequest);
         return;
     }

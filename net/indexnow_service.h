@@ -32,6 +32,7 @@ struct RequestResult
     indexnow::AnswerVerdict verdict;
     bool ready = false;   // a preview's request that a send would make
     std::size_t batch = 0; // its place among the plan's requests
+    std::string body;      // a ready request's body, exactly as a send would post it
 };
 
 // Addresses to announce, each with the date its sitemap gives, if any.
@@ -65,6 +66,9 @@ public:
 
     void checkKeyFile(const QString& address, const std::string& key);
     void loadSitemap(const QString& source);
+    // What the last sitemapLoaded told, handed over without a copy (a large
+    // sitemap's addresses are not kept twice).
+    UrlSource takeLoaded() { return std::move(m_loaded); }
 
     // Checks and splits the addresses, leaving out those the ledger holds
     // back. Reads the ledger; a ledger that cannot be read is reported in
@@ -74,7 +78,8 @@ public:
     // Checks each host's key file first: a host whose key file fails is not
     // sent, and the row says why. Then sends one request after another. A
     // preview decides the same way (ledger, key files) but sends nothing:
-    // each request a send would make comes back ready.
+    // each request a send would make comes back ready, with its body, and
+    // every row comes in the order of the plan.
     void send(const std::string& endpoint, indexnow::Plan plan, const SendChoice& choice, Mode mode = Mode::Send);
     bool busy() const { return m_busy || m_sending || m_collector; }
 
@@ -99,6 +104,7 @@ private:
     bool m_busy = false;
 
     std::unique_ptr<indexnow::SitemapCollector> m_collector;
+    UrlSource m_loaded;
 
     struct Sending
     {
@@ -107,6 +113,7 @@ private:
         Mode mode = Mode::Send;
         std::vector<indexnow::Batch> batches;
         std::vector<bool> done;
+        std::vector<std::optional<indexnow::AnswerVerdict>> held; // preview: why a batch would not go
         std::vector<std::string> keyFiles; // address of each batch's key file
         std::size_t nextKeyFile = 0;
         std::size_t next = 0;

@@ -222,8 +222,8 @@ int run(const Options& o)
     if (source.urls.empty() && o.list.empty() && !sitemap.empty()) {
         QStringList problems;
         QObject::connect(&service, &net::IndexNowService::sitemapLoaded, &service,
-                         [&](const net::UrlSource& loaded, const QStringList& p) {
-                             source = loaded;
+                         [&](const net::UrlSource&, const QStringList& p) {
+                             source = service.takeLoaded();
                              problems = p;
                          });
         service.loadSitemap(QString::fromStdString(sitemap));
@@ -264,16 +264,20 @@ int run(const Options& o)
                     counted(plan.batches.size(), "request", "requests").c_str(), shownAddress(endpoint).c_str());
 
     // A preview decides as a send does (ledger, key files) and sends nothing.
-    std::vector<Batch> batches = plan.batches;
     bool refused = false, later = false;
-    std::vector<net::RequestResult> results;
     QObject::connect(&service, &net::IndexNowService::requestDone, &service, [&](const net::RequestResult& r) {
         refused = refused || (!r.ready && r.verdict.outcome == Outcome::Refused);
         later = later || (!r.ready && r.verdict.outcome == Outcome::TryLater);
-        if (preview)
-            results.push_back(r);
-        else
+        if (!preview) {
             std::printf("%s\n", line(r).c_str());
+            return;
+        }
+        std::printf("# request %zu: POST %s, host %s, %s", r.batch + 1, shownAddress(endpoint).c_str(), r.host.c_str(),
+                    counted(r.urlCount, "address", "addresses").c_str());
+        if (r.ready)
+            std::printf("\n%s\n", r.body.c_str());
+        else
+            std::printf(": would not be sent: %s\n", r.verdict.meaning.c_str());
     });
     QStringList problems;
     QObject::connect(&service, &net::IndexNowService::sendFinished, &service,
@@ -282,17 +286,6 @@ int run(const Options& o)
                  preview ? net::IndexNowService::Mode::Preview : net::IndexNowService::Mode::Send);
     if (service.busy())
         waitFor(service, &net::IndexNowService::sendFinished);
-    std::sort(results.begin(), results.end(), [](const auto& a, const auto& b) { return a.batch < b.batch; });
-    for (const net::RequestResult& r : results) {
-        const Batch& b = batches[r.batch];
-        std::printf("# request %zu: POST %s, host %s, %s", r.batch + 1, shownAddress(endpoint).c_str(), b.host.c_str(),
-                    counted(b.urls.size(), "address", "addresses").c_str());
-        if (!r.ready) {
-            std::printf(": would not be sent: %s\n", r.verdict.meaning.c_str());
-            continue;
-        }
-        std::printf("\n%s\n", requestBody(b, choice.key, choice.keyLocation).c_str());
-    }
     for (const QString& p : problems)
         std::fprintf(stderr, "orlavo-cli: %s\n", p.toUtf8().constData());
     return refused ? ExitRefused : later ? ExitTryLater : ExitReceived;

@@ -347,10 +347,12 @@ void IndexNowWindow::withPlan(std::function<void(Plan)> then)
         setWorking(true);
         auto connection = std::make_shared<QMetaObject::Connection>();
         *connection = connect(&m_service, &net::IndexNowService::sitemapLoaded, this,
-                              [this, c, then, connection](const net::UrlSource& source, const QStringList& problems) {
+                              [this, c, then, connection](const net::UrlSource&, const QStringList& problems) {
                                   disconnect(*connection);
                                   QString ledgerProblem;
-                                  Plan plan = m_service.plan(source, c, &ledgerProblem);
+                                  net::UrlSource source = m_service.takeLoaded();
+                                  const QStringList forms = source.readForms;
+                                  Plan plan = m_service.plan(std::move(source), c, &ledgerProblem);
                                   QStringList all = problems;
                                   if (!ledgerProblem.isEmpty())
                                       all << ledgerProblem;
