@@ -10,6 +10,8 @@
 #include <functional>
 
 class QCheckBox;
+class QKeyEvent;
+class QShowEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -34,6 +36,7 @@ public:
     {
         Dialogs& dialogs;
         std::function<QString()> siteUrl;  // the Site Info page's URL field
+        std::function<QString()> projectFolder = [] { return QString(); }; // empty while untitled
         std::filesystem::path ledger = orlavo::net::defaultLedgerPath();
     };
 
@@ -45,6 +48,11 @@ public:
 signals:
     // The user changed a choice the project file keeps.
     void settingsEdited();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
@@ -63,6 +71,10 @@ private:
     void addResultRow(const orlavo::net::RequestResult& result);
     void setWorking(bool working);
     void showKeyStatus();
+    // Where the file dialogs open: the project's folder, else the home folder.
+    QString startFolder() const;
+    // Starting new work: what earlier work said is no longer shown.
+    void clearSendingStatus();
 
     Deps m_deps;
     orlavo::net::IndexNowService m_service;
@@ -89,6 +101,10 @@ private:
     QTableWidget* m_results = nullptr;
     QProgressBar* m_progress = nullptr;
     QLabel* m_progressText = nullptr;
+    QLabel* m_sourceStatus = nullptr;
+    QLabel* m_endpointShown = nullptr;
+    QPushButton* m_close = nullptr;
+    bool m_replaceKeyAsked = false; // Generate pressed once over an existing key
 };
 
 } // namespace orlavo::ui

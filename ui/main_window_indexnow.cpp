@@ -3,6 +3,7 @@
 #include "ui/main_window.h"
 #include "ui/window_placement.h"
 
+#include <QFileInfo>
 #include <QMenu>
 
 namespace orlavo::ui {
@@ -20,6 +21,11 @@ void TForm1::IndexNow1Click()
         m_indexNowWindow = new IndexNowWindow(
             {.dialogs = m_deps.dialogs,
              .siteUrl = [this] { return QString::fromStdString(currentProfile().URL); },
+             .projectFolder = [this] {
+                 return m_state.ProjectFileName.empty()
+                     ? QString()
+                     : QFileInfo(QString::fromStdString(m_state.ProjectFileName)).absolutePath();
+             },
              .ledger = m_deps.indexNowLedger.empty() ? orlavo::net::defaultLedgerPath() : m_deps.indexNowLedger},
             this);
         m_indexNowWindow->setSettings(m_indexNow);
