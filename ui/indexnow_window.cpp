@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QComboBox>
 #include <QDateTime>
@@ -73,6 +74,24 @@ QString withLocalTimes(QString text)
 
 QString shown(const std::string& s) { return withLocalTimes(QString::fromStdString(s)); }
 
+// Long addresses in a wrapped label may break after a '/' or every 40
+// characters (a zero-width space), instead of running past its edge.
+QString breakable(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 20);
+    int run = 0;
+    for (const QChar c : text) {
+        out += c;
+        run = c.isSpace() ? 0 : run + 1;
+        if (run >= 40 || (c == QLatin1Char('/') && run > 1)) {
+            out += QChar(0x200B);
+            run = 0;
+        }
+    }
+    return out;
+}
+
 // A label for messages: wraps, and never widens the window.
 QLabel* messageLabel(QWidget* parent, const char* name)
 {
@@ -118,17 +137,17 @@ IndexNowWindow::IndexNowWindow(Deps deps, QWidget* parent)
             [this](const QString& address, const KeyFileVerdict& v) {
                 QStringList lines;
                 if (v.findings.empty())
-                    lines << tr("%1: the key file is in place and holds the key.").arg(address);
+                    lines << tr("%1: the key file is in place and holds the key.").arg(text(shownAddress(address.toStdString())));
                 for (const Finding& f : v.findings)
                     lines << (f.severity == Severity::Error ? tr("Error: ") : tr("Warning: ")) + shown(f.text);
-                m_keyStatus->setText(lines.join(QLatin1Char('\n')));
+                m_keyStatus->setText(breakable(lines.join(QLatin1Char('\n'))));
                 if (!m_service.busy())
                     setWorking(false);
             });
     connect(&m_service, &net::IndexNowService::requestDone, this, &IndexNowWindow::addResultRow);
     connect(&m_service, &net::IndexNowService::sendFinished, this, [this](const QStringList& problems) {
         if (!problems.isEmpty()) {
-            m_progressText->setText(withLocalTimes(problems.join(QLatin1Char('\n'))));
+            m_progressText->setText(breakable(withLocalTimes(problems.join(QLatin1Char('\n')))));
             m_progress->hide();
         } else {
             m_progressText->setText(tr("Done."));
@@ -139,7 +158,17 @@ IndexNowWindow::IndexNowWindow(Deps deps, QWidget* parent)
 
 void IndexNowWindow::build()
 {
-    auto* layout = new QVBoxLayout(this);
+    // Everything but Close scrolls, so the window fits any screen, even at
+    // a large scale.
+    auto* outer = new QVBoxLayout(this);
+    auto* scroll = named(new QScrollArea(this), "IndexNowScroll");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(scroll);
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
 
     // Key and key file
     auto* keyBox = named(new QGroupBox(tr("Key"), this), "KeyBox");
@@ -256,11 +285,11 @@ void IndexNowWindow::build()
     m_close = named(new QPushButton(tr("&Close"), this), "CloseButton");
     closeRow->addStretch();
     closeRow->addWidget(m_close);
-    layout->addLayout(closeRow);
+    outer->addLayout(closeRow);
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
     for (QWidget* field : std::initializer_list<QWidget*>{m_key, m_keyLocation, m_endpoint, m_sitemap, m_list, m_previewText})
         field->installEventFilter(this);
-    resize(900, 720);
+    resize(sizeHint());
 
     connect(m_generate, &QPushButton::clicked, this, &IndexNowWindow::GenerateClick);
     connect(m_saveKeyFile, &QPushButton::clicked, this, &IndexNowWindow::SaveKeyFileClick);
@@ -387,8 +416,8 @@ void IndexNowWindow::SaveKeyFileClick()
         return;
     }
     m_replaceKeyAsked = false;
-    m_keyStatus->setText(tr("Saved %1. Upload it to the top folder of the site (or to the key location), then press Check.")
-                             .arg(path));
+    m_keyStatus->setText(breakable(tr("Saved %1. Upload it to the top folder of the site (or to the key location), then press Check.")
+                                       .arg(path)));
 }
 
 QString IndexNowWindow::inputProblem() const
@@ -440,7 +469,7 @@ void IndexNowWindow::withPlan(std::function<void(Plan)> then)
                                   Plan plan = m_service.plan(std::move(source), c, &ledgerProblem);
                                   QStringList about = forms;
                                   about << problems;
-                                  m_sourceStatus->setText(withLocalTimes(about.join(QLatin1Char('\n'))));
+                                  m_sourceStatus->setText(breakable(withLocalTimes(about.join(QLatin1Char('\n')))));
                                   showPlan(plan, ledgerProblem.isEmpty() ? QStringList() : QStringList{ledgerProblem});
                                   then(std::move(plan));
                               });
@@ -564,6 +593,13 @@ void IndexNowWindow::addResultRow(const net::RequestResult& r)
     m_results->resizeColumnToContents(0);
     m_results->resizeColumnToContents(2);
     m_results->scrollToBottom();
+}
+
+QSize IndexNowWindow::sizeHint() const
+{
+    const QSize wanted(960, 780);
+    const QScreen* s = screen();
+    return s ? wanted.boundedTo(s->availableGeometry().size()) : wanted;
 }
 
 void IndexNowWindow::clearSendingStatus()

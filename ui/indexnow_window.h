@@ -44,6 +44,8 @@ public:
 
     orlavo::indexnow::ProjectSettings settings() const;
     void setSettings(const orlavo::indexnow::ProjectSettings& settings);
+    // Big enough to read everything, never larger than the screen.
+    QSize sizeHint() const override;
 
 signals:
     // The user changed a choice the project file keeps.

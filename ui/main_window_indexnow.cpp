@@ -34,7 +34,8 @@ void TForm1::IndexNow1Click()
             setModified(true);
         });
         // Centred the first time; later it opens where the user left it.
-        m_indexNowWindow->adjustSize();
+        // Its own size hint, not adjustSize's two thirds of the screen.
+        m_indexNowWindow->resize(m_indexNowWindow->sizeHint());
         orlavo::ui::centreOnScreen(m_indexNowWindow, this);
     }
     m_indexNowWindow->show();
