@@ -47,8 +47,9 @@ std::string shownAddress(std::string_view text)
     for (std::size_t i = 0; i < cut; ++i) {
         if (i == passwordBegin) {
             out += "***";
-            i = passwordEnd - 1;
-            continue;
+            i = passwordEnd; // the '@', shown as it is
+            if (i >= cut)
+                break;
         }
         const auto b = static_cast<unsigned char>(text[i]);
         out += b < 0x20 || b == 0x7F ? '?' : text[i];

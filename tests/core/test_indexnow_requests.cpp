@@ -110,6 +110,7 @@ TEST(IndexNowText, ShownAddressMasksPasswordsAndShortens)
         {"https://example.com/a", "https://example.com/a"},
         {"https://user:secret@example.com/a", "https://user:***@example.com/a"},
         {"https://user@example.com/a@b", "https://user@example.com/a@b"},
+        {"https://user:@example.com/", "https://user:***@example.com/"},
         {"https://example.com/a:b@c", "https://example.com/a:b@c"},
         {"a\tb\x01", "a?b?"},
         {std::string(200, 'x'), std::string(160, 'x') + "... [200 characters]"},
