@@ -191,6 +191,8 @@ void LedgerIndex::readFile(const std::filesystem::path& file)
 
 std::optional<Seconds> LedgerIndex::lastReceived(std::string_view url) const
 {
+    if (m_received.empty())
+        return std::nullopt; // a new ledger: no digest to compute
     const auto it = m_received.find(urlDigest(url));
     if (it == m_received.end())
         return std::nullopt;

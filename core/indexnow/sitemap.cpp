@@ -561,6 +561,12 @@ void SitemapCollector::add(Sitemap sitemap, std::string_view shownAs)
     for (std::string& n : sitemap.notes)
         m_problems.push_back(std::move(n));
     if (sitemap.kind == SitemapKind::UrlSet) {
+        // The first file's pages are taken whole: a large sitemap is not held twice.
+        if (m_pages.empty() && sitemap.entries.size() <= MaxPages) {
+            m_pages = std::move(sitemap.entries);
+            return;
+        }
+        m_pages.reserve(std::min(MaxPages, m_pages.size() + sitemap.entries.size()));
         for (SitemapEntry& e : sitemap.entries) {
             if (m_pages.size() >= MaxPages)
                 break;
