@@ -144,17 +144,6 @@ std::string line(const net::RequestResult& r)
     return text;
 }
 
-// Why a list of addresses or a plan holds nothing to send.
-std::string nothingToSend(const Plan& plan)
-{
-    const bool allHeldBack = std::all_of(plan.leftOut.begin(), plan.leftOut.end(),
-                                         [](const LeftOut& l) { return l.heldBack; });
-    if (plan.leftOut.empty())
-        return "nothing to send: no addresses";
-    return std::string("nothing to send: ") + (allHeldBack ? "every address is held back" : "every address was left out")
-        + " (" + plan.leftOut.front().reason + (plan.leftOut.size() > 1 ? ", ..." : "") + ")";
-}
-
 int run(const Options& o)
 {
     if (!std::filesystem::exists(o.file))
@@ -254,9 +243,10 @@ int run(const Options& o)
         std::fprintf(preview ? stdout : stderr, "# left out: %s: %s\n", shownAddress(l.url).c_str(), l.reason.c_str());
     if (plan.batches.empty()) {
         // Held back is not refused: the addresses are fine, only not due.
-        const bool heldBack = std::all_of(plan.leftOut.begin(), plan.leftOut.end(),
-                                          [](const LeftOut& l) { return l.heldBack; });
-        std::printf("%s\n", nothingToSend(plan).c_str());
+        const bool heldBack = plan.allHeldBack();
+        std::printf("nothing to send: %s (%s%s)\n",
+                    heldBack ? "every address is held back" : "every address was left out",
+                    plan.leftOut.front().reason.c_str(), plan.leftOut.size() > 1 ? ", ..." : "");
         return heldBack ? ExitReceived : ExitRefused;
     }
     if (preview)

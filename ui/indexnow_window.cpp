@@ -369,6 +369,7 @@ void IndexNowWindow::showKeyStatus()
 {
     const std::string problem = keyProblem(m_key->text().toStdString());
     m_replaceKeyAsked = false;
+    m_keyStatusSite = m_deps.siteUrl ? m_deps.siteUrl() : QString();
     m_keyStatus->setText(problem.empty() ? tr("Upload the key file (Save key file...) to the site, then press Check.")
                                          : text(problem) + tr(". Press Generate or type a key."));
 }
@@ -431,6 +432,7 @@ QString IndexNowWindow::inputProblem() const
 
 void IndexNowWindow::CheckClick()
 {
+    clearSendingStatus();
     if (const QString problem = inputProblem(); !problem.isEmpty()) {
         m_keyStatus->setText(problem);
         return;
@@ -444,6 +446,7 @@ void IndexNowWindow::CheckClick()
         return;
     }
     setWorking(true);
+    m_keyStatusSite = m_deps.siteUrl();
     m_keyStatus->setText(tr("Checking..."));
     m_service.checkKeyFile(text(keyFileAddress(origin(*check.url), m_key->text().toStdString(), location)),
                            m_key->text().toStdString());
@@ -519,6 +522,7 @@ void IndexNowWindow::showPlan(const Plan& plan, const QStringList& problems)
 
 void IndexNowWindow::PreviewClick()
 {
+    clearSendingStatus();
     if (const QString problem = inputProblem(); !problem.isEmpty()) {
         m_previewText->setPlainText(problem);
         return;
@@ -540,8 +544,7 @@ void IndexNowWindow::SendClick()
     }
     withPlan([this, e](Plan plan) {
         if (plan.batches.empty()) {
-            const bool heldBack = !plan.leftOut.empty()
-                && std::all_of(plan.leftOut.begin(), plan.leftOut.end(), [](const LeftOut& l) { return l.heldBack; });
+            const bool heldBack = plan.allHeldBack();
             m_progressText->setText(heldBack ? tr("Nothing to send: every address is held back (see the preview).")
                                              : tr("Nothing to send: every address was left out (see the preview)."));
             m_progress->hide();
@@ -636,6 +639,16 @@ bool IndexNowWindow::eventFilter(QObject* watched, QEvent* event)
             return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void IndexNowWindow::changeEvent(QEvent* event)
+{
+    // Back from the main window with another site address: the key message
+    // was about the old one.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_deps.siteUrl
+        && m_deps.siteUrl() != m_keyStatusSite && !m_service.busy())
+        showKeyStatus();
+    QWidget::changeEvent(event);
 }
 
 void IndexNowWindow::showEvent(QShowEvent* event)

@@ -54,6 +54,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -107,6 +108,7 @@ private:
     QLabel* m_endpointShown = nullptr;
     QPushButton* m_close = nullptr;
     bool m_replaceKeyAsked = false; // Generate pressed once over an existing key
+    QString m_keyStatusSite;        // the site address the key message is about
 };
 
 } // namespace orlavo::ui

@@ -1,5 +1,7 @@
 #include "core/indexnow/http_answer.h"
 
+#include "core/indexnow/trimmed.h"
+
 #include <algorithm>
 #include <charconv>
 #include <optional>
@@ -12,14 +14,7 @@ namespace {
 constexpr std::size_t MaxHead = 64 * 1024;
 constexpr std::size_t MaxChunkLine = 1024;
 
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
+std::string_view trimmed(std::string_view s) { return indexnow::trimmed(s, " \t\r"); }
 
 bool sameNoCase(std::string_view a, std::string_view b)
 {

@@ -14,6 +14,12 @@ std::size_t Plan::urlCount() const
     return n;
 }
 
+bool Plan::allHeldBack() const
+{
+    return batches.empty() && !leftOut.empty()
+        && std::all_of(leftOut.begin(), leftOut.end(), [](const LeftOut& l) { return l.heldBack; });
+}
+
 std::string keyLocationProblem(std::string_view keyLocation)
 {
     if (keyLocation.empty())

@@ -1,6 +1,7 @@
 #include "core/indexnow/sitemap.h"
 
 #include "core/indexnow/display_text.h"
+#include "core/indexnow/trimmed.h"
 #include "core/indexnow/url.h"
 
 #include <algorithm>
@@ -41,14 +42,7 @@ Name splitName(const XML_Char* name)
     return {n.substr(0, at), n.substr(at + 1)};
 }
 
-std::string_view trimmed(std::string_view s)
-{
-    constexpr std::string_view Blanks = " \t\r\n\f\v";
-    const std::size_t b = s.find_first_not_of(Blanks);
-    if (b == std::string_view::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(Blanks) - b + 1);
-}
+std::string_view trimmed(std::string_view s) { return indexnow::trimmed(s, " \t\r\n\f\v"); }
 
 bool startsWithNoCase(std::string_view s, std::string_view prefix)
 {

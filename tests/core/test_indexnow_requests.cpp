@@ -219,6 +219,11 @@ TEST(IndexNowPlan, LeavesOutWithReasons)
     // Only what the rule held back is held back; the rest cannot be sent at all.
     for (std::size_t i = 0; i < plan.leftOut.size(); ++i)
         EXPECT_EQ(plan.leftOut[i].heldBack, i == 5) << i;
+    EXPECT_FALSE(plan.allHeldBack());
+    PlanOptions holding;
+    holding.exclude = [](const std::string&, std::size_t) { return std::string("cooling down"); };
+    EXPECT_FALSE(planRequests({"https://example.com/a", "https://example.com/a"}, holding).allHeldBack());
+    EXPECT_TRUE(planRequests({"https://example.com/a"}, holding).allHeldBack());
 }
 
 TEST(IndexNowPlan, BadKeyLocationLeavesAllOut)
