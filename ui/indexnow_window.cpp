@@ -1,7 +1,7 @@
 #include "ui/indexnow_window.h"
 
-#include "core/file_error.h"
-#include "core/file_io.h"
+#include "core/files/file_error.h"
+#include "core/files/file_io.h"
 #include "core/indexnow/display_text.h"
 #include "core/indexnow/endpoints.h"
 #include "core/indexnow/key.h"
@@ -291,11 +291,11 @@ void IndexNowWindow::build()
         field->installEventFilter(this);
     resize(sizeHint());
 
-    connect(m_generate, &QPushButton::clicked, this, &IndexNowWindow::GenerateClick);
-    connect(m_saveKeyFile, &QPushButton::clicked, this, &IndexNowWindow::SaveKeyFileClick);
-    connect(m_check, &QPushButton::clicked, this, &IndexNowWindow::CheckClick);
-    connect(m_preview, &QPushButton::clicked, this, &IndexNowWindow::PreviewClick);
-    connect(m_send, &QPushButton::clicked, this, &IndexNowWindow::SendClick);
+    connect(m_generate, &QPushButton::clicked, this, &IndexNowWindow::generateNewKey);
+    connect(m_saveKeyFile, &QPushButton::clicked, this, &IndexNowWindow::saveKeyFile);
+    connect(m_check, &QPushButton::clicked, this, &IndexNowWindow::checkKeyFile);
+    connect(m_preview, &QPushButton::clicked, this, &IndexNowWindow::previewRequests);
+    connect(m_send, &QPushButton::clicked, this, &IndexNowWindow::sendRequests);
     connect(m_browseSitemap, &QPushButton::clicked, this, [this] {
         FileDialogRequest request;
         request.filter = tr("Sitemaps (*.xml *.xml.gz *.gz *.txt *.rss *.atom);;All files (*)");
@@ -374,7 +374,7 @@ void IndexNowWindow::showKeyStatus()
                                          : text(problem) + tr(". Press Generate or type a key."));
 }
 
-void IndexNowWindow::GenerateClick()
+void IndexNowWindow::generateNewKey()
 {
     // A key file already on the site holds the old key: ask first.
     if (!m_key->text().isEmpty() && !m_replaceKeyAsked) {
@@ -393,7 +393,7 @@ void IndexNowWindow::GenerateClick()
     emit settingsEdited();
 }
 
-void IndexNowWindow::SaveKeyFileClick()
+void IndexNowWindow::saveKeyFile()
 {
     const std::string key = m_key->text().toStdString();
     if (const std::string problem = keyProblem(key); !problem.empty()) {
@@ -430,7 +430,7 @@ QString IndexNowWindow::inputProblem() const
     return {};
 }
 
-void IndexNowWindow::CheckClick()
+void IndexNowWindow::checkKeyFile()
 {
     clearSendingStatus();
     if (const QString problem = inputProblem(); !problem.isEmpty()) {
@@ -520,7 +520,7 @@ void IndexNowWindow::showPlan(const Plan& plan, const QStringList& problems)
     m_previewText->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
-void IndexNowWindow::PreviewClick()
+void IndexNowWindow::previewRequests()
 {
     clearSendingStatus();
     if (const QString problem = inputProblem(); !problem.isEmpty()) {
@@ -530,7 +530,7 @@ void IndexNowWindow::PreviewClick()
     withPlan([this](const Plan&) { setWorking(false); });
 }
 
-void IndexNowWindow::SendClick()
+void IndexNowWindow::sendRequests()
 {
     if (const QString problem = inputProblem(); !problem.isEmpty()) {
         m_previewText->setPlainText(problem);

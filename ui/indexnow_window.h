@@ -59,11 +59,11 @@ protected:
 
 private:
     void build();
-    void GenerateClick();
-    void SaveKeyFileClick();
-    void CheckClick();
-    void PreviewClick();
-    void SendClick();
+    void generateNewKey();
+    void saveKeyFile();
+    void checkKeyFile();
+    void previewRequests();
+    void sendRequests();
     // Gathers the addresses (reading a sitemap when chosen), then plans.
     void withPlan(std::function<void(orlavo::indexnow::Plan)> then);
     orlavo::net::SendChoice choice() const;

@@ -8,23 +8,23 @@
 
 namespace orlavo::ui {
 
-void TForm1::addIndexNowEntry(QMenu* tools)
+void MainWindow::addIndexNowEntry(QMenu* tools)
 {
-    IndexNow1 = tools->addAction(QStringLiteral("&IndexNow..."));
-    IndexNow1->setObjectName(QStringLiteral("IndexNow1"));
-    connect(IndexNow1, &QAction::triggered, this, [this] { IndexNow1Click(); });
+    m_indexNowAction = tools->addAction(QStringLiteral("&IndexNow..."));
+    m_indexNowAction->setObjectName(QStringLiteral("IndexNow1"));
+    connect(m_indexNowAction, &QAction::triggered, this, [this] { showIndexNow(); });
 }
 
-void TForm1::IndexNow1Click()
+void MainWindow::showIndexNow()
 {
     if (!m_indexNowWindow) {
         m_indexNowWindow = new IndexNowWindow(
             {.dialogs = m_deps.dialogs,
              .siteUrl = [this] { return QString::fromStdString(currentProfile().URL); },
              .projectFolder = [this] {
-                 return m_state.ProjectFileName.empty()
+                 return m_state.projectFileName.empty()
                      ? QString()
-                     : QFileInfo(QString::fromStdString(m_state.ProjectFileName)).absolutePath();
+                     : QFileInfo(QString::fromStdString(m_state.projectFileName)).absolutePath();
              },
              .ledger = m_deps.indexNowLedger.empty() ? orlavo::net::defaultLedgerPath() : m_deps.indexNowLedger},
             this);
@@ -43,7 +43,7 @@ void TForm1::IndexNow1Click()
     m_indexNowWindow->activateWindow();
 }
 
-void TForm1::setIndexNowSettings(const orlavo::indexnow::ProjectSettings& settings)
+void MainWindow::setIndexNowSettings(const orlavo::indexnow::ProjectSettings& settings)
 {
     m_indexNow = settings;
     if (m_indexNowWindow)

@@ -1,7 +1,7 @@
 #include "core/indexnow/ledger.h"
 
-#include "core/file_error.h"
-#include "core/file_io.h"
+#include "core/files/file_error.h"
+#include "core/files/file_io.h"
 
 #include <charconv>
 #include <fstream>
