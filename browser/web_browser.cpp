@@ -219,9 +219,10 @@ WebBrowser::WebBrowser(QWidget* parent)
 
 WebBrowser::~WebBrowser()
 {
-    // The page must go before the profile it was made with, the view's own
-    // window before the embedding that holds it.
-    delete m_page;
+    // The pages (the last one, and any not yet gone) must go before the
+    // profile they were made with, the view's own window before the
+    // embedding that holds it.
+    qDeleteAll(findChildren<QWebEnginePage*>(Qt::FindDirectChildrenOnly));
     delete m_surface;
 }
 
@@ -254,7 +255,11 @@ void WebBrowser::navigate(const std::string& url)
     // and cannot cancel or be taken for this load.
     QWebEnginePage* previous = m_page;
     m_view->setPage(newPage());
-    delete previous;
+    // It may be reporting right now: it goes once that report is over, and
+    // nothing it still says reaches the pane.
+    disconnect(previous, nullptr, this, nullptr);
+    previous->triggerAction(QWebEnginePage::Stop);
+    previous->deleteLater();
     m_loading = false;
     m_requestEnded = false;
     ++m_navigation;
