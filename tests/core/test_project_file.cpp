@@ -194,14 +194,14 @@ TEST(ProjectFile, OtherKindsOfFileAreRefused)
         Profile profile = sampleProfile();
         EngineTable engines = allSelected();
         try {
-            ReadData(file, profile, engines);
+            readProjectFile(file, profile, engines);
             ADD_FAILURE() << "read";
         } catch (const FileError& error) {
             EXPECT_EQ(std::string(error.what()),
                       '"' + file.string() + "\" is not an Orlavo project file");
         }
         EXPECT_EQ(profile, sampleProfile());
-        EXPECT_THROW(WriteData(file, sampleProfile()), FileError);
+        EXPECT_THROW(writeProjectFile(file, sampleProfile()), FileError);
         EXPECT_EQ(readBytes(file), c.bytes);
     }
 }
