@@ -2,11 +2,15 @@
 #include "core/catalogue/pickers.h"
 #include "main_window_harness.h"
 #include "ui/preview_window.h"
+#include "ui/window_placement.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
 
 using orlavo::ui::PreviewWindow;
 
@@ -146,6 +150,76 @@ private slots:
         h.action("New1")->trigger();
         QTRY_COMPARE(preview->summaryLines(),
                      QStringList{QStringLiteral("No engine is ticked: Submit sends nothing.")});
+    }
+
+    // Warnings above everything, a table of the ticked engines, and each
+    // request as the browser sends it.
+    void warningsAndTheEngineTable()
+    {
+        MainWindowHarness h;
+        tick(h, 1);
+        tick(h, 17);
+        PreviewWindow* preview = openPreview(h);
+        QCOMPARE(preview->warningLines(),
+                 QStringList{QStringLiteral("The site address is empty: every request would announce nothing.")});
+        auto* table = preview->findChild<QTableWidget*>(QStringLiteral("PreviewTable"));
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Altavista"));
+        QCOMPARE(table->item(0, 1)->text(), QStringLiteral("add-url.altavista.com"));
+        QCOMPARE(table->item(0, 2)->text(), QStringLiteral("none"));
+        const QStringList blocks = preview->requestsText().split(QStringLiteral("\n\n"));
+        QCOMPARE(table->item(1, 3)->text(),
+                 QString::number(blocks[1].split(QLatin1Char('\n')).at(2).toUtf8().size()));
+
+        // A long description: the address warning goes, the length warnings come.
+        h.edit("URL")->setText(QStringLiteral("http://www.example.com/"));
+        h.find<QPlainTextEdit>(QStringLiteral("Description"))->setPlainText(QString(3000, QLatin1Char('d')));
+        QTRY_VERIFY(!preview->warningLines().isEmpty()
+                    && preview->warningLines().constFirst().contains(QStringLiteral("bytes long")));
+        for (const QString& line : preview->warningLines())
+            QVERIFY2(line.endsWith(QStringLiteral(" bytes long; many servers refuse more than 2000.")), qPrintable(line));
+        // The text shows long requests cut; Copy all gives them whole.
+        QVERIFY(preview->requestsText().contains(QStringLiteral("bytes in all; Copy all copies it whole)")));
+        QVERIFY(preview->allText().contains(QString(3000, QLatin1Char('d'))));
+    }
+
+    void toolsWindowsOpenBesideTheMainWindow()
+    {
+        const QRect screen(0, 0, 1024, 768);
+        const QRect halfScreen(0, 0, 512, 384);  // the same screen at twice the scale
+        const struct
+        {
+            const char* name;
+            QRect screen;
+            QRect main;
+            QSize size;
+            QRect placed;
+        } cases[] = {
+            {"right of it", screen, {0, 0, 500, 400}, {300, 300}, {508, 0, 300, 300}},
+            {"left of it", screen, {600, 100, 400, 400}, {300, 300}, {292, 100, 300, 300}},
+            {"no room either side: against the wider one", screen, {200, 0, 700, 700}, {300, 300}, {0, 0, 300, 300}},
+            {"kept on screen vertically", screen, {0, 600, 300, 150}, {300, 300}, {308, 468, 300, 300}},
+            {"larger than the screen: shrunk", halfScreen, {0, 0, 200, 200}, {720, 540}, {0, 0, 512, 384}},
+            {"at 2x, left", halfScreen, {250, 20, 250, 300}, {200, 200}, {42, 20, 200, 200}},
+        };
+        for (const auto& c : cases) {
+            const QRect placed = orlavo::ui::besideRect(c.main, c.size, c.screen);
+            QVERIFY2(placed == c.placed, c.name);
+            QVERIFY2(c.screen.contains(placed), c.name);
+        }
+
+        MainWindowHarness h;
+        h.window->show();
+        h.window->move(h.window->screen()->availableGeometry().topLeft());
+        PreviewWindow* preview = openPreview(h);
+        QVERIFY(h.window->screen()->availableGeometry().contains(preview->frameGeometry()));
+        QVERIFY(preview->windowHandle()->transientParent() == h.window->windowHandle());
+        // Moved by the user, it opens there again.
+        preview->close();
+        preview->move(preview->pos() + QPoint(0, 10));
+        const QPoint there = preview->pos();
+        openPreview(h);
+        QCOMPARE(preview->pos(), there);
     }
 };
 

@@ -333,6 +333,8 @@ private slots:
         engines[2].submitUrl = "http://e2.test/add";
         engines[6].submitUrl = "http://e6.test/add";
         const auto finishEngine = [&](orlavo::LoadEnding ending) {
+            clock.ms += 1000;
+            run.tick();  // the engine's time starts at its first tick
             run.loadEnded(ending);
             pane.isBusy = false;
             clock.ms += 1000;
