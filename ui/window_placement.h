@@ -10,9 +10,10 @@ namespace orlavo::ui {
 void centreOnScreen(QWidget* window, const QWidget* anchor = nullptr);
 
 // Where a window of frame size `size` goes beside the main window's frame:
-// right of it, else left of it, else where it covers the least of it; always
-// wholly inside `screen` (shrunk to it when larger).
-QRect besideRect(const QRect& mainFrame, QSize size, const QRect& screen);
+// right of it, else left of it, else narrower (down to `minimumWidth`) in the
+// wider room, else against the screen's edge on the wider side; always wholly
+// inside `screen` (shrunk to it when larger).
+QRect besideRect(const QRect& mainFrame, QSize size, const QRect& screen, int minimumWidth = 0);
 
 // Shows a Tools window beside the main window the first time; later it opens
 // where the user left it. The main window owns it, so the window manager

@@ -25,6 +25,16 @@ PreviewWindow* openPreview(const MainWindowHarness& h)
     return preview;
 }
 
+// The summary line of one personal detail, or nothing when none is shown.
+QString detailLine(const PreviewWindow* preview, const QString& detail)
+{
+    for (const QString& line : preview->summaryLines()) {
+        if (line.startsWith(detail + QStringLiteral(": ")))
+            return line;
+    }
+    return {};
+}
+
 void tick(const MainWindowHarness& h, int n)
 {
     QTest::mouseClick(h.checkBox(n), Qt::LeftButton);
@@ -125,16 +135,18 @@ private slots:
         MainWindowHarness h;
         tick(h, 2);
         PreviewWindow* preview = openPreview(h);
-        QCOMPARE(preview->summaryLines().at(1), QStringLiteral("E-mail address: 1 of 1 ticked engine (left empty)"));
+        QCOMPARE(detailLine(preview, QStringLiteral("E-mail address")), QStringLiteral("E-mail address: 1 of 1 ticked engine (left empty)"));
+        // Details no ticked engine receives are left out.
+        QCOMPARE(detailLine(preview, QStringLiteral("Phone")), QString());
 
         QTest::keyClicks(h.edit("Email"), QStringLiteral("me@x.org"));
-        QTRY_COMPARE(preview->summaryLines().at(1), QStringLiteral("E-mail address: 1 of 1 ticked engine"));
+        QTRY_COMPARE(detailLine(preview, QStringLiteral("E-mail address")), QStringLiteral("E-mail address: 1 of 1 ticked engine"));
         QVERIFY(preview->requestsText().endsWith(QStringLiteral("&email=me%40x.org")));
 
         // A tick from the keyboard, then a pick in the ticked engine's picker.
         h.checkBox(30)->setFocus();
         QTest::keyClick(h.checkBox(30), Qt::Key_Space);
-        QTRY_COMPARE(preview->summaryLines().at(1), QStringLiteral("E-mail address: 2 of 2 ticked engines"));
+        QTRY_COMPARE(detailLine(preview, QStringLiteral("E-mail address")), QStringLiteral("E-mail address: 2 of 2 ticked engines"));
         QVERIFY(preview->requestsText().contains(QStringLiteral("&chk0=&Dem102=202")));
         h.pick("whatUseek_Cat", 1);
         const QString code = QString::fromUtf8(orlavo::itemToCode(orlavo::Picker::whatUseek_Cat, 2).data());
@@ -172,6 +184,7 @@ private slots:
                  QString::number(blocks[1].split(QLatin1Char('\n')).at(2).toUtf8().size()));
 
         // A long description: the address warning goes, the length warnings come.
+        tick(h, 25);  // Yellow Pages takes the description
         h.edit("URL")->setText(QStringLiteral("http://www.example.com/"));
         h.find<QPlainTextEdit>(QStringLiteral("Description"))->setPlainText(QString(3000, QLatin1Char('d')));
         QTRY_VERIFY(!preview->warningLines().isEmpty()
@@ -194,16 +207,18 @@ private slots:
             QRect main;
             QSize size;
             QRect placed;
+            int minimumWidth = 0;
         } cases[] = {
             {"right of it", screen, {0, 0, 500, 400}, {300, 300}, {508, 0, 300, 300}},
             {"left of it", screen, {600, 100, 400, 400}, {300, 300}, {292, 100, 300, 300}},
-            {"no room either side: against the wider one", screen, {200, 0, 700, 700}, {300, 300}, {0, 0, 300, 300}},
+            {"no room either side: narrower in the wider", screen, {200, 0, 700, 700}, {300, 300}, {0, 0, 192, 300}},
+            {"too narrow there: against the wider side", screen, {200, 0, 700, 700}, {300, 300}, {0, 0, 300, 300}, 250},
             {"kept on screen vertically", screen, {0, 600, 300, 150}, {300, 300}, {308, 468, 300, 300}},
-            {"larger than the screen: shrunk", halfScreen, {0, 0, 200, 200}, {720, 540}, {0, 0, 512, 384}},
+            {"larger than the screen: shrunk, beside", halfScreen, {0, 0, 200, 200}, {720, 540}, {208, 0, 304, 384}},
             {"at 2x, left", halfScreen, {250, 20, 250, 300}, {200, 200}, {42, 20, 200, 200}},
         };
         for (const auto& c : cases) {
-            const QRect placed = orlavo::ui::besideRect(c.main, c.size, c.screen);
+            const QRect placed = orlavo::ui::besideRect(c.main, c.size, c.screen, c.minimumWidth);
             QVERIFY2(placed == c.placed, c.name);
             QVERIFY2(c.screen.contains(placed), c.name);
         }

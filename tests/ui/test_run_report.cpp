@@ -377,7 +377,8 @@ private slots:
     void anEmptySiteAddressIsAskedAboutBeforeSubmit()
     {
         MainWindowHarness h;
-        h.checkBox(4)->setChecked(true);
+        QTest::mouseClick(h.checkBox(4), Qt::LeftButton);
+        QVERIFY(h.selected(4));
         h.window->submit();
         QCOMPARE(h.dialogs.questions,
                  QStringList({QStringLiteral("The site address is empty: every request would announce "
