@@ -44,7 +44,9 @@ std::string normalisePercentEncoding(std::string_view path)
             else
                 appendEscape(out, decoded);
             i += 2;
-        } else if (b <= 0x20 || b >= 0x7F) {
+        } else if (b <= 0x20 || b >= 0x7F || b == '%') {
+            // A stray '%' is written as an escape, lest a decoded neighbour
+            // turn it into one ("%7%33" is not "%73").
             appendEscape(out, b);
         } else {
             out += static_cast<char>(b);

@@ -7,7 +7,8 @@ namespace orlavo::site_check {
 
 // Brings a path (or a robots.txt pattern) into the one form both sides are
 // compared in: bytes outside printable ASCII percent-encoded, escapes of
-// unreserved characters decoded, other escapes in upper-case hex.
+// unreserved characters decoded, other escapes in upper-case hex, a '%'
+// that starts no escape written as one. Normalising twice changes nothing.
 std::string normalisePercentEncoding(std::string_view path);
 
 // The path and query of an absolute address as robots.txt rules see them

@@ -153,6 +153,9 @@ TEST(RobotsTxt, PercentEncodingIsComparedNormalised)
          "/foo/%62ar/baz", false, 2},
         {"an escaped slash is not a slash", "User-agent: *\nDisallow: /a/b\n", "x", "/a%2Fb", true, 0},
         {"an escaped star is not a wildcard", "User-agent: *\nDisallow: /a%2A\n", "x", "/abc", true, 0},
+        {"a stray percent stays itself", "User-agent: *\nDisallow: /a%7%33\n", "x", "/a%7%33", false, 2},
+        {"a stray percent does not join a decoded escape", "User-agent: *\nDisallow: /a%7%33\n", "x", "/a%73",
+         true, 0},
     };
     expectDecisions(std::begin(cases), std::end(cases));
 }
