@@ -1,0 +1,90 @@
+#include "core/file_error.h"
+#include "core/site_check/check_store.h"
+
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace orlavo::site_check;
+
+PageVerdict verdict(const std::string& address, Readiness r, std::vector<std::string> reasons = {})
+{
+    PageVerdict v;
+    v.address = address;
+    v.readiness = r;
+    v.reasons = std::move(reasons);
+    return v;
+}
+
+TEST(CheckStore, KeepsVerdictsAcrossRuns)
+{
+    TempFolder folder;
+    const auto file = folder / "site-check" / "pages.csv";
+    CheckStore store = CheckStore::load(file);
+    EXPECT_TRUE(store.records().empty());
+
+    store.put(verdict("https://e.com/a", Readiness::Ready), 1000);
+    store.put(verdict("https://e.com/b", Readiness::NotReady,
+                      {"blocked for * by robots.txt line 2: Disallow: /b, \"quoted\"", "line\nbreak"}),
+              1000);
+    store.put(verdict("https://e.com/c", Readiness::Unknown, {"no answer within 20 s"}), 1000);
+    store.save(file);
+
+    const CheckStore again = CheckStore::load(file);
+    ASSERT_EQ(again.records().size(), 3u);
+    const StoredCheck* b = again.find("HTTPS://E.COM:443/b");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->readiness, Readiness::NotReady);
+    EXPECT_EQ(b->reasons, (std::vector<std::string>{"blocked for * by robots.txt line 2: Disallow: /b, \"quoted\"",
+                                                    "line break"}));
+    EXPECT_EQ(b->checkedAt, 1000);
+}
+
+TEST(CheckStore, ReCheckOnlyWhatIsUnknownOrOld)
+{
+    CheckStore store;
+    store.put(verdict("https://e.com/a", Readiness::Ready), 1000);
+    store.put(verdict("https://e.com/b", Readiness::NotReady), 1000);
+    store.put(verdict("https://e.com/c", Readiness::Unknown), 1000);
+    const std::int64_t day = 86400;
+    EXPECT_FALSE(store.needsCheck("https://e.com/a", 1000 + day, day));
+    EXPECT_TRUE(store.needsCheck("https://e.com/a", 1001 + day, day));
+    EXPECT_FALSE(store.needsCheck("https://e.com/b", 1000, day));
+    EXPECT_TRUE(store.needsCheck("https://e.com/c", 1000, day));
+    EXPECT_TRUE(store.needsCheck("https://e.com/new", 1000, day));
+    EXPECT_TRUE(store.needsCheck("https://e.com/a", 999, day)) << "a record from the future is not trusted";
+
+    store.put(verdict("https://e.com/a", Readiness::NotReady, {"answers 404"}), 2000);
+    ASSERT_EQ(store.records().size(), 3u);
+    EXPECT_EQ(store.find("https://e.com/a")->readiness, Readiness::NotReady);
+}
+
+TEST(CheckStore, PassesOverLinesItCannotRead)
+{
+    TempFolder folder;
+    const auto file = folder / "pages.csv";
+    writeBytes(file, "1000,https://e.com/a,ready\r\n"
+                     "garbage\n"
+                     "x,https://e.com/b,ready\n"
+                     "1000,https://e.com/c,maybe\n"
+                     "1000,\"https://e.com/d,ready\n"
+                     "1000,,ready\n"
+                     "3000,https://e.com/a,not ready,answers 410\n"
+                     "2000,https://e.com/a,ready\n");
+    const CheckStore store = CheckStore::load(file);
+    ASSERT_EQ(store.records().size(), 1u);
+    EXPECT_EQ(store.records()[0].checkedAt, 3000) << "the newest record of a page wins";
+    EXPECT_EQ(store.records()[0].reasons, std::vector<std::string>{"answers 410"});
+}
+
+TEST(CheckStore, AnUnwritableFolderIsAFileError)
+{
+    TempFolder folder;
+    writeBytes(folder / "file", "x");
+    CheckStore store;
+    EXPECT_THROW(store.save(folder / "file" / "pages.csv"), orlavo::FileError);
+}
+
+} // namespace
