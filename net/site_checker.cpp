@@ -60,10 +60,12 @@ void SiteChecker::start(const std::vector<std::string>& addresses)
         Host& host = m_hosts[*site];
         host.site = *site;
         host.waiting.push_back(a);
+        ++host.pagesLeft;
     }
+    m_sitesLeft = static_cast<int>(m_hosts.size());
     emit progress(0, m_total, -1);
     for (const PageVerdict& v : refused)
-        judged(v);
+        judged(nullptr, v);
     pump();
     finishIfDone();
 }
@@ -144,13 +146,35 @@ void SiteChecker::robotsDone(Host& host, ChainFetch* fetch)
     const std::optional<double> delay = host.ownRules->crawlDelaySeconds();
     const int delayMs = delay ? static_cast<int>(std::min(*delay * 1000.0, double(m_pace.maxCrawlDelayMs))) : 0;
     host.intervalMs = std::max(m_pace.intervalMs, delayMs);
-
-    SiteReport report{host.site, host.robots->access().state, host.robots->access().reason,
-                      host.robots->access().robots.sitemaps, {}};
-    for (const RobotsNote& n : host.robots->access().robots.notes)
-        report.robotsNotes.push_back("line " + std::to_string(n.line) + ": " + n.text);
-    emit siteRead(report);
+    host.summary = summaryOf(host.site, host.robots->access());
+    if (!host.summary.sitemaps.empty())
+        probeSitemap(host);
     pump();
+}
+
+void SiteChecker::probeSitemap(Host& host)
+{
+    const std::optional<std::string> address = resolveAddress(host.site + "/", host.summary.sitemaps.front());
+    if (!address) {
+        host.summary.sitemapCheck = "not reachable: not an http or https address";
+        return;
+    }
+    host.sitemapPending = true;
+    // Whether it answers is enough here; reading it is the sitemap reader's work.
+    ChainFetch* fetch = newFetch(*address, 0, [](const QString&) { return false; });
+    const std::string site = host.site;
+    connect(fetch, &ChainFetch::done, this, [this, site, fetch] {
+        const auto it = m_hosts.find(site);
+        if (it != m_hosts.end()) {
+            Host& h = it->second;
+            const ChainResult& r = fetch->result();
+            h.sitemapPending = false;
+            h.summary.sitemapCheck = sitemapCheckText(r.chain.empty() ? 0 : r.chain.back().status, r.failure);
+            reportIfDone(h);
+        }
+        fetch->deleteLater();
+    });
+    fetch->start();
 }
 
 void SiteChecker::fetchPage(Host& host, const std::string& address)
@@ -163,7 +187,7 @@ void SiteChecker::fetchPage(Host& host, const std::string& address)
             answer.address = address;
             answer.failure = "not fetched: robots.txt line " + std::to_string(own.rule->line)
                 + " keeps this program out: " + own.rule->text;
-            judged(judgePage(answer, *host.robots));
+            judged(&host, judgePage(answer, *host.robots));
             return;
         }
     }
@@ -192,25 +216,40 @@ void SiteChecker::pageDone(Host& host, const std::string& address, ChainFetch* f
     answer.links = r.links;
     if (r.failure.empty() && isHtml(r.contentType))
         answer.head = readHtmlHead(std::string_view(r.body.constData(), r.body.size()));
-    judged(judgePage(answer, *host.robots));
+    judged(&host, judgePage(answer, *host.robots));
     pump();
 }
 
-void SiteChecker::judged(const PageVerdict& verdict)
+void SiteChecker::judged(Host* host, const PageVerdict& verdict)
 {
     ++m_done;
     emit pageJudged(verdict);
     if (!m_busy)
         return;
     const qint64 elapsed = m_clock.elapsed();
-    const qint64 left = m_done > 0 ? elapsed * (m_total - m_done) / m_done : -1;
-    emit progress(m_done, m_total, left);
+    emit progress(m_done, m_total, elapsed * (m_total - m_done) / m_done);
+    if (host) {
+        host->summary.count(verdict.readiness);
+        --host->pagesLeft;
+        reportIfDone(*host);
+    } else {
+        finishIfDone();
+    }
+}
+
+void SiteChecker::reportIfDone(Host& host)
+{
+    if (host.reported || host.pagesLeft > 0 || host.sitemapPending || !host.robots)
+        return;
+    host.reported = true;
+    --m_sitesLeft;
+    emit siteChecked(host.summary);
     finishIfDone();
 }
 
 void SiteChecker::finishIfDone()
 {
-    if (!m_busy || m_done < m_total)
+    if (!m_busy || m_done < m_total || m_sitesLeft > 0)
         return;
     m_busy = false;
     m_timer.stop();

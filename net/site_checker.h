@@ -2,6 +2,7 @@
 
 #include "core/site_check/page_verdict.h"
 #include "core/site_check/site_robots.h"
+#include "core/site_check/site_summary.h"
 #include "net/chain_fetch.h"
 
 #include <QElapsedTimer>
@@ -34,16 +35,6 @@ SitePace defaultSitePace();
 // "Orlavo2000/1.6.0 (site check)": names the program in every request.
 QByteArray siteCheckUserAgent();
 
-// What a site's robots.txt turned out to be.
-struct SiteReport
-{
-    std::string site;
-    site_check::RobotsState state = site_check::RobotsState::Missing;
-    std::string reason;
-    std::vector<std::string> sitemaps;   // named in robots.txt
-    std::vector<std::string> robotsNotes; // lines passed over, "line N: why"
-};
-
 // Checks pages politely: each host's robots.txt first, then its pages a few
 // at a time at the pace, each judged as soon as its answer is in.
 class SiteChecker : public QObject
@@ -62,7 +53,8 @@ public:
     bool busy() const { return m_busy; }
 
 signals:
-    void siteRead(const orlavo::net::SiteReport& report);
+    // Once a site's pages are all judged and its sitemap tried.
+    void siteChecked(const orlavo::site_check::SiteSummary& summary);
     void pageJudged(const orlavo::site_check::PageVerdict& verdict);
     // msLeft is -1 while it cannot be told.
     void progress(int done, int total, qint64 msLeft);
@@ -75,7 +67,11 @@ private:
         std::deque<std::string> waiting;
         std::unique_ptr<site_check::SiteRobots> robots;
         std::unique_ptr<site_check::RobotsMatcher> ownRules; // this program's own group
+        site_check::SiteSummary summary;
         bool robotsAsked = false;
+        bool sitemapPending = false;
+        bool reported = false;
+        int pagesLeft = 0;
         int inFlight = 0;
         int intervalMs = 0;
         qint64 nextStartMs = 0;
@@ -86,7 +82,9 @@ private:
     void robotsDone(Host& host, ChainFetch* fetch);
     void fetchPage(Host& host, const std::string& address);
     void pageDone(Host& host, const std::string& address, ChainFetch* fetch);
-    void judged(const site_check::PageVerdict& verdict);
+    void probeSitemap(Host& host);
+    void judged(Host* host, const site_check::PageVerdict& verdict);
+    void reportIfDone(Host& host);
     void finishIfDone();
     ChainFetch* newFetch(const std::string& address, qint64 maxBody, ChainFetch::BodyWanted wanted);
 
@@ -97,6 +95,7 @@ private:
     std::map<std::string, Host> m_hosts;
     int m_total = 0;
     int m_done = 0;
+    int m_sitesLeft = 0;
     bool m_busy = false;
 };
 

@@ -15,6 +15,10 @@ struct Crawler
     std::string_view metaName;
 };
 
+// This program's product token, in its User-Agent and in the robots.txt
+// groups it keeps to.
+constexpr std::string_view OwnProductName = "Orlavo2000";
+
 // The crawlers every check judges for; a page may be open to one and closed
 // to another.
 std::span<const Crawler> checkedCrawlers();

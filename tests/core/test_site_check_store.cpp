@@ -1,5 +1,6 @@
 #include "core/file_error.h"
 #include "core/site_check/check_store.h"
+#include "core/site_check/site_summary.h"
 
 #include "temp_folder.h"
 
@@ -85,6 +86,33 @@ TEST(CheckStore, AnUnwritableFolderIsAFileError)
     writeBytes(folder / "file", "x");
     CheckStore store;
     EXPECT_THROW(store.save(folder / "file" / "pages.csv"), orlavo::FileError);
+}
+
+} // namespace
+
+namespace {
+
+using namespace orlavo::site_check;
+
+TEST(SiteSummary, DescribesRobotsSitemapAndPages)
+{
+    SiteSummary s = summaryOf("https://e.com", robotsFromAnswer(200, "Sitemap: https://e.com/s.xml\nbogus\n"));
+    s.sitemapCheck = sitemapCheckText(404, "");
+    for (const Readiness r : {Readiness::Ready, Readiness::Ready, Readiness::NotReady, Readiness::Unknown})
+        s.count(r);
+    EXPECT_EQ(describeSite(s), (std::vector<std::string>{
+                                   "robots.txt answers 200",
+                                   "robots.txt names 1 sitemap: https://e.com/s.xml, not reachable: answers 404",
+                                   "robots.txt line 2: no ':' after the field name, passed over",
+                                   "4 pages: 2 ready, 1 not ready, 1 could not check",
+                               }));
+
+    SiteSummary none = summaryOf("https://e.com", robotsFromAnswer(200, "User-agent: *\nDisallow:\n"));
+    none.count(Readiness::Ready);
+    EXPECT_EQ(describeSite(none)[1], "robots.txt names no sitemap: a Sitemap: line is how crawlers find one");
+    EXPECT_EQ(describeSite(none)[2], "1 page: 1 ready, 0 not ready, 0 could not check");
+    EXPECT_EQ(sitemapCheckText(200, ""), "reachable (answers 200)");
+    EXPECT_EQ(sitemapCheckText(0, "connection refused"), "not reachable: connection refused");
 }
 
 } // namespace

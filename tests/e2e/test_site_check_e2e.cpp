@@ -12,9 +12,9 @@
 
 using orlavo::net::SiteChecker;
 using orlavo::net::SitePace;
-using orlavo::net::SiteReport;
 using orlavo::site_check::PageVerdict;
 using orlavo::site_check::Readiness;
+using orlavo::site_check::SiteSummary;
 using orlavo::test::SiteServer;
 using Page = SiteServer::Page;
 
@@ -41,7 +41,7 @@ SitePace quickPace()
 struct Outcome
 {
     std::map<std::string, PageVerdict> verdicts; // by address
-    std::vector<SiteReport> sites;
+    std::vector<SiteSummary> sites;
     bool cancelled = false;
 };
 
@@ -51,7 +51,7 @@ Outcome check(const std::vector<std::string>& addresses, const SitePace& pace = 
     checker.setPace(pace);
     Outcome out;
     QObject::connect(&checker, &SiteChecker::pageJudged, [&](const PageVerdict& v) { out.verdicts[v.address] = v; });
-    QObject::connect(&checker, &SiteChecker::siteRead, [&](const SiteReport& r) { out.sites.push_back(r); });
+    QObject::connect(&checker, &SiteChecker::siteChecked, [&](const SiteSummary& s) { out.sites.push_back(s); });
     QSignalSpy finished(&checker, &SiteChecker::finished);
     checker.start(addresses);
     if (finished.isEmpty())
@@ -87,6 +87,7 @@ private slots:
                                      "Disallow: /nobing/\n"     // 5
                                      "Sitemap: " + o + "/sitemap.xml\n",
                                      "text/plain"));
+        site.setPage("/sitemap.xml", page(200, "<urlset/>", "application/xml"));
         site.setPage("/ok", page(200, html("<title>ok</title>")));
         site.setPage("/meta-noindex", page(200, html("<meta name=\"robots\" content=\"noindex\">")));
         site.setPage("/meta-googlebot", page(200, html("<meta name=\"googlebot\" content=\"none\">")));
@@ -164,7 +165,12 @@ private slots:
         QVERIFY(site.mostAtOnce() <= 4);
 
         QCOMPARE(out.sites.size(), std::size_t(1));
-        QCOMPARE(out.sites[0].sitemaps, std::vector<std::string>{o + "/sitemap.xml"});
+        const SiteSummary& summary = out.sites[0];
+        QCOMPARE(summary.sitemaps, std::vector<std::string>{o + "/sitemap.xml"});
+        QCOMPARE(QString::fromStdString(summary.sitemapCheck), QString("reachable (answers 200)"));
+        QCOMPARE(summary.pages, int(std::size(cases)));
+        QCOMPARE(summary.ready, 3);
+        QCOMPARE(summary.unknown, 2);
     }
 
     void robotsTxtThatIsMissingFailingOrRedirected()
@@ -194,6 +200,7 @@ private slots:
         // Beyond five redirects a robots.txt counts as missing.
         QVERIFY(out.verdicts.at(farAway.origin() + "/p").readiness == Readiness::Ready);
         QCOMPARE(failing.hitsOf("/p"), 1);
+        QCOMPARE(out.sites.size(), std::size_t(4));
     }
 
     void unreachableSiteCannotBeCheckedForNow()
