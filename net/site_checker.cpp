@@ -5,6 +5,8 @@
 #include "core/site_check/html_head.h"
 #include "core/site_check/path_matching.h"
 
+#include <QStandardPaths>
+
 #include <algorithm>
 
 namespace orlavo::net {
@@ -22,6 +24,12 @@ bool isHtml(const QString& contentType)
 } // namespace
 
 SitePace defaultSitePace() { return {}; }
+
+std::filesystem::path siteCheckStorePath()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return std::filesystem::path(folder.toStdString()) / "site-check.csv";
+}
 
 QByteArray siteCheckUserAgent()
 {

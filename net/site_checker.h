@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,6 +32,9 @@ struct SitePace
 // Crawl-delay honoured up to ten seconds, twenty seconds for each answer.
 // A site owner would not notice that in the logs' traffic.
 SitePace defaultSitePace();
+
+// Where the checked pages are kept between runs: the user's data folder.
+std::filesystem::path siteCheckStorePath();
 
 // "Orlavo2000/1.6.0 (site check)": names the program in every request.
 QByteArray siteCheckUserAgent();
