@@ -1,8 +1,8 @@
 #include "core/site_check/check_store.h"
 
-#include "core/csv.h"
-#include "core/file_error.h"
-#include "core/file_io.h"
+#include "core/files/csv.h"
+#include "core/files/file_error.h"
+#include "core/files/file_io.h"
 #include "core/site_check/address.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "core/file_error.h"
+#include "core/files/file_error.h"
 #include "core/site_check/check_store.h"
 #include "core/site_check/site_summary.h"
 
