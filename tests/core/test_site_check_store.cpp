@@ -1,5 +1,6 @@
 #include "core/files/file_error.h"
 #include "core/site_check/check_store.h"
+#include "core/site_check/checked_pages_csv.h"
 #include "core/site_check/site_summary.h"
 
 #include "temp_folder.h"
@@ -113,6 +114,25 @@ TEST(SiteSummary, DescribesRobotsSitemapAndPages)
     EXPECT_EQ(describeSite(none)[2], "1 page: 1 ready, 0 not ready, 0 could not check");
     EXPECT_EQ(sitemapCheckText(200, ""), "reachable (answers 200)");
     EXPECT_EQ(sitemapCheckText(0, "connection refused"), "not reachable: connection refused");
+}
+
+} // namespace
+
+namespace {
+
+TEST(CheckedPagesCsv, OneRowPerPageWithFormulasDefused)
+{
+    using namespace orlavo::site_check;
+    const std::vector<StoredCheck> pages = {
+        {0, "https://e.com/a", Readiness::Ready, {}},
+        {86400, "https://e.com/b,c", Readiness::NotReady, {"canonical is https://e.com/\"x\"", "answers 404"}},
+        {60, "=HYPERLINK(\"x\")", Readiness::Unknown, {"-1"}},
+    };
+    EXPECT_EQ(checkedPagesCsv(pages),
+              "Address,Verdict,Reasons,Checked (UTC)\r\n"
+              "https://e.com/a,ready,,1970-01-01T00:00:00Z\r\n"
+              "\"https://e.com/b,c\",not ready,\"canonical is https://e.com/\"\"x\"\"; answers 404\",1970-01-02T00:00:00Z\r\n"
+              "\"'=HYPERLINK(\"\"x\"\")\",could not check,'-1,1970-01-01T00:01:00Z\r\n");
 }
 
 } // namespace
