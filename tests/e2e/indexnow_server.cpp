@@ -6,7 +6,9 @@
 
 namespace orlavo::test {
 
-IndexNowServer::IndexNowServer() : m_server(std::make_unique<httplib::Server>())
+IndexNowServer::IndexNowServer(const std::string& host)
+    : m_server(std::make_unique<httplib::Server>())
+    , m_host(host.find(':') != std::string::npos ? "[" + host + "]" : host)
 {
     m_server->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
         std::lock_guard lock(m_mutex);
@@ -28,9 +30,11 @@ IndexNowServer::IndexNowServer() : m_server(std::make_unique<httplib::Server>())
         for (const auto& [name, value] : m_answer.headers)
             response.set_header(name, value);
         response.status = m_answer.status;
+        if (!m_answer.body.empty())
+            response.set_content(m_answer.body, "text/plain");
     });
     m_server->set_keep_alive_timeout(1);
-    m_port = m_server->bind_to_any_port("127.0.0.1");
+    m_port = m_server->bind_to_any_port(host);
     if (m_port <= 0)
         throw std::runtime_error("cannot bind a loopback port");
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
