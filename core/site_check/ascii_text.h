@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/indexnow/trimmed.h"
+
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -18,14 +20,7 @@ inline std::string loweredAscii(std::string_view s)
 }
 
 // Without leading and trailing blanks and tabs.
-inline std::string_view trimBlanks(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
+inline std::string_view trimBlanks(std::string_view s) { return indexnow::trimmed(s, " \t"); }
 
 // True when s is lowerWord in any case.
 inline bool equalsIgnoringCase(std::string_view s, std::string_view lowerWord)
