@@ -209,6 +209,28 @@ private slots:
             QVERIFY(!run.out.contains(control) && !run.err.contains(control));
     }
 
+    void aKilledSendHasPrintedWhatItDid()
+    {
+        // Two hosts, two requests; the second answer is slow, and the run is
+        // killed while it waits: the first request's line is out already.
+        Fixture f;
+        const std::string o = f.server().origin();
+        f.server().setAnswer({200, {}, "", std::chrono::milliseconds(5000)});
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), f.path("data"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ORLAVO_CLI), {QStringLiteral("indexnow"), QStringLiteral("send"), f.path("p.orl"),
+                                            QString::fromStdString(o + "/a"),
+                                            QString::fromStdString("http://localhost" + o.substr(o.rfind(':')) + "/b")});
+        QTRY_COMPARE_WITH_TIMEOUT(f.server().posts().size(), std::size_t{2}, 20000);
+        QTest::qWait(200);
+        p.kill();
+        QVERIFY(p.waitForFinished(10000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(out.contains(QStringLiteral("\t1 address\t200\tReceived")), qPrintable(out));
+    }
+
     void checkEndsWithAMessageWhenTheSiteIsDown()
     {
         Fixture f;

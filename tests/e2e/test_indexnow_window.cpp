@@ -5,6 +5,7 @@
 #include "tests/ui/main_window_harness.h"
 #include "ui/indexnow_window.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
@@ -211,6 +212,18 @@ private slots:
             if (l->buddy())
                 QVERIFY2(l->text().contains(QLatin1Char('&')), qPrintable(l->text()));
 
+        // Escape with the endpoint's list open closes the list only; then the window.
+        auto* endpoints = f.find<QComboBox>("EndpointBox");
+        endpoints->setFocus();
+        endpoints->showPopup();
+        QTRY_VERIFY(endpoints->view()->isVisible());
+        QTest::keyClick(endpoints->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!endpoints->view()->isVisible());
+        QVERIFY(f.w->isVisible());
+        QTest::keyClick(endpoints, Qt::Key_Escape);
+        QVERIFY(!f.w->isVisible());
+
+        f.w->show();
         f.click("CloseButton");
         QVERIFY(!f.w->isVisible());
     }
