@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 namespace orlavo {
 
@@ -81,31 +82,16 @@ std::string rowSecondsText(const ReportRow& row)
 std::string reportCsv(const std::vector<ReportRow>& run, const ReportHeading& heading)
 {
     std::string out;
-    bool lineStart = true;
-    const auto fields = [&](const auto& texts) {
-        for (std::string_view text : texts) {
-            if (!lineStart)
-                out += ',';
-            lineStart = false;
-            if (!text.empty() && std::string_view("=+-@").find(text.front()) != std::string_view::npos)
-                appendCsvField(out, "'" + std::string(text));
-            else
-                appendCsvField(out, text);
-        }
+    // Every row starts with what the run was: one file can hold several runs.
+    const auto record = [&out](const auto& about, const auto& texts) {
+        std::vector<std::string_view> fields(about.begin(), about.end());
+        fields.insert(fields.end(), texts.begin(), texts.end());
+        appendSpreadsheetRecord(out, fields);
     };
-    const auto endLine = [&] {
-        out += "\r\n";
-        lineStart = true;
-    };
-    fields(headingColumns);
-    fields(columns);
-    endLine();
+    record(headingColumns, columns);
     const auto about = headingTexts(heading);
-    for (const ReportRow& row : run) {
-        fields(about);
-        fields(rowTexts(row));
-        endLine();
-    }
+    for (const ReportRow& row : run)
+        record(about, rowTexts(row));
     return out;
 }
 
