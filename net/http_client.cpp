@@ -113,6 +113,18 @@ void HttpClient::postJson(const QUrl& url, const QByteArray& body, qint64 maxByt
     watch(m_manager.post(request, body), maxBytes, std::move(done));
 }
 
+void HttpClient::send(const QByteArray& method, const QUrl& url, const Headers& headers, const QByteArray& body,
+                      qint64 maxBytes, Done done)
+{
+    if (answeredRefusal(url, done))
+        return;
+    QNetworkRequest request = makeRequest(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    for (const auto& [name, value] : headers)
+        request.setRawHeader(name, value);
+    watch(m_manager.sendCustomRequest(request, method, body), maxBytes, std::move(done));
+}
+
 void HttpClient::watch(QNetworkReply* reply, qint64 maxBytes, Done done)
 {
     auto result = std::make_shared<HttpResult>();
