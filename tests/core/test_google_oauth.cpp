@@ -134,6 +134,15 @@ TEST(GoogleOAuth, TokenAnswers)
     EXPECT_NE(tokenErrorMessage(client, 401).find("client file"), std::string::npos);
 }
 
+TEST(GoogleOAuth, StoredSignInRoundTrips)
+{
+    const StoredSignIn signIn{{"id", "sec\"ret"}, "1//r", FullScope};
+    EXPECT_EQ(parseStoredSignIn(storedSignInText(signIn)), signIn);
+    for (const char* bad : {"", "1//r", R"({"client_id":"id","refresh_token":"r"})",
+                            R"({"kind":"orlavo-google-signin-1","client_id":"id","refresh_token":""})"})
+        EXPECT_FALSE(parseStoredSignIn(bad)) << bad;
+}
+
 TEST(GoogleProjectSettings, WrittenOnlyWhenSet)
 {
     TempFolder folder;
