@@ -143,6 +143,9 @@ GoogleStandIn::GoogleStandIn() : m_server(std::make_unique<httplib::Server>())
     if (m_port <= 0)
         throw std::runtime_error("cannot bind a loopback port");
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    // Stopping a server that has not started yet would not stop it.
+    while (!m_server->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 GoogleStandIn::~GoogleStandIn()
