@@ -5,6 +5,7 @@
 #include "core/google/sha256.h"
 #include "core/google/shown_text.h"
 #include "core/indexnow/key.h"
+#include "core/indexnow/requests.h"
 #include "core/url_encoding.h"
 
 namespace orlavo::google {
@@ -212,6 +213,32 @@ TokenAnswer parseTokenAnswer(std::string_view json)
     if (answer.accessToken.empty() && answer.error.empty())
         answer.error = "invalid_answer";
     return answer;
+}
+
+std::string storedSignInText(const StoredSignIn& signIn)
+{
+    std::string out = "{\"kind\":\"orlavo-google-signin-1\",\"client_id\":";
+    indexnow::appendJsonString(out, signIn.client.clientId);
+    out += ",\"client_secret\":";
+    indexnow::appendJsonString(out, signIn.client.clientSecret);
+    out += ",\"refresh_token\":";
+    indexnow::appendJsonString(out, signIn.refreshToken);
+    out += ",\"scope\":";
+    indexnow::appendJsonString(out, signIn.scope);
+    out += '}';
+    return out;
+}
+
+std::optional<StoredSignIn> parseStoredSignIn(std::string_view text)
+{
+    const std::optional<JsonValue> doc = parseJson(text);
+    if (!doc || !doc->isObject() || doc->text("kind") != "orlavo-google-signin-1")
+        return std::nullopt;
+    StoredSignIn signIn{{doc->text("client_id"), doc->text("client_secret")}, doc->text("refresh_token"),
+                        doc->text("scope")};
+    if (signIn.client.clientId.empty() || signIn.refreshToken.empty())
+        return std::nullopt;
+    return signIn;
 }
 
 std::string tokenErrorMessage(const TokenAnswer& answer, int status)

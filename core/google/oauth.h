@@ -18,6 +18,7 @@ struct OAuthClient
 {
     std::string clientId;
     std::string clientSecret;
+    bool operator==(const OAuthClient&) const = default;
 };
 
 struct ClientFileCheck
@@ -96,6 +97,19 @@ struct TokenAnswer
 // An answer that is not JSON, or holds neither a token nor an error, gives
 // error "invalid_answer".
 TokenAnswer parseTokenAnswer(std::string_view json);
+
+// What the secret store keeps of a sign-in: the client and the refresh
+// token, never an access token.
+struct StoredSignIn
+{
+    OAuthClient client;
+    std::string refreshToken;
+    std::string scope;
+    bool operator==(const StoredSignIn&) const = default;
+};
+std::string storedSignInText(const StoredSignIn& signIn);
+// nullopt when the text is not one (damaged, or from another program).
+std::optional<StoredSignIn> parseStoredSignIn(std::string_view text);
 
 // What a failed token request means for the user, with what to do next.
 std::string tokenErrorMessage(const TokenAnswer& answer, int status);
