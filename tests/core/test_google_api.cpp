@@ -1,6 +1,7 @@
 #include "core/google/answers.h"
 #include "core/google/api_error.h"
 #include "core/google/api_requests.h"
+#include "core/google/inspection_csv.h"
 #include "core/google/property.h"
 
 #include <gtest/gtest.h>
@@ -208,4 +209,18 @@ TEST(GoogleApiErrors, EachAnswerSaysWhatToDoNext)
         403, R"({"error":{"details":[{"reason":"SERVICE_DISABLED","metadata":{"activationUrl":"https://evil.test/"}}]}})",
         "", "", Now);
     EXPECT_EQ(foreign.enableAddress, ApiLibraryAddress);
+}
+
+TEST(GoogleAnswers, InspectionTableAsCsv)
+{
+    Inspection pass;
+    pass.verdict = Verdict::Pass;
+    pass.coverageState = "Submitted and indexed";
+    pass.googleCanonical = "https://example.com/a,b";
+    const std::string csv = inspectionsCsv({{"https://example.com/a", pass, ""},
+                                            {"https://other.test/", std::nullopt, "Not \"ours\""}});
+    EXPECT_EQ(csv, "Address,Verdict,Coverage,Indexing,robots.txt,Page fetch,Last crawl,Google's canonical,"
+                   "Declared canonical,Search Console link,Problem\r\n"
+                   "https://example.com/a,On Google,Submitted and indexed,,,,,\"https://example.com/a,b\",,,\r\n"
+                   "https://other.test/,,,,,,,,,,\"Not \"\"ours\"\"\"\r\n");
 }
