@@ -28,7 +28,7 @@ GoogleSession::GoogleSession(google::Endpoints endpoints, HttpClient& http, Secr
     : QObject(parent)
     , m_endpoints(std::move(endpoints))
     , m_http(http)
-    , m_store(store)
+    , m_store(&store)
     , m_now(systemNow)
 {
 }
@@ -41,7 +41,7 @@ bool GoogleSession::canSubmit() const
 void GoogleSession::load(Said done)
 {
     QPointer<GoogleSession> self(this);
-    m_store.read([self, done = std::move(done)](const SecretStore::Result& r) {
+    m_store->read([self, done = std::move(done)](const SecretStore::Result& r) {
         if (!self)
             return;
         if (!r.ok) {
@@ -53,7 +53,7 @@ void GoogleSession::load(Said done)
             self->m_signIn = google::parseStoredSignIn(r.value.toStdString());
             if (!self->m_signIn) {
                 done(false, QStringLiteral("The sign-in kept in %1 cannot be read: sign in again")
-                                .arg(self->m_store.where()));
+                                .arg(self->m_store->where()));
                 return;
             }
             self->m_scope = QString::fromStdString(self->m_signIn->scope);
@@ -74,17 +74,33 @@ void GoogleSession::adopt(const SignInResult& result, Said done)
     }
     m_signIn = result.signIn;
     QPointer<GoogleSession> self(this);
-    m_store.write(QString::fromStdString(google::storedSignInText(result.signIn)),
+    m_store->write(QString::fromStdString(google::storedSignInText(result.signIn)),
                   [self, done = std::move(done)](const SecretStore::Result& r) {
                       if (!self)
                           return;
                       if (r.ok)
-                          done(true, QStringLiteral("Signed in; the sign-in is kept in %1").arg(self->m_store.where()));
+                          done(true, QStringLiteral("Signed in; the sign-in is kept in %1").arg(self->m_store->where()));
                       else
                           done(true, QStringLiteral("Signed in until the program quits: %1, so the sign-in "
                                                     "could not be kept")
                                          .arg(r.error));
                   });
+}
+
+void GoogleSession::keep(Said done)
+{
+    if (!m_signIn) {
+        done(false, QStringLiteral("This sign-in cannot be kept (Google sent no refresh token): sign in again"));
+        return;
+    }
+    QPointer<GoogleSession> self(this);
+    m_store->write(QString::fromStdString(google::storedSignInText(*m_signIn)),
+                   [self, done = std::move(done)](const SecretStore::Result& r) {
+                       if (!self)
+                           return;
+                       done(r.ok, r.ok ? QStringLiteral("The sign-in is kept in %1").arg(self->m_store->where())
+                                       : r.error);
+                   });
 }
 
 void GoogleSession::signOut(Said done)
@@ -97,7 +113,7 @@ void GoogleSession::signOut(Said done)
     const auto removeStored = [self, done](bool revoked, const QString& revokeProblem) {
         if (!self)
             return;
-        self->m_store.remove([revoked, revokeProblem, done](const SecretStore::Result& r) {
+        self->m_store->remove([revoked, revokeProblem, done](const SecretStore::Result& r) {
             if (!r.ok)
                 done(false, QStringLiteral("Signed out, but the sign-in could not be deleted: %1").arg(r.error));
             else if (!revoked)

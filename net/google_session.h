@@ -43,7 +43,12 @@ public:
     void setClock(Clock now) { m_now = std::move(now); }
     google::Seconds now() const { return m_now(); }
     const google::Endpoints& endpoints() const { return m_endpoints; }
-    SecretStore& store() { return m_store; }
+    SecretStore& store() { return *m_store; }
+    // Keeps the sign-in elsewhere from now on (memory, a private file):
+    // what the next keep(), adopt() and signOut() use.
+    void setStore(SecretStore& store) { m_store = &store; }
+    // Writes the current sign-in into the store.
+    void keep(Said done);
 
     // Reads the stored sign-in. ok with an empty message: signed in or not,
     // as signedIn() tells; not ok: the store failed (the message says how).
@@ -68,7 +73,7 @@ private:
 
     google::Endpoints m_endpoints;
     HttpClient& m_http;
-    SecretStore& m_store;
+    SecretStore* m_store;
     Clock m_now;
     std::optional<google::StoredSignIn> m_signIn; // what the store holds (or would)
     QString m_scope;

@@ -227,10 +227,13 @@ public:
         return ExitDone;
     }
 
-    // The project's property: its [Google] choice, else the account's property for its site.
-    std::optional<std::string> property(const std::string& file, int& status)
+    // Signed in, the project's property: its [Google] choice, else the
+    // account's property for its site.
+    std::optional<std::string> signedInProperty(const std::string& file, int& status)
     {
         status = ExitRefused;
+        if (!load())
+            return std::nullopt;
         std::string chosen;
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec)) {
@@ -266,10 +269,8 @@ public:
 
     int printSitemaps(const std::string& file)
     {
-        if (!load())
-            return ExitRefused;
         int status = ExitRefused;
-        const auto p = property(file, status);
+        const auto p = signedInProperty(file, status);
         if (!p)
             return status;
         google::ApiVerdict verdict;
@@ -294,10 +295,8 @@ public:
 
     int submitSitemap(const std::string& file, std::string sitemap)
     {
-        if (!load())
-            return ExitRefused;
         int status = ExitRefused;
-        const auto p = property(file, status);
+        const auto p = signedInProperty(file, status);
         if (!p)
             return status;
         if (sitemap.empty()) {
@@ -326,10 +325,8 @@ public:
 
     int inspect(const std::string& file, std::vector<std::string> addresses, const std::string& language)
     {
-        if (!load())
-            return ExitRefused;
         int status = ExitRefused;
-        const auto p = property(file, status);
+        const auto p = signedInProperty(file, status);
         if (!p)
             return status;
         if (addresses.empty())

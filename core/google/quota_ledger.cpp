@@ -2,6 +2,7 @@
 
 #include "core/file_descriptor.h"
 #include "core/file_error.h"
+#include "core/google/shown_text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,20 +23,11 @@ constexpr std::size_t MaxLineLength = 4096;
 // Enough for any real account; a damaged file cannot make the ledger grow past it.
 constexpr std::size_t MaxProperties = 1000;
 
-std::string field(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            c = '?';
-    return out;
-}
-
 } // namespace
 
 std::string formatQuotaLine(std::string_view property, Seconds time)
 {
-    return std::string(Tag) + '\t' + indexnow::formatUtc(time) + '\t' + field(property);
+    return std::string(Tag) + '\t' + indexnow::formatUtc(time) + '\t' + shownText(property, MaxLineLength - 32);
 }
 
 std::optional<std::pair<std::string, Seconds>> parseQuotaLine(std::string_view line)

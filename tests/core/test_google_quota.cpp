@@ -42,7 +42,7 @@ TEST(GoogleQuota, DayAndMinuteWindowsPerProperty)
 
 TEST(GoogleQuota, LinesRoundTripAndDamageIsRefused)
 {
-    EXPECT_EQ(formatQuotaLine("sc-domain:a\tb\n", Now), "inspect1\t2026-12-16T09:00:00Z\tsc-domain:a?b?");
+    EXPECT_EQ(formatQuotaLine("sc-domain:a\tb\n", Now), "inspect1\t2026-12-16T09:00:00Z\tsc-domain:a b ");
     const auto parsed = parseQuotaLine(formatQuotaLine(Site, Now));
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->first, Site);
