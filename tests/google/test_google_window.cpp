@@ -1,0 +1,167 @@
+// The Google Search Console window against the loopback stand-in: sign-in
+// through the user's browser (played by the test), the property that fits
+// the site, sitemaps, inspections, CSV.
+
+#include "tests/google/browser_step.h"
+#include "tests/google/fake_secret_store.h"
+#include "tests/google/google_stand_in.h"
+#include "tests/ui/recording_opener.h"
+#include "tests/ui/scripted_dialogs.h"
+#include "ui/google_window.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fstream>
+
+using namespace orlavo;
+using orlavo::test::GoogleStandIn;
+
+namespace {
+
+// Opens the consent page as the user's browser would.
+class BrowserOpener : public RecordingOpener
+{
+public:
+    void open(const QString& address, Failed failed) override
+    {
+        RecordingOpener::open(address, failed);
+        if (address.contains(QLatin1String("/auth?")))
+            visits.push_back(test::visitConsentPage(QUrl(address, QUrl::StrictMode)));
+    }
+    std::vector<std::future<test::BrowserVisit>> visits;
+};
+
+// Hands the test's store to the window, which owns "its" store.
+class StoreHandle : public net::SecretStore
+{
+public:
+    explicit StoreHandle(test::FakeSecretStore& store) : m_store(store) {}
+    void read(Done done) override { m_store.read(std::move(done)); }
+    void write(const QString& s, Done done) override { m_store.write(s, std::move(done)); }
+    void remove(Done done) override { m_store.remove(std::move(done)); }
+    QString where() const override { return m_store.where(); }
+
+private:
+    test::FakeSecretStore& m_store;
+};
+
+} // namespace
+
+class TestGoogleWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void signInPickSubmitInspectExport()
+    {
+        QTemporaryDir dir;
+        GoogleStandIn standIn;
+        standIn.setSites(R"({"siteEntry":[{"siteUrl":"https://other.test/","permissionLevel":"siteOwner"},
+            {"siteUrl":"sc-domain:example.com","permissionLevel":"siteFullUser"}]})");
+        const QString client = dir.filePath(QStringLiteral("client.json"));
+        std::ofstream(client.toStdString()) << R"({"installed":{"client_id":")" << GoogleStandIn::ClientId
+                                            << R"(","client_secret":")" << GoogleStandIn::ClientSecret << R"("}})";
+        ScriptedDialogs dialogs;
+        BrowserOpener opener;
+        test::FakeSecretStore store;
+        ui::GoogleWindow window({.dialogs = dialogs,
+                                 .opener = opener,
+                                 .siteUrl = [] { return QStringLiteral("https://www.example.com/"); },
+                                 .sitemap = [] { return QStringLiteral("https://www.example.com/sitemap.xml"); },
+                                 .endpoints = standIn.endpoints(),
+                                 .makeStore = [&store] { return std::make_unique<StoreHandle>(store); },
+                                 .ledger = dir.filePath(QStringLiteral("ledger.tsv")).toStdString()});
+        QSignalSpy edited(&window, &ui::GoogleWindow::settingsEdited);
+        window.show();
+        auto* status = window.findChild<QLabel*>(QStringLiteral("Status"));
+        QTRY_VERIFY(window.findChild<QLabel*>(QStringLiteral("AccountStatus"))->text() == QLatin1String("Not signed in."));
+
+        dialogs.fileAnswers << client;
+        window.findChild<QPushButton*>(QStringLiteral("SignIn"))->click();
+        QCOMPARE(opener.opened.size(), 1);
+        QVERIFY(opener.opened[0].startsWith(QString::fromStdString(standIn.origin() + "/auth?")));
+        // Signed in; the property that fits the site is picked and kept for the project.
+        auto* property = window.findChild<QComboBox*>(QStringLiteral("Property"));
+        QTRY_COMPARE(property->count(), 2);
+        QTRY_COMPARE(property->currentData().toString(), QStringLiteral("sc-domain:example.com"));
+        QCOMPARE(window.settings().Property, std::string("sc-domain:example.com"));
+        QVERIFY(!edited.isEmpty());
+        QVERIFY(!store.secret.isEmpty());
+        for (auto& v : opener.visits)
+            QCOMPARE(test::finished(v).listenerStatus, 200);
+
+        auto* sitemaps = window.findChild<QTableWidget*>(QStringLiteral("SitemapTable"));
+        QTRY_COMPARE(sitemaps->rowCount(), 1);
+        QCOMPARE(sitemaps->item(0, 7)->text(), QStringLiteral("9"));
+        window.findChild<QPushButton*>(QStringLiteral("SubmitSitemap"))->click();
+        QTRY_VERIFY(status->text().startsWith(QLatin1String("Submitted https://www.example.com/sitemap.xml")));
+        QCOMPARE(standIn.callsTo("/webmasters/v3/sites/sc-domain%3Aexample.com/sitemaps/https").size(), size_t(1));
+
+        window.findChild<QPlainTextEdit*>(QStringLiteral("InspectAddresses"))
+            ->setPlainText(QStringLiteral("https://www.example.com/a\n\nhttps://other.test/b\n"));
+        standIn.queueAnswer({200, R"({"inspectionResult":{"indexStatusResult":{"verdict":"NEUTRAL",
+            "coverageState":"Discovered - currently not indexed"}}})", {}});
+        window.findChild<QPushButton*>(QStringLiteral("Inspect"))->click();
+        auto* table = window.findChild<QTableWidget*>(QStringLiteral("InspectionTable"));
+        QTRY_COMPARE(table->rowCount(), 2);
+        QTRY_VERIFY(status->text() == QLatin1String("Inspection done."));
+        QVERIFY(table->isSortingEnabled());
+        table->sortItems(0);
+        QCOMPARE(table->item(0, 0)->text(), QStringLiteral("https://other.test/b"));
+        QCOMPARE(table->item(0, 1)->text(), QStringLiteral("Not inspected"));
+        QCOMPARE(table->item(1, 1)->text(), QStringLiteral("Not on Google"));
+        QVERIFY(!table->item(1, 1)->icon().isNull());
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("QuotaLeft"))->text(),
+                 QStringLiteral("1999 of 2,000 inspections left today for this property."));
+
+        const QString csv = dir.filePath(QStringLiteral("out.csv"));
+        dialogs.fileAnswers << csv;
+        window.findChild<QPushButton*>(QStringLiteral("ExportCsv"))->click();
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        QVERIFY(text.startsWith("Address,Verdict,"));
+        QVERIFY(text.contains("https://www.example.com/a,Not on Google,Discovered - currently not indexed"));
+
+        window.findChild<QPushButton*>(QStringLiteral("SignOut"))->click();
+        QTRY_VERIFY(status->text().startsWith(QLatin1String("Signed out")));
+        QVERIFY(store.secret.isEmpty());
+        QCOMPARE(standIn.revoked().size(), size_t(1));
+    }
+
+    void withoutASecretStoreItSaysSoAndOffersAFile()
+    {
+        QTemporaryDir dir;
+        ScriptedDialogs dialogs;
+        RecordingOpener opener;
+        test::FakeSecretStore store;
+        store.refuse = true;
+        GoogleStandIn standIn;
+        ui::GoogleWindow window({.dialogs = dialogs,
+                                 .opener = opener,
+                                 .siteUrl = [] { return QString(); },
+                                 .sitemap = {},
+                                 .endpoints = standIn.endpoints(),
+                                 .makeStore = [&store] { return std::make_unique<StoreHandle>(store); },
+                                 .ledger = dir.filePath(QStringLiteral("ledger.tsv")).toStdString()});
+        window.show();
+        auto* status = window.findChild<QLabel*>(QStringLiteral("Status"));
+        QTRY_VERIFY(status->text().contains(QLatin1String("lasts until the program quits")));
+        auto* keep = window.findChild<QPushButton*>(QStringLiteral("KeepInFile"));
+        QVERIFY(keep->isVisible());
+        const QString file = dir.filePath(QStringLiteral("signin"));
+        dialogs.fileAnswers << file;
+        keep->click();
+        QVERIFY(status->text().contains(QLatin1String("readable by you only")));
+        QVERIFY(window.findChild<QLabel*>(QStringLiteral("AccountStatus"))->text() == QLatin1String("Not signed in."));
+    }
+};
+
+QTEST_MAIN(TestGoogleWindow)
+#include "test_google_window.moc"
