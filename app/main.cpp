@@ -1,6 +1,6 @@
 // Start-up: the main window first, then the country ID and About windows, hidden.
 #include "app/command_line.h"
-#include "core/tick_counter.h"
+#include "core/run/tick_counter.h"
 #include "ui/about_window.h"
 #include "ui/address_opener.h"
 #include "ui/control_factory.h"
@@ -31,17 +31,17 @@ int main(int argc, char** argv)
     orlavo::ui::DesktopOpener opener;
     orlavo::SteadyTickCounter ticks;
 
-    orlavo::ui::TForm1 Form1({.dialogs = dialogs,
-                              .opener = opener,
-                              .ticks = ticks,
-                              .historyFile = orlavo::ui::defaultHistoryFile()});
-    orlavo::ui::TForm2 Form2(&Form1);
-    orlavo::ui::TForm3 Form3(&Form1, opener, dialogs);
-    Form1.setSecondaryWindows(&Form2, &Form3);
+    orlavo::ui::MainWindow mainWindow({.dialogs = dialogs,
+                                       .opener = opener,
+                                       .ticks = ticks,
+                                       .historyFile = orlavo::ui::defaultHistoryFile()});
+    orlavo::ui::CountryIdWindow countryIdWindow(&mainWindow);
+    orlavo::ui::AboutWindow aboutWindow(&mainWindow, opener, dialogs);
+    mainWindow.setSecondaryWindows(&countryIdWindow, &aboutWindow);
 
-    Form1.centreOnScreen();
-    Form1.show();
+    mainWindow.centreOnScreen();
+    mainWindow.show();
     if (!line.projectFile.isEmpty())
-        Form1.openProjectFile(line.projectFile);
+        mainWindow.openProjectFile(line.projectFile);
     return app.exec();
 }

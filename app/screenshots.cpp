@@ -1,7 +1,7 @@
 // Renders each page of the main window, the option box in two states, and the
 // country ID and About windows to PNG files in the folder given as the only
 // argument.
-#include "core/tick_counter.h"
+#include "core/run/tick_counter.h"
 #include "ui/about_window.h"
 #include "ui/address_opener.h"
 #include "ui/control_factory.h"
@@ -49,7 +49,7 @@ int main(int argc, char** argv)
     orlavo::ui::QtDialogs dialogs;
     orlavo::ui::DesktopOpener opener;
     orlavo::SteadyTickCounter ticks;
-    orlavo::ui::TForm1 window({.dialogs = dialogs, .opener = opener, .ticks = ticks});
+    orlavo::ui::MainWindow window({.dialogs = dialogs, .opener = opener, .ticks = ticks});
     window.show();
 
     auto* pages = window.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
@@ -67,13 +67,13 @@ int main(int argc, char** argv)
     window.findChild<QPushButton*>(QStringLiteral("Button2"))->click();
     ok = save(window, folder, "7-option-box-select-all-hint") && ok;
 
-    orlavo::ui::TForm2 form2(&window);
-    orlavo::ui::TForm3 form3(&window, opener, dialogs);
-    form2.showWindow();
-    ok = save(form2, folder, "8-country-id") && ok;
-    form2.close();
-    form3.showWindow();
-    ok = save(form3, folder, "9-about") && ok;
-    form3.close();
+    orlavo::ui::CountryIdWindow countryIdWindow(&window);
+    orlavo::ui::AboutWindow aboutWindow(&window, opener, dialogs);
+    countryIdWindow.showWindow();
+    ok = save(countryIdWindow, folder, "8-country-id") && ok;
+    countryIdWindow.close();
+    aboutWindow.showWindow();
+    ok = save(aboutWindow, folder, "9-about") && ok;
+    aboutWindow.close();
     return ok ? 0 : 1;
 }

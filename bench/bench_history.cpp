@@ -3,8 +3,8 @@
 // in which every engine has run (the reader stops once it has seen them all)
 // and one in which engine 32 never ran (it has to read the whole file). The
 // files live in the temporary folder ($TMPDIR or /tmp).
-#include "core/file_io.h"
-#include "core/run_history.h"
+#include "core/files/file_io.h"
+#include "core/run/run_history.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,12 +40,12 @@ public:
             HistoryEntry e;
             e.time = "2026-12-16 10:42:17";
             e.projectFile = "/home/ann/projects/my site, \"best\".orl";
-            e.EngineNumber = 1 + static_cast<int>(random() % static_cast<unsigned>(engines));
-            e.EngineName = "Engine " + std::to_string(e.EngineNumber);
+            e.engineNumber = 1 + static_cast<int>(random() % static_cast<unsigned>(engines));
+            e.name = "Engine " + std::to_string(e.engineNumber);
             e.outcome = outcomes[random() % 5];
             e.httpStatus = e.outcome == Outcome::HttpError ? 404 : 0;
             e.durationMs = random() % 60000;
-            e.finalAddress = "http://engine" + std::to_string(e.EngineNumber)
+            e.finalAddress = "http://engine" + std::to_string(e.engineNumber)
                              + ".example/cgi-bin/add_url.cgi?url=http%3A%2F%2Fwww.example.com%2F&thanks=1";
             bytes += historyLine(e);
         }

@@ -2,7 +2,7 @@
 // requests, the summary and the text the window shows, for descriptions of
 // growing size. The refresh runs once per pass of the event loop while the
 // user types, so it must stay well below a keystroke's interval.
-#include "core/profile.h"
+#include "core/project/profile.h"
 #include "ui/preview_window.h"
 
 #include <benchmark/benchmark.h>

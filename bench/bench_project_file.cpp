@@ -1,7 +1,7 @@
 // Writing and reading the sample project file, against reading the same file
 // through QSettings in INI format, the peer a Qt developer would reach for.
 // The file lives in the temporary folder ($TMPDIR or /tmp).
-#include "core/project_file.h"
+#include "core/project/project_file.h"
 #include "sample_profile.h"
 
 #include <QCoreApplication>

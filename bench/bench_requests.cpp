@@ -1,6 +1,6 @@
 // Building the 32 requests of a full profile, against a plain copy of the same
 // output bytes.
-#include "core/engines.h"
+#include "core/catalogue/engines.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,7 +44,7 @@ std::size_t outputBytes(const EngineTable& engines)
 {
     std::size_t bytes = 0;
     for (const auto& e : engines)
-        bytes += e.SubmitUrl.size() + e.EngineName.size();
+        bytes += e.submitUrl.size() + e.name.size();
     return bytes;
 }
 
@@ -61,7 +61,7 @@ void BM_ReadEngine(benchmark::State& state)
     const std::string fullName = makeFullName(profile);
     EngineTable engines;
     for (auto _ : state) {
-        ReadEngine(engines, profile, fullName, defaultHosts());
+        refreshRequests(engines, profile, fullName, defaultHosts());
         benchmark::DoNotOptimize(engines);
     }
     report(state, engines);
@@ -76,8 +76,8 @@ void BM_CopySameBytes(benchmark::State& state)
     EngineTable engines;
     for (auto _ : state) {
         for (int n = 1; n <= EngineCount; ++n) {
-            engines[n].EngineName = std::string(built[n].EngineName);
-            engines[n].SubmitUrl = std::string(built[n].SubmitUrl);
+            engines[n].name = std::string(built[n].name);
+            engines[n].submitUrl = std::string(built[n].submitUrl);
         }
         benchmark::DoNotOptimize(engines);
     }

@@ -4,7 +4,7 @@
 // Submit and after the run, and the time from a page finishing to the next
 // request reaching the server.
 #include "bench/process_memory.h"
-#include "core/tick_counter.h"
+#include "core/run/tick_counter.h"
 #include "tests/e2e/loopback_server.h"
 #include "tests/e2e/window_fakes.h"
 #include "ui/main_window.h"
@@ -51,7 +51,7 @@ int main(int argc, char** argv)
     orlavo::test::NoDialogs dialogs;
     orlavo::test::NoOpener opener;
     orlavo::SteadyTickCounter ticks;
-    orlavo::ui::TForm1 form(
+    orlavo::ui::MainWindow form(
         orlavo::test::builtWindowDeps(dialogs, opener, ticks, orlavo::test::hostsAt(server.host())));
     form.show();
     QCoreApplication::processEvents();
@@ -65,9 +65,9 @@ int main(int argc, char** argv)
     printMemory("before the first Submit", treeMemory());
 
     for (int n = 1; n <= orlavo::EngineCount; ++n)
-        form.CheckBoxClick(n, true);
+        form.onEngineTicked(n, true);
     const auto runStart = Clock::now();
-    form.SpeedButton1Click();
+    form.submit();
 
     std::vector<Clock::time_point> finished;
     auto* pane = form.findChild<QWidget*>(QStringLiteral("WebBrowser1"))->findChild<QWebEngineView*>();

@@ -18,7 +18,7 @@
 //   bench_startup                  runs the benchmarks
 //   bench_startup --first-submit   one first Submit (internal)
 #include "bench/process_memory.h"
-#include "core/tick_counter.h"
+#include "core/run/tick_counter.h"
 #include "tests/e2e/loopback_server.h"
 #include "tests/e2e/window_fakes.h"
 #include "ui/dialogs.h"
@@ -357,7 +357,7 @@ int firstSubmit(int argc, char** argv)
     NoDialogs dialogs;
     orlavo::test::NoOpener opener;
     orlavo::SteadyTickCounter ticks;
-    orlavo::ui::TForm1 form(
+    orlavo::ui::MainWindow form(
         orlavo::test::builtWindowDeps(dialogs, opener, ticks, orlavo::test::hostsAt(server.host())));
     form.show();
     QElapsedTimer wait;

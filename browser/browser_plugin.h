@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/browser_pane.h"
+#include "core/run/browser_pane.h"
 
 #include <QtPlugin>
 
@@ -23,15 +23,15 @@ public:
 
     virtual ~BrowserPanePlugin() = default;
 
-    // Creates WebBrowser1 as a child of parent; the parent owns it.
+    // Creates the pane widget as a child of parent; the parent owns it.
     virtual Pane createPane(QWidget* parent) = 0;
 };
 
 // The pane widget's signals, connected by signature since the program does not
 // link the pane's classes. Later reports are further signals listed here.
 namespace BrowserPaneSignals {
-// progressChange(int Progress, int ProgressMax): load progress out of
-// ProgressMax; Progress is -1 once a load has completed.
+// progressChange(int loaded, int total): load progress out of
+// total; loaded is -1 once a load has completed.
 inline constexpr char progressChange[] = "progressChange(int,int)";
 // loadEnded(const orlavo::LoadEnding&): how a load ended, once it has.
 inline constexpr char loadEnded[] = "loadEnded(orlavo::LoadEnding)";

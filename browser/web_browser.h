@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/browser_pane.h"
-#include "core/run_outcome.h"
+#include "core/run/browser_pane.h"
+#include "core/run/run_outcome.h"
 
 #include <QWidget>
 
@@ -14,7 +14,7 @@ class QWebEngineView;
 
 namespace orlavo::ui {
 
-// The web-browser pane WebBrowser1: shows each engine's answer page.
+// The web-browser pane: shows each engine's answer page.
 // Third-party pages are shown inside the program, so the pane refuses
 // downloads, permission requests, new windows and local files.
 // The page's view sits in a native window of its own inside the pane: its
@@ -37,8 +37,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 signals:
-    // Load progress out of ProgressMax; Progress is -1 once a load has completed.
-    void progressChange(int Progress, int ProgressMax);
+    // Load progress out of total; loaded is -1 once a load has completed.
+    void progressChange(int loaded, int total);
     // How a load ended, once it has: every finished or failed load except the
     // browser's own error pages. A report that belongs to a load before the
     // latest navigate says so.

@@ -1,6 +1,6 @@
 #include "net/indexnow_service.h"
 
-#include "core/file_error.h"
+#include "core/files/file_error.h"
 #include "core/indexnow/key.h"
 #include "core/indexnow/ledger.h"
 #include "core/indexnow/url.h"

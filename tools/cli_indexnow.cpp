@@ -2,13 +2,13 @@
 
 #include "tools/cli_indexnow.h"
 
-#include "core/file_error.h"
+#include "core/files/file_error.h"
 #include "core/indexnow/endpoints.h"
 #include "core/indexnow/key.h"
 #include "core/indexnow/requests.h"
 #include "core/indexnow/time_text.h"
 #include "core/indexnow/url.h"
-#include "core/project_file.h"
+#include "core/project/project_file.h"
 #include "net/indexnow_service.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // orlavo-cli: checks a project file before a run and scripts with it.
 
-#include "core/engines.h"
-#include "core/project_file.h"
+#include "core/catalogue/engines.h"
+#include "core/project/project_file.h"
 #include "tools/cli_indexnow.h"
 
 #include <cstdio>
@@ -30,7 +30,7 @@ void openProject(const std::string& file, orlavo::Profile& profile, orlavo::Engi
 {
     orlavo::startFreshProfile(profile);
     for (orlavo::SearchEngine& engine : engines)
-        engine.Selected = false;
+        engine.selected = false;
     orlavo::ReadData(file, profile, engines);
 }
 
@@ -50,11 +50,11 @@ int printRequests(const std::string& file)
     orlavo::Profile profile;
     orlavo::EngineTable engines;
     openProject(file, profile, engines);
-    orlavo::ReadEngine(engines, profile, orlavo::makeFullName(profile), orlavo::defaultHosts());
+    orlavo::refreshRequests(engines, profile, orlavo::makeFullName(profile), orlavo::defaultHosts());
     for (int n = orlavo::EngineTable::first; n <= orlavo::EngineTable::last; ++n) {
         const orlavo::SearchEngine& e = engines[n];
-        std::printf("%d\t%d\t%s\t%s\n", n, e.Selected ? 1 : 0, e.EngineName.c_str(),
-                    e.SubmitUrl.c_str());
+        std::printf("%d\t%d\t%s\t%s\n", n, e.selected ? 1 : 0, e.name.c_str(),
+                    e.submitUrl.c_str());
     }
     return finishOutput();
 }

@@ -1,6 +1,6 @@
 #include "ui/about_window.h"
 
-#include "core/addresses.h"
+#include "core/catalogue/addresses.h"
 #include "ui/control_factory.h"
 #include "ui/shadow_label.h"
 
@@ -71,7 +71,7 @@ bool isLeftClick(QEvent* event)
 
 } // namespace
 
-TForm3::TForm3(QWidget* mainWindow, AddressOpener& opener, Dialogs& dialogs)
+AboutWindow::AboutWindow(QWidget* mainWindow, AddressOpener& opener, Dialogs& dialogs)
     : SecondaryWindow(mainWindow, {}, QSize(329, 200))
     , m_opener(opener)
     , m_dialogs(dialogs)
@@ -79,66 +79,66 @@ TForm3::TForm3(QWidget* mainWindow, AddressOpener& opener, Dialogs& dialogs)
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("About"));
 
-    RxLabel1 = makeShadowLabel(this, "RxLabel1", ProductName, 2, verdana(27, false),
+    m_productLabel = makeShadowLabel(this, "RxLabel1", ProductName, 2, verdana(27, false),
                                QRect(8, 16, 227, 32));
-    RxLabel2 = makeShadowLabel(this, "RxLabel2", Version, 1, verdana(12, true), QRect(8, 48, 79, 14));
+    m_versionLabel = makeShadowLabel(this, "RxLabel2", Version, 1, verdana(12, true), QRect(8, 48, 79, 14));
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(280, 20, 32, 32);
-    Image1->setPixmap(windowIcon().pixmap(32, 32));
+    m_picture = new QLabel(this);
+    m_picture->setObjectName(QStringLiteral("Image1"));
+    m_picture->setGeometry(280, 20, 32, 32);
+    m_picture->setPixmap(windowIcon().pixmap(32, 32));
 
     makeLabel(this, "Label2", QStringLiteral("Email :"), 8, 120);
-    Label3 = makeLink(this, "Label3", QString::fromStdString(authorMailAddress()), 48, 120);
+    m_mailLink = makeLink(this, "Label3", QString::fromStdString(authorMailAddress()), 48, 120);
     makeLabel(this, "Label1", QStringLiteral("Homepage : "), 8, 136);
-    Label4 = makeLink(this, "Label4", QString::fromStdString(authorHomePage()) + QLatin1Char(' '), 72,
+    m_homePageLink = makeLink(this, "Label4", QString::fromStdString(authorHomePage()) + QLatin1Char(' '), 72,
                       136);
-    Label3->installEventFilter(this);
-    Label4->installEventFilter(this);
+    m_mailLink->installEventFilter(this);
+    m_homePageLink->installEventFilter(this);
 
     makeGroupBox(this, "GroupBox1", 8, 156, 313, 7);
     makeLabel(this, "Label5", RightsNotice, 8, 168);
 
-    SpeedButton1 = makeSpeedButton(this, "SpeedButton1", QStringLiteral("OK"), 248, 168, 73, 25);
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    m_okButton = makeSpeedButton(this, "SpeedButton1", QStringLiteral("OK"), 248, 168, 73, 25);
+    connect(m_okButton, &QToolButton::clicked, this, [this] { dismiss(); });
     // No caption-bar buttons: Escape and Enter are the keyboard's way out.
-    closeWithKeys(SpeedButton1);
+    closeWithKeys(m_okButton);
 }
 
-void TForm3::showWindow()
+void AboutWindow::showWindow()
 {
     showAndDisableMain();
 }
 
-void TForm3::SpeedButton1Click()
+void AboutWindow::dismiss()
 {
     enableMain();
     close();
 }
 
-void TForm3::Label3Click()
+void AboutWindow::openMailLink()
 {
     openAddress(m_opener, m_dialogs, this,
                 QStringLiteral("mailto:") + QString::fromStdString(authorMailAddress()));
 }
 
-void TForm3::Label4Click()
+void AboutWindow::openHomePage()
 {
     openAddress(m_opener, m_dialogs, this, QString::fromStdString(authorHomePage()));
 }
 
-void TForm3::closeEvent(QCloseEvent* event)
+void AboutWindow::closeEvent(QCloseEvent* event)
 {
     enableMain();
     SecondaryWindow::closeEvent(event);
 }
 
-bool TForm3::eventFilter(QObject* watched, QEvent* event)
+bool AboutWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Label3 && isLeftClick(event))
-        Label3Click();
-    else if (watched == Label4 && isLeftClick(event))
-        Label4Click();
+    if (watched == m_mailLink && isLeftClick(event))
+        openMailLink();
+    else if (watched == m_homePageLink && isLeftClick(event))
+        openHomePage();
     return SecondaryWindow::eventFilter(watched, event);
 }
 

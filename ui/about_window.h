@@ -13,23 +13,23 @@ namespace orlavo::ui {
 class ShadowLabel;
 
 // The About window.
-class TForm3 : public SecondaryWindow
+class AboutWindow : public SecondaryWindow
 {
     Q_OBJECT
 public:
     // mainWindow is disabled while this window is shown; a link that cannot
     // be opened is reported through `dialogs`.
-    TForm3(QWidget* mainWindow, AddressOpener& opener, Dialogs& dialogs);
+    AboutWindow(QWidget* mainWindow, AddressOpener& opener, Dialogs& dialogs);
 
     // Shows the window without waiting and disables the main window.
     void showWindow();
 
     // "OK": enables the main window and hides this one.
-    void SpeedButton1Click();
+    void dismiss();
     // The mail link: "mailto:" and the author's address.
-    void Label3Click();
+    void openMailLink();
     // The home-page link: the address without the caption's trailing blank.
-    void Label4Click();
+    void openHomePage();
 
 protected:
     // No caption-bar buttons, but the window manager can still close the window
@@ -40,12 +40,12 @@ protected:
 private:
     AddressOpener& m_opener;
     Dialogs& m_dialogs;
-    ShadowLabel* RxLabel1;
-    ShadowLabel* RxLabel2;
-    QLabel* Image1;
-    QLabel* Label3;
-    QLabel* Label4;
-    QToolButton* SpeedButton1;
+    ShadowLabel* m_productLabel;
+    ShadowLabel* m_versionLabel;
+    QLabel* m_picture;
+    QLabel* m_mailLink;
+    QLabel* m_homePageLink;
+    QToolButton* m_okButton;
 };
 
 } // namespace orlavo::ui

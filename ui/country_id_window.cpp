@@ -1,6 +1,6 @@
 #include "ui/country_id_window.h"
 
-#include "core/countries.h"
+#include "core/catalogue/countries.h"
 #include "ui/control_factory.h"
 
 #include <QCloseEvent>
@@ -9,7 +9,7 @@
 
 namespace orlavo::ui {
 
-TForm2::TForm2(QWidget* mainWindow)
+CountryIdWindow::CountryIdWindow(QWidget* mainWindow)
     : SecondaryWindow(mainWindow, Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                                       | Qt::WindowCloseButtonHint,
                       QSize(288, 276))
@@ -17,38 +17,38 @@ TForm2::TForm2(QWidget* mainWindow)
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Country ID"));
 
-    Memo1 = makeMemo(this, "Memo1", 16, 16, 257, 209);
+    m_codeList = makeMemo(this, "Memo1", 16, 16, 257, 209);
     const std::string_view text = countryReferenceText();
     // The text's CR LF breaks are paragraph breaks in the memo.
-    Memo1->setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
+    m_codeList->setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
                             .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    Memo1->setReadOnly(true);
-    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    Memo1->setFocus();
+    m_codeList->setReadOnly(true);
+    m_codeList->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_codeList->setFocus();
 
-    SpeedButton1 = makeSpeedButton(this, "SpeedButton1", QStringLiteral("OK"), 200, 240, 73, 25);
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
-    closeWithKeys(SpeedButton1);
+    m_okButton = makeSpeedButton(this, "SpeedButton1", QStringLiteral("OK"), 200, 240, 73, 25);
+    connect(m_okButton, &QToolButton::clicked, this, [this] { dismiss(); });
+    closeWithKeys(m_okButton);
 }
 
-void TForm2::showWindow()
+void CountryIdWindow::showWindow()
 {
     showAndDisableMain();
 }
 
-void TForm2::SpeedButton1Click()
+void CountryIdWindow::dismiss()
 {
     enableMain();
     close();
 }
 
-void TForm2::closeEvent(QCloseEvent* event)
+void CountryIdWindow::closeEvent(QCloseEvent* event)
 {
-    FormClose();
+    releaseMainWindow();
     SecondaryWindow::closeEvent(event);
 }
 
-void TForm2::FormClose()
+void CountryIdWindow::releaseMainWindow()
 {
     enableMain();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/pickers.h"
+#include "core/catalogue/pickers.h"
 
 #include <optional>
 #include <span>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/file_error.h"
+#include "core/files/file_error.h"
 
 #include <QFile>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "ui/indexnow_window.h"
 
-#include "core/file_error.h"
-#include "core/file_io.h"
+#include "core/files/file_error.h"
+#include "core/files/file_io.h"
 #include "core/indexnow/endpoints.h"
 #include "core/indexnow/key.h"
 #include "core/indexnow/url.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/browser_pane.h"
-#include "core/run_outcome.h"
+#include "core/run/browser_pane.h"
+#include "core/run/run_outcome.h"
 #include "ui/browser_pane_setup.h"
 
 #include <QObject>
@@ -14,7 +14,7 @@ class QWidget;
 namespace orlavo::ui {
 
 // Stands in for the browser pane until a run first needs it, then loads the
-// pane's plug-in and creates WebBrowser1 filling its frame: start-up never
+// pane's plug-in and creates the pane filling its frame: start-up never
 // loads the browser engine, and until then the frame shows an empty white
 // area. The pane's reports reach the window through this object's signals.
 class LazyBrowserPane : public QObject, public orlavo::BrowserPane
@@ -38,7 +38,7 @@ public:
 
 signals:
     // The pane's own signals, passed on (see BrowserPaneSignals).
-    void progressChange(int Progress, int ProgressMax);
+    void progressChange(int loaded, int total);
     void loadEnded(const orlavo::LoadEnding& ending);
 
 private:

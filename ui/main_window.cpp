@@ -1,6 +1,6 @@
 #include "ui/main_window.h"
 
-#include "core/addresses.h"
+#include "core/catalogue/addresses.h"
 #include "ui/about_window.h"
 #include "ui/control_factory.h"
 #include "ui/country_id_window.h"
@@ -66,7 +66,7 @@ bool isLeftClick(const QObject* watched, QEvent* event)
 }
 } // namespace
 
-TForm1::TForm1(MainWindowDeps deps, QWidget* parent)
+MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
     : QMainWindow(parent)
     , m_deps(std::move(deps))
 {
@@ -85,35 +85,35 @@ TForm1::TForm1(MainWindowDeps deps, QWidget* parent)
     setCentralWidget(client);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    PageControl1 = new QTabWidget(client);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setGeometry(0, 0, 471, 354);
-    TabSheet2 = makePage(PageControl1, "TabSheet2", QStringLiteral("Contact Info"));
-    TabSheet1 = makePage(PageControl1, "TabSheet1", QStringLiteral("Site Info"));
-    TabSheet3 = makePage(PageControl1, "TabSheet3", QStringLiteral("Search Engine"));
-    TabSheet4 = makePage(PageControl1, "TabSheet4", QStringLiteral("Submit Now!"));
-    TabSheet5 = makePage(PageControl1, "TabSheet5", QStringLiteral("Special Offers!"));
-    buildContactPage(TabSheet2);
-    buildSitePage(TabSheet1);
-    buildEnginePage(TabSheet3);
-    buildSubmitPage(TabSheet4);
-    buildOffersPage(TabSheet5);
-    PageControl1->setCurrentWidget(TabSheet5);
+    m_pages = new QTabWidget(client);
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    m_pages->setGeometry(0, 0, 471, 354);
+    m_contactPage = makePage(m_pages, "TabSheet2", QStringLiteral("Contact Info"));
+    m_sitePage = makePage(m_pages, "TabSheet1", QStringLiteral("Site Info"));
+    m_enginePage = makePage(m_pages, "TabSheet3", QStringLiteral("Search Engine"));
+    m_submitPage = makePage(m_pages, "TabSheet4", QStringLiteral("Submit Now!"));
+    m_offersPage = makePage(m_pages, "TabSheet5", QStringLiteral("Special Offers!"));
+    buildContactPage(m_contactPage);
+    buildSitePage(m_sitePage);
+    buildEnginePage(m_enginePage);
+    buildSubmitPage(m_submitPage);
+    buildOffersPage(m_offersPage);
+    m_pages->setCurrentWidget(m_offersPage);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
-    Timer1->start();
+    m_runTimer = new QTimer(this);
+    m_runTimer->setObjectName(QStringLiteral("Timer1"));
+    m_runTimer->setInterval(1000);
+    connect(m_runTimer, &QTimer::timeout, this, [this] { onRunTick(); });
+    m_runTimer->start();
 
-    FormCreate();
+    initialiseControls();
     // Connected after start-up, which brings the first page to the front itself.
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
+    connect(m_pages, &QTabWidget::currentChanged, this, [this] { onPageChanged(); });
     initRun();
     initReport();
 }
 
-void TForm1::buildMenu()
+void MainWindow::buildMenu()
 {
     auto* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
@@ -128,17 +128,17 @@ void TForm1::buildMenu()
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
-    New1 = item(file, "New1", QStringLiteral("&New"), standardKeys(QKeySequence::New, Qt::Key_N),
-                [this] { New1Click(); });
-    Open1 = item(file, "Open1", QStringLiteral("&Open"), standardKeys(QKeySequence::Open, Qt::Key_O),
-                 [this] { Open1Click(); });
-    Save1 = item(file, "Save1", QStringLiteral("&Save"), standardKeys(QKeySequence::Save, Qt::Key_S),
-                 [this] { Save1Click(); });
-    SaveAs1 = item(file, "SaveAs1", QStringLiteral("Save &As"),
+    m_newAction = item(file, "New1", QStringLiteral("&New"), standardKeys(QKeySequence::New, Qt::Key_N),
+                [this] { newProject(); });
+    m_openAction = item(file, "Open1", QStringLiteral("&Open"), standardKeys(QKeySequence::Open, Qt::Key_O),
+                 [this] { openProject(); });
+    m_saveAction = item(file, "Save1", QStringLiteral("&Save"), standardKeys(QKeySequence::Save, Qt::Key_S),
+                 [this] { saveProject(); });
+    m_saveAsAction = item(file, "SaveAs1", QStringLiteral("Save &As"),
                    standardKeys(QKeySequence::SaveAs, Qt::SHIFT | Qt::Key_S),
-                   [this] { SaveAs1Click(); });
-    Exit1 = item(file, "Exit1", QStringLiteral("E&xit"), standardKeys(QKeySequence::Quit, Qt::Key_Q),
-                 [this] { Exit1Click(); });
+                   [this] { saveProjectAs(); });
+    m_exitAction = item(file, "Exit1", QStringLiteral("E&xit"), standardKeys(QKeySequence::Quit, Qt::Key_Q),
+                 [this] { exitProgram(); });
     auto* tools = bar->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("Tools1"));
     buildPreviewMenu(tools);
@@ -146,47 +146,47 @@ void TForm1::buildMenu()
     addIndexNowEntry(tools);
     auto* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
-    About1 = item(help, "About1", QStringLiteral("&About"), {}, [this] { About1Click(); });
+    m_aboutAction = item(help, "About1", QStringLiteral("&About"), {}, [this] { showAbout(); });
 }
 
-void TForm1::setSecondaryWindows(TForm2* form2, TForm3* form3)
+void MainWindow::setSecondaryWindows(CountryIdWindow* countryIdWindow, AboutWindow* aboutWindow)
 {
-    m_form2 = form2;
-    m_form3 = form3;
+    m_countryIdWindow = countryIdWindow;
+    m_aboutWindow = aboutWindow;
 }
 
-void TForm1::centreOnScreen()
+void MainWindow::centreOnScreen()
 {
     adjustSize();
     orlavo::ui::centreOnScreen(this);
 }
 
-void TForm1::FormCreate()
+void MainWindow::initialiseControls()
 {
-    Hide_All();
+    hideEngineOptions();
     for (const auto& info : orlavo::allPickers())
         setFieldText(picker(info.picker), QString());
-    PageControl1->setCurrentWidget(TabSheet2);
-    m_state.StartDir = currentFolder();
-    orlavo::ReadEngine(m_state.Engines, currentProfile(), m_state.FullName, m_deps.hosts);
+    m_pages->setCurrentWidget(m_contactPage);
+    m_state.startFolder = currentFolder();
+    orlavo::refreshRequests(m_state.engines, currentProfile(), m_state.fullName, m_deps.hosts);
     setModified(false);
-    SpeedButton2->setEnabled(false);
-    SpeedButton5->setEnabled(false);
+    m_nextButton->setEnabled(false);
+    m_stopButton->setEnabled(false);
     freshProfile();
 }
 
-void TForm1::PageControl1Change()
+void MainWindow::onPageChanged()
 {
-    Label46->hide();
-    Hide_All();
+    m_selectAllHint->hide();
+    hideEngineOptions();
 }
 
-void TForm1::Exit1Click()
+void MainWindow::exitProgram()
 {
     close();
 }
 
-void TForm1::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (confirmDiscard())
         event->accept();
@@ -194,36 +194,28 @@ void TForm1::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == GroupBox1 && event->type() == QEvent::MouseMove)
-        GroupBox1MouseMove();
-    else if (watched == RxGIFAnimator1 && isLeftClick(watched, event))
-        RxGIFAnimator1Click();
-    else if (watched == Label32 && isLeftClick(watched, event))
-        Label32Click();
+    if (watched == m_engineOptions && event->type() == QEvent::MouseMove)
+        onEngineOptionsMouseMove();
+    else if ((watched == m_advert || watched == m_offersLink) && isLeftClick(watched, event))
+        openOffersPage();
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TForm1::SpeedButton6Click()
+void MainWindow::showCountryIds()
 {
-    if (m_form2)
-        m_form2->showWindow();
+    if (m_countryIdWindow)
+        m_countryIdWindow->showWindow();
 }
 
-void TForm1::About1Click()
+void MainWindow::showAbout()
 {
-    if (m_form3)
-        m_form3->showWindow();
+    if (m_aboutWindow)
+        m_aboutWindow->showWindow();
 }
 
-void TForm1::RxGIFAnimator1Click()
-{
-    openAddress(m_deps.opener, m_deps.dialogs, this,
-                QString::fromStdString(orlavo::affiliateAddress()));
-}
-
-void TForm1::Label32Click()
+void MainWindow::openOffersPage()
 {
     openAddress(m_deps.opener, m_deps.dialogs, this,
                 QString::fromStdString(orlavo::affiliateAddress()));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/engines.h"
-#include "core/tick_counter.h"
+#include "core/catalogue/engines.h"
+#include "core/run/tick_counter.h"
 #include "ui/address_opener.h"
 #include "ui/browser_pane_setup.h"
 #include "ui/dialogs.h"

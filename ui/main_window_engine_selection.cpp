@@ -10,62 +10,62 @@
 
 namespace orlavo::ui {
 
-void TForm1::Hide_All()
+void MainWindow::hideEngineOptions()
 {
     for (const auto& info : orlavo::allPickers())
         picker(info.picker)->hide();
-    Label19->hide();
-    Label20->hide();
-    Label46->hide();
+    m_languageLabel->hide();
+    m_categoryLabel->hide();
+    m_selectAllHint->hide();
 }
 
 // Follows the tick the user sees: runs after a completed click or the space bar.
-void TForm1::CheckBoxClick(int EngineNumber, bool ticked)
+void MainWindow::onEngineTicked(int engineNumber, bool ticked)
 {
     setModified(true);
-    Hide_All();
-    m_state.Engines[EngineNumber].Selected = ticked;
-    const EngineOptions* options = engineOptions(EngineNumber);
+    hideEngineOptions();
+    m_state.engines[engineNumber].selected = ticked;
+    const EngineOptions* options = engineOptions(engineNumber);
     if (!ticked || !options)
         return;
 
     int slot = 16;
     if (options->language) {
-        Label19->move(16, 16);
-        Label19->setText(QStringLiteral("Language"));
-        Label19->adjustSize();
-        Label19->show();
+        m_languageLabel->move(16, 16);
+        m_languageLabel->setText(QStringLiteral("Language"));
+        m_languageLabel->adjustSize();
+        m_languageLabel->show();
         QComboBox* language = picker(*options->language);
         language->move(16, 32);
         language->show();
         slot = 176;
     }
-    Label20->move(slot, 16);
-    Label20->setText(QString::fromLatin1(options->categoryCaption));
-    Label20->adjustSize();
-    Label20->show();
+    m_categoryLabel->move(slot, 16);
+    m_categoryLabel->setText(QString::fromLatin1(options->categoryCaption));
+    m_categoryLabel->adjustSize();
+    m_categoryLabel->show();
     QComboBox* category = picker(options->category);
     category->move(slot, 32);
     category->show();
 }
 
-void TForm1::GroupBox1MouseMove()
+void MainWindow::onEngineOptionsMouseMove()
 {
-    Label46->hide();
+    m_selectAllHint->hide();
 }
 
-void TForm1::Button1Click()
+void MainWindow::unselectAllEngines()
 {
-    Hide_All();
+    hideEngineOptions();
     setModified(true);
     for (int n = orlavo::EngineTable::first; n <= orlavo::EngineTable::last; ++n)
         setTick(n, false);
 }
 
-void TForm1::Button2Click()
+void MainWindow::selectAllEngines()
 {
-    Hide_All();
-    Label46->show();
+    hideEngineOptions();
+    m_selectAllHint->show();
     setModified(true);
     for (int n = orlavo::EngineTable::first; n <= orlavo::EngineTable::last; ++n) {
         const EngineOptions* options = engineOptions(n);
@@ -77,22 +77,22 @@ void TForm1::Button2Click()
     }
 }
 
-void TForm1::AllDeal_CatChange()
+void MainWindow::onAllDealCategoryChanged()
 {
     codedPickerChange(orlavo::Picker::AllDeal_Cat, m_state.AllDealCatID);
 }
 
-void TForm1::MSN_CatChange()
+void MainWindow::onMsnCategoryChanged()
 {
     codedPickerChange(orlavo::Picker::MSN_Cat, m_state.MSNCategoryID);
 }
 
-void TForm1::whatUseek_CatChange()
+void MainWindow::onWhatUseekCategoryChanged()
 {
     codedPickerChange(orlavo::Picker::whatUseek_Cat, m_state.WhatUseekChk);
 }
 
-void TForm1::codedPickerChange(orlavo::Picker which, std::string& code)
+void MainWindow::codedPickerChange(orlavo::Picker which, std::string& code)
 {
     orlavo::Profile profile;
     profile.*orlavo::codeOf(which) = code;
@@ -101,7 +101,7 @@ void TForm1::codedPickerChange(orlavo::Picker which, std::string& code)
 }
 
 // Picks are saved in the project file, so they mark the profile modified.
-void TForm1::PickerEdited()
+void MainWindow::onPickerEdited()
 {
     setModified(true);
 }

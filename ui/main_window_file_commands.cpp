@@ -1,7 +1,7 @@
 // New, Open, Save and Save As, the caption and the modified mark.
 #include "ui/main_window.h"
 
-#include "core/project_file.h"
+#include "core/project/project_file.h"
 #include "ui/file_path.h"
 
 #include <QFile>
@@ -33,14 +33,14 @@ bool fileCommand(QWidget* window, Dialogs& dialogs, const orlavo::FileError& oth
 }
 } // namespace
 
-void TForm1::New1Click()
+void MainWindow::newProject()
 {
     if (!confirmDiscard())
         return;
     freshProfile();
 }
 
-void TForm1::Open1Click()
+void MainWindow::openProject()
 {
     if (!confirmDiscard())
         return;
@@ -50,12 +50,12 @@ void TForm1::Open1Click()
     openProjectFile(path);
 }
 
-void TForm1::openProjectFile(const QString& chosen)
+void MainWindow::openProjectFile(const QString& chosen)
 {
     const QString path = QFileInfo(chosen).absoluteFilePath();
     // Read into a copy first, so that a file that cannot be read changes nothing.
     orlavo::Profile loaded = currentProfile();
-    orlavo::EngineTable engines = m_state.Engines;
+    orlavo::EngineTable engines = m_state.engines;
     const std::filesystem::path file = toPath(path);
     if (!fileCommand(this, m_deps.dialogs, orlavo::FileError::unableToRead(file),
                      [&] { orlavo::ReadData(file, loaded, engines); }))
@@ -63,21 +63,21 @@ void TForm1::openProjectFile(const QString& chosen)
 
     freshProfile();
     applyProfile(loaded);
-    m_state.Engines = engines;
-    m_state.ProjectFileName = path.toStdString();
-    Hide_All();
+    m_state.engines = engines;
+    m_state.projectFileName = path.toStdString();
+    hideEngineOptions();
     setModified(false);
     setProjectCaption();
 }
 
-bool TForm1::Save1Click()
+bool MainWindow::saveProject()
 {
-    if (m_state.ProjectFileName.empty())
-        return SaveAs1Click();
-    return writeProject(QString::fromStdString(m_state.ProjectFileName));
+    if (m_state.projectFileName.empty())
+        return saveProjectAs();
+    return writeProject(QString::fromStdString(m_state.projectFileName));
 }
 
-bool TForm1::SaveAs1Click()
+bool MainWindow::saveProjectAs()
 {
     const QString path = chooseProjectFile(false);
     if (path.isEmpty())
@@ -85,43 +85,43 @@ bool TForm1::SaveAs1Click()
     return writeProject(path);
 }
 
-void TForm1::FieldChange()
+void MainWindow::onFieldChanged()
 {
     setModified(true);
 }
 
-bool TForm1::writeProject(const QString& path)
+bool MainWindow::writeProject(const QString& path)
 {
     const std::filesystem::path file = toPath(path);
     if (!fileCommand(this, m_deps.dialogs, orlavo::FileError::unableToWrite(file),
                      [&] { orlavo::WriteData(file, currentProfile()); }))
         return false;
     // Only a completed write retitles the profile.
-    m_state.ProjectFileName = path.toStdString();
-    Hide_All();
+    m_state.projectFileName = path.toStdString();
+    hideEngineOptions();
     setModified(false);
     setProjectCaption();
     return true;
 }
 
-void TForm1::setProjectCaption()
+void MainWindow::setProjectCaption()
 {
-    if (m_state.ProjectFileName.empty()) {
+    if (m_state.projectFileName.empty()) {
         setWindowTitle(UntitledCaption);
         return;
     }
-    QString name = QFileInfo(QString::fromStdString(m_state.ProjectFileName)).fileName();
+    QString name = QFileInfo(QString::fromStdString(m_state.projectFileName)).fileName();
     // "[*]" in a title is the modified-mark placeholder; doubled it shows as it is.
     name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     setWindowTitle(UntitledCaption + QStringLiteral(" - ") + name);
 }
 
-QString TForm1::chooseProjectFile(bool forOpen)
+QString MainWindow::chooseProjectFile(bool forOpen)
 {
     QString& last = forOpen ? m_lastOpenName : m_lastSaveName;
     FileDialogRequest request;
     request.kind = forOpen ? FileDialogRequest::Kind::Open : FileDialogRequest::Kind::Save;
-    request.folder = QString::fromStdString(m_state.StartDir);
+    request.folder = QString::fromStdString(m_state.startFolder);
     request.fileName = last;
     request.filter = QStringLiteral("Orlavo Files (*.orl)");
     request.defaultSuffix = QStringLiteral("orl");
@@ -135,12 +135,12 @@ QString TForm1::chooseProjectFile(bool forOpen)
     return path;
 }
 
-bool TForm1::confirmDiscard()
+bool MainWindow::confirmDiscard()
 {
     if (!isModified())
         return true;
     switch (m_deps.dialogs.askSaveChanges(this)) {
-    case SaveChangesAnswer::Save: return Save1Click();
+    case SaveChangesAnswer::Save: return saveProject();
     case SaveChangesAnswer::Discard: return true;
     case SaveChangesAnswer::Cancel: return false;
     }

@@ -7,14 +7,14 @@
 
 namespace orlavo::ui {
 
-void TForm1::addIndexNowEntry(QMenu* tools)
+void MainWindow::addIndexNowEntry(QMenu* tools)
 {
-    IndexNow1 = tools->addAction(QStringLiteral("&IndexNow..."));
-    IndexNow1->setObjectName(QStringLiteral("IndexNow1"));
-    connect(IndexNow1, &QAction::triggered, this, [this] { IndexNow1Click(); });
+    m_indexNowAction = tools->addAction(QStringLiteral("&IndexNow..."));
+    m_indexNowAction->setObjectName(QStringLiteral("IndexNow1"));
+    connect(m_indexNowAction, &QAction::triggered, this, [this] { showIndexNow(); });
 }
 
-void TForm1::IndexNow1Click()
+void MainWindow::showIndexNow()
 {
     if (!m_indexNowWindow) {
         m_indexNowWindow = new IndexNowWindow(
@@ -36,7 +36,7 @@ void TForm1::IndexNow1Click()
     m_indexNowWindow->activateWindow();
 }
 
-void TForm1::setIndexNowSettings(const orlavo::indexnow::ProjectSettings& settings)
+void MainWindow::setIndexNowSettings(const orlavo::indexnow::ProjectSettings& settings)
 {
     m_indexNow = settings;
     if (m_indexNowWindow)

@@ -1,7 +1,7 @@
 // The Contact Info page and the Site Info page.
 #include "ui/main_window.h"
 
-#include "core/countries.h"
+#include "core/catalogue/countries.h"
 #include "ui/button_shortcut.h"
 #include "ui/control_factory.h"
 
@@ -55,8 +55,8 @@ constexpr FieldRow SiteRows[] = {
 constexpr int CountryIdField = 8; // Country_ID in orlavo::ProfileFields
 
 // Builds captioned inputs in keyboard order, each edit reporting to
-// FieldChange, and keeps each input at its place in orlavo::ProfileFields.
-void buildFieldRows(QWidget* page, std::span<const FieldRow> rows, TForm1* form,
+// onFieldChanged, and keeps each input at its place in orlavo::ProfileFields.
+void buildFieldRows(QWidget* page, std::span<const FieldRow> rows, MainWindow* form,
                     std::array<QWidget*, 16>& fields)
 {
     QWidget* previous = nullptr;
@@ -70,20 +70,20 @@ void buildFieldRows(QWidget* page, std::span<const FieldRow> rows, TForm1* form,
             setComboItems(combo, row.field == CountryIdField ? orlavo::countryCodes()
                                                             : orlavo::countryNames());
             combo->setEditText(QString::fromLatin1(name));  // as built; start-up empties it
-            QObject::connect(combo, &QComboBox::editTextChanged, form, [form] { form->FieldChange(); });
+            QObject::connect(combo, &QComboBox::editTextChanged, form, [form] { form->onFieldChanged(); });
             input = combo;
             break;
         }
         case Input::Memo: {
             auto* memo = makeMemo(page, name, row.left, row.top, row.width, row.height);
-            QObject::connect(memo, &QPlainTextEdit::textChanged, form, [form] { form->FieldChange(); });
+            QObject::connect(memo, &QPlainTextEdit::textChanged, form, [form] { form->onFieldChanged(); });
             input = memo;
             break;
         }
         case Input::Edit: {
             auto* edit = makeEdit(page, name, row.left, row.top, row.width);
             edit->setText(QString::fromLatin1(name));  // as built; start-up empties it
-            QObject::connect(edit, &QLineEdit::textChanged, form, [form] { form->FieldChange(); });
+            QObject::connect(edit, &QLineEdit::textChanged, form, [form] { form->onFieldChanged(); });
             input = edit;
             break;
         }
@@ -97,16 +97,16 @@ void buildFieldRows(QWidget* page, std::span<const FieldRow> rows, TForm1* form,
 
 } // namespace
 
-void TForm1::buildContactPage(QWidget* page)
+void MainWindow::buildContactPage(QWidget* page)
 {
     buildFieldRows(page, ContactRows, this, m_fields);
     auto* view = makeSpeedButton(page, "SpeedButton6", QStringLiteral("View country ID"), 344,
                                  128, 105, 22);
-    connect(view, &QToolButton::clicked, this, [this] { SpeedButton6Click(); });
+    connect(view, &QToolButton::clicked, this, [this] { showCountryIds(); });
     addButtonShortcut(this, view, QKeySequence(Qt::Key_F2));
 }
 
-void TForm1::buildSitePage(QWidget* page)
+void MainWindow::buildSitePage(QWidget* page)
 {
     buildFieldRows(page, SiteRows, this, m_fields);
 }

@@ -1,7 +1,7 @@
 // The Search Engine page: the 32 engine check-boxes, the two buttons and the option box.
 #include "ui/main_window.h"
 
-#include "core/engines.h"
+#include "core/catalogue/engines.h"
 #include "ui/control_factory.h"
 
 #include <QCheckBox>
@@ -65,7 +65,7 @@ const QString SelectAllHint = QStringLiteral(
     "remember your answer for next time use.");
 } // namespace
 
-void TForm1::buildEnginePage(QWidget* page)
+void MainWindow::buildEnginePage(QWidget* page)
 {
     for (int n = 1; n <= orlavo::EngineCount; ++n) {
         const EngineBox& row = EngineBoxes[n - 1];
@@ -76,19 +76,19 @@ void TForm1::buildEnginePage(QWidget* page)
         const QByteArray name = "CheckBox" + QByteArray::number(n);
         auto* box = makeCheckBox(page, name.constData(), caption, ColumnLeft[(n - 1) % 4],
                                  24 + 24 * ((n - 1) / 4), row.width);
-        connect(box, &QCheckBox::clicked, this, [this, n](bool ticked) { CheckBoxClick(n, ticked); });
+        connect(box, &QCheckBox::clicked, this, [this, n](bool ticked) { onEngineTicked(n, ticked); });
         m_checkBoxes[static_cast<std::size_t>(n - 1)] = box;
     }
 
-    Button1 = makeButton(page, "Button1", QStringLiteral("Unselect All"), 16, 218, 81, 25);
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    Button2 = makeButton(page, "Button2", QStringLiteral("Select All"), 104, 218, 81, 25);
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    m_unselectAllButton = makeButton(page, "Button1", QStringLiteral("Unselect All"), 16, 218, 81, 25);
+    connect(m_unselectAllButton, &QPushButton::clicked, this, [this] { unselectAllEngines(); });
+    m_selectAllButton = makeButton(page, "Button2", QStringLiteral("Select All"), 104, 218, 81, 25);
+    connect(m_selectAllButton, &QPushButton::clicked, this, [this] { selectAllEngines(); });
 
-    GroupBox1 = makeGroupBox(page, "GroupBox1", 16, 244, 433, 65);
-    GroupBox1->setMouseTracking(true);
-    GroupBox1->installEventFilter(this);
-    buildOptionBox(GroupBox1);
+    m_engineOptions = makeGroupBox(page, "GroupBox1", 16, 244, 433, 65);
+    m_engineOptions->setMouseTracking(true);
+    m_engineOptions->installEventFilter(this);
+    buildOptionBox(m_engineOptions);
 
     // Keyboard order: the first three engines, the option box, the rest, with
     // the last engine after the two buttons.
@@ -97,20 +97,20 @@ void TForm1::buildEnginePage(QWidget* page)
         order.append(picker(place.picker));
     for (int n = 4; n <= 31; ++n)
         order.append(m_checkBoxes[static_cast<std::size_t>(n - 1)]);
-    order << Button1 << Button2 << m_checkBoxes[31];
+    order << m_unselectAllButton << m_selectAllButton << m_checkBoxes[31];
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
 
-void TForm1::buildOptionBox(QGroupBox* box)
+void MainWindow::buildOptionBox(QGroupBox* box)
 {
-    Label19 = makeLabel(box, "Label19", QStringLiteral("Language"), 16, 16);
-    Label20 = makeLabel(box, "Label20", QStringLiteral("Category"), 176, 16);
-    Label46 = makeLabel(box, "Label46", SelectAllHint, 16, 16);
+    m_languageLabel = makeLabel(box, "Label19", QStringLiteral("Language"), 16, 16);
+    m_categoryLabel = makeLabel(box, "Label20", QStringLiteral("Category"), 176, 16);
+    m_selectAllHint = makeLabel(box, "Label46", SelectAllHint, 16, 16);
     int widest = 408;  // wider where the font at hand needs it
     for (const QString& line : SelectAllHint.split(QStringLiteral("\r\n")))
-        widest = std::max(widest, Label46->fontMetrics().horizontalAdvance(line));
-    Label46->resize(widest, 39);
+        widest = std::max(widest, m_selectAllHint->fontMetrics().horizontalAdvance(line));
+    m_selectAllHint->resize(widest, 39);
 
     for (const PickerPlace& place : PickerPlaces) {
         const orlavo::PickerInfo& info = orlavo::pickerInfo(place.picker);
@@ -121,12 +121,12 @@ void TForm1::buildOptionBox(QGroupBox* box)
 
         auto edited = [this, which = place.picker] {
             if (which == orlavo::Picker::AllDeal_Cat)
-                AllDeal_CatChange();
+                onAllDealCategoryChanged();
             else if (which == orlavo::Picker::MSN_Cat)
-                MSN_CatChange();
+                onMsnCategoryChanged();
             else if (which == orlavo::Picker::whatUseek_Cat)
-                whatUseek_CatChange();
-            PickerEdited();
+                onWhatUseekCategoryChanged();
+            onPickerEdited();
         };
         connect(combo, &QComboBox::activated, this, edited);
         connect(combo->lineEdit(), &QLineEdit::textEdited, this, edited);

@@ -23,16 +23,16 @@ const QString Advert = QStringLiteral(
     "for  you.  Signing  up  is  free  and  takes  a  minute.");
 } // namespace
 
-void TForm1::buildOffersPage(QWidget* page)
+void MainWindow::buildOffersPage(QWidget* page)
 {
-    RxGIFAnimator1 = new QLabel(page);
-    RxGIFAnimator1->setObjectName(QStringLiteral("RxGIFAnimator1"));
-    RxGIFAnimator1->setGeometry(16, 32, 125, 125);
-    RxGIFAnimator1->setCursor(Qt::PointingHandCursor);
-    RxGIFAnimator1->installEventFilter(this);
-    m_advert = new QMovie(QStringLiteral(":/orlavo/advert.gif"), QByteArray(), this);
-    RxGIFAnimator1->setMovie(m_advert);
-    m_advert->start();
+    m_advert = new QLabel(page);
+    m_advert->setObjectName(QStringLiteral("RxGIFAnimator1"));
+    m_advert->setGeometry(16, 32, 125, 125);
+    m_advert->setCursor(Qt::PointingHandCursor);
+    m_advert->installEventFilter(this);
+    m_advertMovie = new QMovie(QStringLiteral(":/orlavo/advert.gif"), QByteArray(), this);
+    m_advert->setMovie(m_advertMovie);
+    m_advertMovie->start();
 
     QLabel* heading = makeLabel(page, "Label21", Heading, 152, 36);
     QFont bold = heading->font();
@@ -42,15 +42,15 @@ void TForm1::buildOffersPage(QWidget* page)
 
     makeLabel(page, "Label31", Advert, 152, 64);
 
-    Label32 = makeLabel(page, "Label32", QStringLiteral("Signup Today!"), 368, 176);
-    QFont link = Label32->font();
+    m_offersLink = makeLabel(page, "Label32", QStringLiteral("Signup Today!"), 368, 176);
+    QFont link = m_offersLink->font();
     link.setBold(true);
     link.setUnderline(true);
-    Label32->setFont(link);
-    Label32->setStyleSheet(QStringLiteral("color: navy"));
-    Label32->setCursor(Qt::PointingHandCursor);
-    Label32->adjustSize();
-    Label32->installEventFilter(this);
+    m_offersLink->setFont(link);
+    m_offersLink->setStyleSheet(QStringLiteral("color: navy"));
+    m_offersLink->setCursor(Qt::PointingHandCursor);
+    m_offersLink->adjustSize();
+    m_offersLink->installEventFilter(this);
 
     makeGroupBox(page, "GroupBox2", 16, 192, 433, 7);
 }

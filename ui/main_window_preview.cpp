@@ -8,14 +8,14 @@
 
 namespace orlavo::ui {
 
-void TForm1::buildPreviewMenu(QMenu* tools)
+void MainWindow::buildPreviewMenu(QMenu* tools)
 {
     auto* action = tools->addAction(QStringLiteral("&Preview Requests"));
     action->setObjectName(QStringLiteral("PreviewRequests1"));
-    connect(action, &QAction::triggered, this, [this] { PreviewRequests1Click(); });
+    connect(action, &QAction::triggered, this, [this] { showPreview(); });
 }
 
-void TForm1::PreviewRequests1Click()
+void MainWindow::showPreview()
 {
     if (!m_preview) {
         m_preview = new PreviewWindow(
@@ -27,11 +27,11 @@ void TForm1::PreviewRequests1Click()
                     input.profile, orlavo::makeFullName(input.profile), m_deps.hosts);
                 input.hosts = m_deps.hosts;
                 for (int n = orlavo::EngineTable::first; n <= orlavo::EngineTable::last; ++n)
-                    input.ticked[n] = m_state.Engines[n].Selected;
+                    input.ticked[n] = m_state.engines[n].selected;
                 return input;
             },
             this);
-        connect(this, &TForm1::profileChanged, m_preview, &PreviewWindow::scheduleRefresh);
+        connect(this, &MainWindow::profileChanged, m_preview, &PreviewWindow::scheduleRefresh);
     }
     m_preview->showWindow();
 }

@@ -11,12 +11,12 @@
 
 namespace orlavo::ui {
 
-QComboBox* TForm1::picker(orlavo::Picker which) const
+QComboBox* MainWindow::picker(orlavo::Picker which) const
 {
     return m_pickers[static_cast<std::size_t>(which)];
 }
 
-orlavo::Profile TForm1::currentProfile() const
+orlavo::Profile MainWindow::currentProfile() const
 {
     orlavo::Profile profile;
     for (std::size_t i = 0; i < m_fields.size(); ++i)
@@ -36,7 +36,7 @@ orlavo::Profile TForm1::currentProfile() const
     return profile;
 }
 
-void TForm1::applyProfile(const orlavo::Profile& profile)
+void MainWindow::applyProfile(const orlavo::Profile& profile)
 {
     for (std::size_t i = 0; i < m_fields.size(); ++i)
         setFieldText(m_fields[i], QString::fromStdString(profile.*orlavo::ProfileFields[i].member));
@@ -57,10 +57,10 @@ void TForm1::applyProfile(const orlavo::Profile& profile)
         setTick(n, profile.ticks[n]);
 }
 
-void TForm1::freshProfile()
+void MainWindow::freshProfile()
 {
-    m_state.ProjectFileName.clear();
-    Hide_All();
+    m_state.projectFileName.clear();
+    hideEngineOptions();
     orlavo::Profile profile = currentProfile();
     orlavo::startFreshProfile(profile);
     for (std::size_t i = 0; i < m_fields.size(); ++i)
@@ -72,23 +72,23 @@ void TForm1::freshProfile()
     setProjectCaption();
 }
 
-void TForm1::setTick(int EngineNumber, bool ticked)
+void MainWindow::setTick(int engineNumber, bool ticked)
 {
-    m_checkBoxes[static_cast<std::size_t>(EngineNumber - 1)]->setChecked(ticked);
-    m_state.Engines[EngineNumber].Selected = ticked;
+    m_checkBoxes[static_cast<std::size_t>(engineNumber - 1)]->setChecked(ticked);
+    m_state.engines[engineNumber].selected = ticked;
 }
 
-void TForm1::setModified(bool modified)
+void MainWindow::setModified(bool modified)
 {
-    Save1->setEnabled(modified);
+    m_saveAction->setEnabled(modified);
     // Every change passes here: edits, ticks and picks set the mark; New and
     // Open clear it once they have replaced the profile.
     emit profileChanged();
 }
 
-bool TForm1::isModified() const
+bool MainWindow::isModified() const
 {
-    return Save1->isEnabled();
+    return m_saveAction->isEnabled();
 }
 
 } // namespace orlavo::ui

@@ -1,8 +1,8 @@
 // The Run Report window, the run history and Resubmit Failed, from the Tools menu.
 #include "ui/main_window.h"
 
-#include "core/run_outcome.h"
-#include "core/run_sequencer.h"
+#include "core/run/run_outcome.h"
+#include "core/run/run_sequencer.h"
 #include "ui/run_report.h"
 
 #include <QAction>
@@ -11,51 +11,51 @@
 
 namespace orlavo::ui {
 
-void TForm1::buildReportMenu(QMenu* tools)
+void MainWindow::buildReportMenu(QMenu* tools)
 {
-    RunReport1 = tools->addAction(QStringLiteral("Run &Report"));
-    RunReport1->setObjectName(QStringLiteral("RunReport1"));
-    connect(RunReport1, &QAction::triggered, this, [this] { RunReport1Click(); });
-    ResubmitFailed1 = tools->addAction(QStringLiteral("Resubmit &Failed"));
-    ResubmitFailed1->setObjectName(QStringLiteral("ResubmitFailed1"));
-    ResubmitFailed1->setEnabled(false);
-    connect(ResubmitFailed1, &QAction::triggered, this, [this] { ResubmitFailed1Click(); });
+    m_runReportAction = tools->addAction(QStringLiteral("Run &Report"));
+    m_runReportAction->setObjectName(QStringLiteral("RunReport1"));
+    connect(m_runReportAction, &QAction::triggered, this, [this] { showRunReport(); });
+    m_resubmitAction = tools->addAction(QStringLiteral("Resubmit &Failed"));
+    m_resubmitAction->setObjectName(QStringLiteral("ResubmitFailed1"));
+    m_resubmitAction->setEnabled(false);
+    connect(m_resubmitAction, &QAction::triggered, this, [this] { resubmitFailed(); });
 }
 
-void TForm1::initReport()
+void MainWindow::initReport()
 {
     m_report = new RunReport(this, m_deps.dialogs, m_deps.historyFile, m_checkBoxes);
-    connect(m_report, &RunReport::resubmitFailedRequested, this, [this] { ResubmitFailed1Click(); });
+    connect(m_report, &RunReport::resubmitFailedRequested, this, [this] { resubmitFailed(); });
 }
 
 // After every change of the run: the history, the report, Resubmit Failed.
-void TForm1::showReport()
+void MainWindow::showReport()
 {
     if (!m_report)
         return;
     orlavo::RunSequencer& run = runSequencer();
-    m_report->update(run, m_state.ProjectFileName);
-    ResubmitFailed1->setEnabled(!run.running() && !orlavo::failedEngines(run.outcomes()).empty());
+    m_report->update(run, m_state.projectFileName);
+    m_resubmitAction->setEnabled(!run.running() && !orlavo::failedEngines(run.outcomes()).empty());
 }
 
-void TForm1::RunReport1Click()
+void MainWindow::showRunReport()
 {
     m_report->showWindow(runSequencer());
 }
 
 // Runs again, with the profile as it is now, the engines of the last run that
 // did not answer; the ticks stay as the user left them.
-void TForm1::ResubmitFailed1Click()
+void MainWindow::resubmitFailed()
 {
     orlavo::RunSequencer& run = runSequencer();
     const std::vector<int> failed = orlavo::failedEngines(run.outcomes());
     if (run.running() || failed.empty())
         return;
     const orlavo::Profile profile = currentProfile();
-    m_state.FullName = orlavo::makeFullName(profile);
-    orlavo::ReadEngine(m_state.Engines, profile, m_state.FullName, m_deps.hosts);
-    run.submit(orlavo::selectOnly(m_state.Engines, failed));
-    PageControl1->setCurrentWidget(TabSheet4);
+    m_state.fullName = orlavo::makeFullName(profile);
+    orlavo::refreshRequests(m_state.engines, profile, m_state.fullName, m_deps.hosts);
+    run.submit(orlavo::selectOnly(m_state.engines, failed));
+    m_pages->setCurrentWidget(m_submitPage);
     showRun();
 }
 

@@ -1,7 +1,7 @@
 // The run on the Submit Now! page: the window side of the run sequencer.
 #include "ui/main_window.h"
 
-#include "core/run_sequencer.h"
+#include "core/run/run_sequencer.h"
 #include "ui/lazy_browser_pane.h"
 
 #include <QLabel>
@@ -12,28 +12,28 @@
 
 namespace orlavo::ui {
 
-struct TForm1::RunState
+struct MainWindow::RunState
 {
     RunState(QWidget* frame, const BrowserPaneSetup& setup, const orlavo::TickCounter& ticks)
-        : WebBrowser1(frame, setup), sequencer(WebBrowser1, ticks)
+        : pane(frame, setup), sequencer(pane, ticks)
     {
     }
 
-    LazyBrowserPane WebBrowser1;
+    LazyBrowserPane pane;
     orlavo::RunSequencer sequencer;
 };
 
-void TForm1::RunStateDelete::operator()(RunState* run) const noexcept
+void MainWindow::RunStateDelete::operator()(RunState* run) const noexcept
 {
     delete run;
 }
 
-orlavo::RunSequencer& TForm1::runSequencer()
+orlavo::RunSequencer& MainWindow::runSequencer()
 {
     return m_run->sequencer;
 }
 
-TForm1::~TForm1()
+MainWindow::~MainWindow()
 {
     // The pane belongs to its frame and goes only later, with the window's
     // children; its reports come through the run state, which goes now, so
@@ -41,12 +41,12 @@ TForm1::~TForm1()
     m_run.reset();
 }
 
-void TForm1::initRun()
+void MainWindow::initRun()
 {
-    m_run.reset(new RunState(WebBrowser1Area, m_deps.browserPane, m_deps.ticks));
-    connect(&m_run->WebBrowser1, &LazyBrowserPane::progressChange, this,
-            [this](int Progress, int ProgressMax) { WebBrowser1ProgressChange(Progress, ProgressMax); });
-    connect(&m_run->WebBrowser1, &LazyBrowserPane::loadEnded, this,
+    m_run.reset(new RunState(m_paneArea, m_deps.browserPane, m_deps.ticks));
+    connect(&m_run->pane, &LazyBrowserPane::progressChange, this,
+            [this](int loaded, int total) { onPaneProgress(loaded, total); });
+    connect(&m_run->pane, &LazyBrowserPane::loadEnded, this,
             [this](const orlavo::LoadEnding& ending) {
                 m_run->sequencer.loadEnded(ending);
                 showRun();
@@ -56,59 +56,59 @@ void TForm1::initRun()
 
 // The pane must be there before a run starts: when it cannot start, the
 // error box says why and the run does not begin.
-bool TForm1::browserPaneReady()
+bool MainWindow::browserPaneReady()
 {
     QString problem;
-    if (m_run->WebBrowser1.ensurePane(problem))
+    if (m_run->pane.ensurePane(problem))
         return true;
     m_deps.dialogs.showError(this, problem);
     return false;
 }
 
 // Copies what the sequencer says to the page's controls.
-void TForm1::showRun()
+void MainWindow::showRun()
 {
     const orlavo::RunDisplay& shown = m_run->sequencer.display();
-    Label18->setText(QString::fromStdString(shown.Label18));
-    SpeedButton1->setEnabled(shown.submitEnabled);
-    SpeedButton5->setEnabled(shown.stopEnabled);
-    SpeedButton2->setEnabled(shown.nextEnabled);
-    Label37->setText(QString::fromStdString(shown.Label37));
-    Label36->setText(QString::fromStdString(shown.Label36));
-    Label33->setText(QString::fromStdString(shown.Label33));
-    ProgressBar1->setValue(shown.ProgressBar1);
-    Label44->setText(QString::fromStdString(shown.Label44));
-    for (QLabel* label : {Label18, Label37, Label36, Label33, Label44})
+    m_engineLabel->setText(QString::fromStdString(shown.engine));
+    m_submitButton->setEnabled(shown.submitEnabled);
+    m_stopButton->setEnabled(shown.stopEnabled);
+    m_nextButton->setEnabled(shown.nextEnabled);
+    m_hoursLabel->setText(QString::fromStdString(shown.hours));
+    m_minutesLabel->setText(QString::fromStdString(shown.minutes));
+    m_secondsLabel->setText(QString::fromStdString(shown.seconds));
+    m_progressBar->setValue(shown.progress);
+    m_progressLabel->setText(QString::fromStdString(shown.progressText));
+    for (QLabel* label : {m_engineLabel, m_hoursLabel, m_minutesLabel, m_secondsLabel, m_progressLabel})
         label->adjustSize();
     showReport();
 }
 
-void TForm1::SpeedButton1Click()
+void MainWindow::submit()
 {
     const orlavo::Profile profile = currentProfile();
-    m_state.FullName = orlavo::makeFullName(profile);
-    orlavo::ReadEngine(m_state.Engines, profile, m_state.FullName, m_deps.hosts);
+    m_state.fullName = orlavo::makeFullName(profile);
+    orlavo::refreshRequests(m_state.engines, profile, m_state.fullName, m_deps.hosts);
     const bool anyTicked = std::ranges::any_of(
-        m_state.Engines, [](const orlavo::SearchEngine& engine) { return engine.Selected; });
+        m_state.engines, [](const orlavo::SearchEngine& engine) { return engine.selected; });
     if (anyTicked && !m_run->sequencer.running() && !browserPaneReady())
         return;
-    m_run->sequencer.submit(m_state.Engines);
+    m_run->sequencer.submit(m_state.engines);
     showRun();
 }
 
-void TForm1::SpeedButton2Click()
+void MainWindow::nextEngine()
 {
     m_run->sequencer.next();
     showRun();
 }
 
-void TForm1::SpeedButton5Click()
+void MainWindow::stopRun()
 {
     m_run->sequencer.stop();
     showRun();
 }
 
-void TForm1::Timer1Timer()
+void MainWindow::onRunTick()
 {
     if (!m_run)
         return;
@@ -116,17 +116,17 @@ void TForm1::Timer1Timer()
     showRun();
 }
 
-void TForm1::WebBrowser1ProgressChange(int Progress, int ProgressMax)
+void MainWindow::onPaneProgress(int loaded, int total)
 {
-    m_run->sequencer.progress(Progress, ProgressMax);
+    m_run->sequencer.progress(loaded, total);
     showRun();
 }
 
-void TForm1::Submit_Now(int EngineNumber)
+void MainWindow::loadEngine(int engineNumber)
 {
     if (!browserPaneReady())
         return;
-    m_run->sequencer.Submit_Now(EngineNumber);
+    m_run->sequencer.loadEngine(engineNumber);
     showRun();
 }
 

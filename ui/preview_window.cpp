@@ -1,6 +1,6 @@
 #include "ui/preview_window.h"
 
-#include "core/request_fields.h"
+#include "core/catalogue/request_fields.h"
 #include "ui/control_factory.h"
 #include "ui/window_placement.h"
 
@@ -155,7 +155,7 @@ void PreviewWindow::refresh()
                        + emptyMark(input.profile, field.field);
         QStringList names;
         for (int n : field.engines)
-            names << toQString(input.requests[n].EngineName);
+            names << toQString(input.requests[n].name);
         receivers << toQString(orlavo::fieldLabel(field.field)) + QStringLiteral(": ")
                          + (names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", ")));
     }
@@ -167,11 +167,11 @@ void PreviewWindow::refresh()
         if (!input.ticked[n])
             continue;
         const QStringList details = personalDetails(input.profile, n);
-        blocks << toQString(input.requests[n].EngineName) + QStringLiteral(" (")
+        blocks << toQString(input.requests[n].name) + QStringLiteral(" (")
                       + toQString(input.hosts[n]) + QStringLiteral(")\n")
                       + QStringLiteral("Personal details: ")
                       + (details.isEmpty() ? QStringLiteral("none") : details.join(QStringLiteral(", ")))
-                      + QLatin1Char('\n') + toQString(input.requests[n].SubmitUrl);
+                      + QLatin1Char('\n') + toQString(input.requests[n].submitUrl);
     }
     const QString text = blocks.join(QStringLiteral("\n\n"));
     // Rewriting the same text would drop the user's selection and place.

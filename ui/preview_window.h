@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/engines.h"
-#include "core/profile.h"
+#include "core/catalogue/engines.h"
+#include "core/project/profile.h"
 
 #include <QString>
 #include <QStringList>

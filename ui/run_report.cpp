@@ -1,7 +1,7 @@
 #include "ui/run_report.h"
 
-#include "core/file_error.h"
-#include "core/run_sequencer.h"
+#include "core/files/file_error.h"
+#include "core/run/run_sequencer.h"
 #include "ui/file_path.h"
 #include "ui/run_report_window.h"
 #include "ui/window_placement.h"
@@ -51,8 +51,8 @@ void RunReport::record(const orlavo::EngineOutcome& ended, const std::string& pr
                      .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                      .toStdString();
     entry.projectFile = projectFile;
-    entry.EngineNumber = ended.EngineNumber;
-    entry.EngineName = ended.EngineName;
+    entry.engineNumber = ended.engineNumber;
+    entry.name = ended.name;
     entry.outcome = ended.outcome;
     entry.httpStatus = ended.httpStatus;
     entry.durationMs = ended.durationMs;
@@ -60,8 +60,8 @@ void RunReport::record(const orlavo::EngineOutcome& ended, const std::string& pr
 
     // The tool tips show it whether or not the file takes it.
     if (m_last) {
-        (*m_last)[entry.EngineNumber] = entry;
-        setToolTip(entry.EngineNumber);
+        (*m_last)[entry.engineNumber] = entry;
+        setToolTip(entry.engineNumber);
     }
     try {
         QDir().mkpath(QFileInfo(m_historyFile).absolutePath());
@@ -121,10 +121,10 @@ void RunReport::loadLastOutcomes()
         setToolTip(n);
 }
 
-void RunReport::setToolTip(int EngineNumber)
+void RunReport::setToolTip(int engineNumber)
 {
-    const auto& entry = (*m_last)[EngineNumber];
-    m_checkBoxes[static_cast<std::size_t>(EngineNumber - 1)]->setToolTip(
+    const auto& entry = (*m_last)[engineNumber];
+    m_checkBoxes[static_cast<std::size_t>(engineNumber - 1)]->setToolTip(
         entry ? QString::fromStdString(orlavo::lastRunText(*entry)) : QString());
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/numbered_table.h"
-#include "core/run_history.h"
+#include "core/catalogue/numbered_table.h"
+#include "core/run/run_history.h"
 
 #include <QObject>
 #include <QString>
@@ -50,7 +50,7 @@ protected:
 private:
     void record(const orlavo::EngineOutcome& ended, const std::string& projectFile);
     void loadLastOutcomes();
-    void setToolTip(int EngineNumber);
+    void setToolTip(int engineNumber);
     void refreshWindow(const orlavo::RunSequencer& run);
 
     QWidget* m_mainWindow;

@@ -1,7 +1,7 @@
 #include "ui/run_report_window.h"
 
-#include "core/file_io.h"
-#include "core/report_export.h"
+#include "core/files/file_io.h"
+#include "core/run/report_export.h"
 #include "ui/dialogs.h"
 #include "ui/file_path.h"
 
@@ -113,8 +113,8 @@ void RunReportWindow::showRun(const std::vector<orlavo::EngineOutcome>& run, boo
         const orlavo::EngineOutcome& engine = run[static_cast<std::size_t>(row)];
         const bool failed = engine.finished() && !engine.answered();
         const QString cells[ColumnCount] = {
-            QString::number(engine.EngineNumber),
-            text(engine.EngineName),
+            QString::number(engine.engineNumber),
+            text(engine.name),
             text(engine.describe()),
             engine.httpStatus != 0 ? QString::number(engine.httpStatus) : QString(),
             timeText(engine),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/run_outcome.h"
+#include "core/run/run_outcome.h"
 
 #include <QWidget>
 

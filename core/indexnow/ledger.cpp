@@ -1,6 +1,6 @@
 #include "core/indexnow/ledger.h"
 
-#include "core/file_error.h"
+#include "core/files/file_error.h"
 
 #include <charconv>
 #include <fstream>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/browser_pane.h"
-#include "core/tick_counter.h"
+#include "core/run/browser_pane.h"
+#include "core/run/tick_counter.h"
 
 #include <cstdint>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/profile.h"
+#include "core/project/profile.h"
 
 namespace orlavo::fixtures {
 

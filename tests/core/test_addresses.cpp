@@ -1,4 +1,4 @@
-#include "core/addresses.h"
+#include "core/catalogue/addresses.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/countries.h"
+#include "core/catalogue/countries.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "core/text_encoding.h"
-#include "core/url_encoding.h"
+#include "core/project/text_encoding.h"
+#include "core/catalogue/url_encoding.h"
 
 #include <gtest/gtest.h>
 

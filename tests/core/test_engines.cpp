@@ -1,5 +1,5 @@
-#include "core/engines.h"
-#include "core/url_encoding.h"
+#include "core/catalogue/engines.h"
+#include "core/catalogue/url_encoding.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ struct Expected
 };
 
 // Each engine's name and the path and query after its host for fullProfile()
-// with FullName "fn ln".
+// with fullName "fn ln".
 const Expected FullProfileRequests[] = {
     {1, "Altavista", "/cgi-bin/newurl?ad=1&q=u"},
     {2, "Lycos", "/cgi-bin/spider_now.pl?query=u&email=e"},
@@ -134,19 +134,19 @@ TEST(Requests, FullProfileFillsEveryTemplate)
     ASSERT_EQ(std::size(FullProfileRequests), 32u);
     for (const auto& row : FullProfileRequests) {
         SCOPED_TRACE("engine " + std::to_string(row.engine));
-        EXPECT_EQ(requests[row.engine].SubmitUrl,
+        EXPECT_EQ(requests[row.engine].submitUrl,
                   "http://h" + std::to_string(row.engine) + row.pathAndQuery);
-        EXPECT_EQ(requests[row.engine].EngineName, row.name);
+        EXPECT_EQ(requests[row.engine].name, row.name);
     }
 }
 
 TEST(Requests, EmptyProfileLeavesFixedPiecesOnly)
 {
     const auto requests = buildRequests(Profile{}, "", numberedHosts());
-    EXPECT_EQ(requests[31].SubmitUrl, "http://h31/page.php?page=postsite&url=");
-    EXPECT_EQ(requests[30].SubmitUrl,
+    EXPECT_EQ(requests[31].submitUrl, "http://h31/page.php?page=postsite&url=");
+    EXPECT_EQ(requests[30].submitUrl,
               "http://h30/cgi-bin/addurl.go?url=&email=&chk0=&Dem102=202&submit=Add This URL");
-    EXPECT_EQ(requests[13].SubmitUrl,
+    EXPECT_EQ(requests[13].submitUrl,
               "http://h13/fcgi-bin/DirectHitWeb.fcg?fmt=disp&template=addurl&src=DH_ADDURL"
               "&URL=&email=&keys=&submit=Submit!");
 }
@@ -174,7 +174,7 @@ TEST(Requests, InsertedValuesArePercentEncoded)
         Profile p;
         p.Title = c.title;
         const auto requests = buildRequests(p, "", numberedHosts());
-        EXPECT_EQ(requests[16].SubmitUrl, std::string("http://h16/cgi-bin/submit.cgi?url=&title=")
+        EXPECT_EQ(requests[16].submitUrl, std::string("http://h16/cgi-bin/submit.cgi?url=&title=")
                                               + c.encoded + "&description=&keywords=&email=");
         EXPECT_EQ(percentEncode(c.title), c.encoded);
     }
@@ -209,7 +209,7 @@ TEST(Requests, EachValueReachesExactlyItsEngines)
         const auto requests = buildRequests(p, makeFullName(p), numberedHosts());
         std::set<int> carrying;
         for (int n = 1; n <= EngineCount; ++n) {
-            if (requests[n].SubmitUrl.find(row.found) != std::string::npos)
+            if (requests[n].submitUrl.find(row.found) != std::string::npos)
                 carrying.insert(n);
         }
         EXPECT_EQ(carrying, row.engines);
@@ -228,14 +228,14 @@ TEST(Requests, DefaultHostsShareOneHostForExciteAndMagellan)
     EXPECT_EQ(distinct.size(), 31u);
 
     const auto requests = buildRequests(Profile{}, "", hosts);
-    const auto& hotbot = requests[5].SubmitUrl;
+    const auto& hotbot = requests[5].submitUrl;
     EXPECT_EQ(hotbot.rfind("http://" + hosts[5] + "/addurl.asp?MM=1&success_page=http://" + hosts[5]
                                + "/addurl.asp&",
                            0),
               0u);
 }
 
-TEST(Engines, NamesCarryNoTrailingBlank)
+TEST(engines, NamesCarryNoTrailingBlank)
 {
     for (int n = 1; n <= EngineCount; ++n) {
         const auto name = engineName(n);
@@ -246,25 +246,25 @@ TEST(Engines, NamesCarryNoTrailingBlank)
     EXPECT_THROW(engineName(33), std::out_of_range);
 }
 
-TEST(Engines, ReadEngineKeepsSelected)
+TEST(engines, ReadEngineKeepsSelected)
 {
     EngineTable engines;
-    engines[3].Selected = true;
-    engines[32].Selected = true;
-    ReadEngine(engines, fullProfile(), "fn ln", numberedHosts());
+    engines[3].selected = true;
+    engines[32].selected = true;
+    refreshRequests(engines, fullProfile(), "fn ln", numberedHosts());
     for (int n = 1; n <= EngineCount; ++n) {
-        EXPECT_EQ(engines[n].Selected, n == 3 || n == 32) << n;
-        EXPECT_EQ(engines[n].EngineName, engineName(n));
+        EXPECT_EQ(engines[n].selected, n == 3 || n == 32) << n;
+        EXPECT_EQ(engines[n].name, engineName(n));
     }
-    EXPECT_EQ(engines[7].SubmitUrl, "http://h7//cgi-bin/addurl.cgi?Email=e&URL=u");
+    EXPECT_EQ(engines[7].submitUrl, "http://h7//cgi-bin/addurl.cgi?Email=e&URL=u");
 
     // A rebuild replaces the requests and still leaves the flags alone.
-    ReadEngine(engines, Profile{}, "", numberedHosts());
-    EXPECT_EQ(engines[7].SubmitUrl, "http://h7//cgi-bin/addurl.cgi?Email=&URL=");
-    EXPECT_TRUE(engines[3].Selected);
+    refreshRequests(engines, Profile{}, "", numberedHosts());
+    EXPECT_EQ(engines[7].submitUrl, "http://h7//cgi-bin/addurl.cgi?Email=&URL=");
+    EXPECT_TRUE(engines[3].selected);
 }
 
-TEST(Engines, TableHasNoEntryZero)
+TEST(engines, TableHasNoEntryZero)
 {
     EngineTable engines;
     EXPECT_THROW(engines[0], std::out_of_range);

@@ -1,5 +1,5 @@
-#include "core/file_io.h"
-#include "core/ini_file.h"
+#include "core/files/file_io.h"
+#include "core/project/ini_file.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // through tests/run_unprivileged.sh, which drops to one when run as root.
 // Handing a file to another user takes root, so the *AsRoot cases are
 // skipped for anyone else.
-#include "core/file_io.h"
-#include "core/ini_file.h"
-#include "core/project_file.h"
+#include "core/files/file_io.h"
+#include "core/project/ini_file.h"
+#include "core/project/project_file.h"
 #include "sample_profile.h"
 #include "temp_folder.h"
 
@@ -13,6 +13,9 @@
 
 #include <functional>
 
+#include <ctime>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -122,6 +125,25 @@ TEST(IniFileAsRoot, ReplacingAnotherUsersFileKeepsItsOwner)
     ASSERT_EQ(::stat((dir / "f.orl").c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, Other);
     EXPECT_EQ(info.st_gid, Other);
+    EXPECT_EQ(readBytes(dir / "f.orl"), "[S]\r\nK=root's\r\n");
+}
+
+TEST(IniFileAsRoot, AnotherUsersStaleTemporaryFileIsLeftAlone)
+{
+    SKIP_UNLESS_ROOT();
+    // Named like ours and old enough to be a leftover, but another user's:
+    // it may be that user's save in progress, or all that is left of it.
+    TempFolder dir;
+    const fs::path theirs = dir / ".orlavo-save-77.tmp";
+    writeBytes(theirs, "their profile");
+    ASSERT_EQ(::chown(theirs.c_str(), Other, Other), 0);
+    const timespec old[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, theirs.c_str(), old, 0), 0);
+
+    writeValue(dir / "f.orl", "root's");
+
+    ASSERT_TRUE(fs::exists(theirs));
+    EXPECT_EQ(readBytes(theirs), "their profile");
     EXPECT_EQ(readBytes(dir / "f.orl"), "[S]\r\nK=root's\r\n");
 }
 

@@ -1,4 +1,4 @@
-#include "core/file_error.h"
+#include "core/files/file_error.h"
 #include "core/indexnow/key_file_check.h"
 #include "core/indexnow/ledger.h"
 

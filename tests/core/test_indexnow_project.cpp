@@ -1,4 +1,4 @@
-#include "core/project_file.h"
+#include "core/project/project_file.h"
 #include "sample_file.h"
 #include "sample_profile.h"
 #include "temp_folder.h"

@@ -1,4 +1,4 @@
-#include "core/pickers.h"
+#include "core/catalogue/pickers.h"
 
 #include <gtest/gtest.h>
 

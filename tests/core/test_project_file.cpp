@@ -1,4 +1,4 @@
-#include "core/project_file.h"
+#include "core/project/project_file.h"
 #include "sample_file.h"
 #include "sample_profile.h"
 #include "temp_folder.h"
@@ -23,7 +23,7 @@ EngineTable allSelected()
 {
     EngineTable engines;
     for (SearchEngine& e : engines)
-        e.Selected = true;
+        e.selected = true;
     return engines;
 }
 
@@ -45,7 +45,7 @@ TEST(ProjectFile, SampleFileReadsIntoTheSampleProfile)
     ReadData(SampleFile, profile, engines);
     EXPECT_EQ(profile, sampleProfile());
     for (int n = 1; n <= EngineCount; ++n)
-        EXPECT_EQ(engines[n].Selected, profile.ticks[n]) << "engine " << n;
+        EXPECT_EQ(engines[n].selected, profile.ticks[n]) << "engine " << n;
 }
 
 TEST(ProjectFile, WritingOntoAForeignFileKeepsItsLinesAndOurKeysTheirPlaces)
@@ -83,7 +83,7 @@ TEST(ProjectFile, ReadCases)
     const auto expectTick7 = [](bool ticked) {
         return [ticked](const Profile& p, const EngineTable& e) {
             EXPECT_EQ(p.ticks[7], ticked);
-            EXPECT_EQ(e[7].Selected, ticked);
+            EXPECT_EQ(e[7].selected, ticked);
         };
     };
     const std::string longText(3000, 'd');
@@ -167,7 +167,7 @@ TEST(ProjectFile, MissingFileOrFileWithoutIniTextReadsAsEmptyProfile)
         ReadData(file, profile, engines);
         EXPECT_EQ(profile, Profile{});
         for (const SearchEngine& e : engines)
-            EXPECT_FALSE(e.Selected);
+            EXPECT_FALSE(e.selected);
     }
 }
 

@@ -1,6 +1,6 @@
 // Project files from elsewhere: other line ends, UTF-16, hand-made spacing.
-#include "core/project_file.h"
-#include "core/text_encoding.h"
+#include "core/project/project_file.h"
+#include "core/project/text_encoding.h"
 #include "sample_file.h"
 #include "sample_profile.h"
 #include "temp_folder.h"
@@ -64,7 +64,7 @@ void expectReadsAs(const fs::path& file, const Profile& expected)
     ReadData(file, profile, engines);
     EXPECT_EQ(profile, expected);
     for (int n = 1; n <= EngineCount; ++n)
-        EXPECT_EQ(engines[n].Selected, expected.ticks[n]) << "engine " << n;
+        EXPECT_EQ(engines[n].selected, expected.ticks[n]) << "engine " << n;
 }
 
 } // namespace

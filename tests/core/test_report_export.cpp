@@ -1,6 +1,6 @@
 // The run report saved as CSV and as a web page: every text of a hostile
 // page's title or address arrives whole and harmless.
-#include "core/report_export.h"
+#include "core/run/report_export.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@ namespace {
 std::vector<EngineOutcome> hostileRun()
 {
     EngineOutcome a;
-    a.EngineNumber = 3;
-    a.EngineName = "Excite";
+    a.engineNumber = 3;
+    a.name = "Excite";
     a.request = "http://e3.test/add?url=a%2Cb&x=1";
     a.outcome = Outcome::Answered;
     a.httpStatus = 200;
@@ -21,8 +21,8 @@ std::vector<EngineOutcome> hostileRun()
     a.durationMs = 1449;
 
     EngineOutcome b;
-    b.EngineNumber = 29;
-    b.EngineName = "MSN Search";
+    b.engineNumber = 29;
+    b.name = "MSN Search";
     b.request = "http://e29.test/add";
     b.outcome = Outcome::ConnectionFailed;
     b.reason = "connection refused";
@@ -31,8 +31,8 @@ std::vector<EngineOutcome> hostileRun()
     b.durationMs = 60000;
 
     EngineOutcome c;
-    c.EngineNumber = 30;
-    c.EngineName = "whatUseek";
+    c.engineNumber = 30;
+    c.name = "whatUseek";
     c.outcome = Outcome::Waiting;
     return {a, b, c};
 }

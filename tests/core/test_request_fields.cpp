@@ -1,5 +1,5 @@
-#include "core/engines.h"
-#include "core/request_fields.h"
+#include "core/catalogue/engines.h"
+#include "core/catalogue/request_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ std::vector<int> numbers(std::initializer_list<int> list)
 
 } // namespace
 
-// Engines with different templates against fields read off their templates by hand.
+// engines with different templates against fields read off their templates by hand.
 TEST(RequestFields, FieldsOfEngines)
 {
     struct Case
@@ -86,7 +86,7 @@ TEST(RequestFields, AgreeWithTheBuiltRequests)
         const std::vector<RequestField> listed = requestFields(n);
         for (RequestField field : allRequestFields()) {
             SCOPED_TRACE("engine " + std::to_string(n) + ", " + std::string(fieldLabel(field)));
-            const bool sent = requests[n].SubmitUrl.find(mark(field)) != std::string::npos;
+            const bool sent = requests[n].submitUrl.find(mark(field)) != std::string::npos;
             EXPECT_EQ(sent, std::ranges::find(listed, field) != listed.end());
         }
     }

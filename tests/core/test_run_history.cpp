@@ -1,8 +1,8 @@
 // The run history: one line per engine as it ends, read back for the last
 // outcome of each engine; lines cut short by a crash are skipped, never
 // spreading to their neighbours.
-#include "core/file_error.h"
-#include "core/run_history.h"
+#include "core/files/file_error.h"
+#include "core/run/run_history.h"
 #include "tests/core/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +26,8 @@ HistoryEntry entry(int engine, Outcome outcome, int status = 0, std::string addr
     HistoryEntry e;
     e.time = "2026-12-16 10:42:0" + std::to_string(engine % 10);
     e.projectFile = "/home/ann/site.orl";
-    e.EngineNumber = engine;
-    e.EngineName = "Engine " + std::to_string(engine);
+    e.engineNumber = engine;
+    e.name = "Engine " + std::to_string(engine);
     e.outcome = outcome;
     e.httpStatus = status;
     e.durationMs = 1234;
@@ -54,7 +54,7 @@ ByEngine<std::optional<HistoryEntry>> lastByForwardScan(const std::string& bytes
         if (nl == std::string::npos)
             break; // a last line without its line break was cut short
         if (auto e = parseHistoryLine(std::string_view(bytes).substr(start, nl - start)))
-            last[e->EngineNumber] = *e;
+            last[e->engineNumber] = *e;
         start = nl + 1;
     }
     return last;
@@ -69,7 +69,7 @@ TEST(RunHistory, TextsOfAnyKindComeBackFromTheirOwnLine)
     HistoryEntry odd = entry(21, Outcome::ConnectionFailed, 0,
                              "http://x.test/a,b?\"q\"=<script>alert(1)</script>\r\nnext");
     odd.projectFile = "/home/ann/Caf\xc3\xa9, \"new\"\nline\\r.orl";
-    odd.EngineName = "alldeal.test ";
+    odd.name = "alldeal.test ";
     const std::vector<HistoryEntry> written = {
         entry(1, Outcome::Answered, 200, "http://e1.test/thanks"), odd,
         entry(32, Outcome::NotReached), entry(5, Outcome::HttpError, 404)};

@@ -1,7 +1,7 @@
 // What a run records of each engine: every way an engine can end, timed
 // through the tick counter, without changing anything the run shows.
-#include "core/run_outcome.h"
-#include "core/run_sequencer.h"
+#include "core/run/run_outcome.h"
+#include "core/run/run_sequencer.h"
 #include "fake_run.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ EngineTable tableWith(std::initializer_list<int> ticked)
     for (int n = 1; n <= EngineCount; ++n)
         table[n] = {"Engine " + std::to_string(n), "http://e" + std::to_string(n) + ".test/add", false};
     for (int n : ticked)
-        table[n].Selected = true;
+        table[n].selected = true;
     return table;
 }
 
@@ -51,7 +51,7 @@ protected:
     const EngineOutcome& outcomeOf(int engine) const
     {
         for (const EngineOutcome& entry : run.outcomes()) {
-            if (entry.EngineNumber == engine)
+            if (entry.engineNumber == engine)
                 return entry;
         }
         throw std::logic_error("engine not in the run");
@@ -153,8 +153,8 @@ TEST(RunOutcomeTable, EveryEndingOfAnEngine)
         }
 
         const EngineOutcome& e3 = run.outcomes()[0];
-        EXPECT_EQ(e3.EngineNumber, 3);
-        EXPECT_EQ(e3.EngineName, "Engine 3");
+        EXPECT_EQ(e3.engineNumber, 3);
+        EXPECT_EQ(e3.name, "Engine 3");
         EXPECT_EQ(e3.request, "http://e3.test/add");
         EXPECT_EQ(e3.outcome, c.outcome);
         EXPECT_EQ(e3.httpStatus, c.status);
@@ -168,13 +168,13 @@ TEST(RunOutcomeTable, EveryEndingOfAnEngine)
         if (c.then == Then::Stop) {
             EXPECT_EQ(e7.outcome, Outcome::NotReached);
             ASSERT_EQ(ended.size(), 2u);
-            EXPECT_EQ(ended[1].EngineNumber, 7);
+            EXPECT_EQ(ended[1].engineNumber, 7);
         } else {
             EXPECT_EQ(e7.outcome, Outcome::Loading);
             EXPECT_EQ(e7.startMs, std::optional<std::uint64_t>(clock.ms));
             ASSERT_EQ(ended.size(), 1u);
         }
-        EXPECT_EQ(ended[0].EngineNumber, 3);
+        EXPECT_EQ(ended[0].engineNumber, 3);
         EXPECT_EQ(ended[0].outcome, c.outcome);
         EXPECT_TRUE(run.takeEnded().empty());
     }
@@ -230,10 +230,10 @@ TEST_F(RunOutcomes, AReportThatNeverComesIsSettledByTheNextRun)
     run.submit(tableWith({6}));
     const std::vector<EngineOutcome> ended = run.takeEnded();
     ASSERT_EQ(ended.size(), 1u);
-    EXPECT_EQ(ended[0].EngineNumber, 5);
+    EXPECT_EQ(ended[0].engineNumber, 5);
     EXPECT_EQ(ended[0].outcome, Outcome::ConnectionFailed);
     ASSERT_EQ(run.outcomes().size(), 1u);
-    EXPECT_EQ(run.outcomes()[0].EngineNumber, 6);
+    EXPECT_EQ(run.outcomes()[0].engineNumber, 6);
 }
 
 // Recording outcomes leaves the pane's calls and the page exactly as a run
@@ -295,13 +295,13 @@ TEST_F(RunOutcomes, ResubmitRunsOnlyTheFailedEngines)
 
     EngineTable table = tableWith({1, 2, 3, 4, 5});
     const EngineTable only = selectOnly(table, failedEngines(run.outcomes()));
-    EXPECT_TRUE(table[1].Selected); // the user's ticks are a different table
+    EXPECT_TRUE(table[1].selected); // the user's ticks are a different table
     pane.calls.clear();
     run.submit(only);
     ASSERT_EQ(run.outcomes().size(), 3u);
-    EXPECT_EQ(run.outcomes()[0].EngineNumber, 2);
-    EXPECT_EQ(run.outcomes()[1].EngineNumber, 4);
-    EXPECT_EQ(run.outcomes()[2].EngineNumber, 5);
+    EXPECT_EQ(run.outcomes()[0].engineNumber, 2);
+    EXPECT_EQ(run.outcomes()[1].engineNumber, 4);
+    EXPECT_EQ(run.outcomes()[2].engineNumber, 5);
     EXPECT_EQ(pane.calls, (std::vector<std::string>{"navigate http://e2.test/add"}));
 }
 

@@ -1,4 +1,4 @@
-#include "core/run_sequencer.h"
+#include "core/run/run_sequencer.h"
 #include "fake_run.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ EngineTable tableWith(std::initializer_list<int> ticked)
     for (int n = 1; n <= EngineCount; ++n)
         table[n] = {nameOf(n), urlOf(n), false};
     for (int n : ticked)
-        table[n].Selected = true;
+        table[n].selected = true;
     return table;
 }
 
@@ -37,7 +37,7 @@ struct Clock
 class RunSequencerTest : public ::testing::Test
 {
 protected:
-    // Ticks once a second, as Timer1 does.
+    // Ticks once a second, as m_runTimer does.
     void tickAt(std::uint64_t ms)
     {
         clock.ms = ms;
@@ -47,7 +47,7 @@ protected:
     {
         const RunDisplay& d = run.display();
         EXPECT_FALSE(run.running());
-        EXPECT_EQ(d.Label18, "none");
+        EXPECT_EQ(d.engine, "none");
         EXPECT_TRUE(d.submitEnabled);
         EXPECT_FALSE(d.stopEnabled);
         EXPECT_FALSE(d.nextEnabled);
@@ -56,16 +56,16 @@ protected:
     {
         const RunDisplay& d = run.display();
         EXPECT_TRUE(run.running());
-        EXPECT_EQ(d.Label18, nameOf(engine));
+        EXPECT_EQ(d.engine, nameOf(engine));
         EXPECT_FALSE(d.submitEnabled);
         EXPECT_TRUE(d.stopEnabled);
         EXPECT_EQ(d.nextEnabled, next);
     }
     void expectClock(const Clock& c) const
     {
-        EXPECT_EQ(run.display().Label37, c.hours);
-        EXPECT_EQ(run.display().Label36, c.minutes);
-        EXPECT_EQ(run.display().Label33, c.seconds);
+        EXPECT_EQ(run.display().hours, c.hours);
+        EXPECT_EQ(run.display().minutes, c.minutes);
+        EXPECT_EQ(run.display().seconds, c.seconds);
     }
 
     FakeBrowser browser;
@@ -77,8 +77,8 @@ TEST_F(RunSequencerTest, StartsIdleWithTheBuiltLabels)
 {
     expectIdle();
     expectClock({"00", ": 00", ": 00 "});
-    EXPECT_EQ(run.display().ProgressBar1, 0);
-    EXPECT_EQ(run.display().Label44, "0 %");
+    EXPECT_EQ(run.display().progress, 0);
+    EXPECT_EQ(run.display().progressText, "0 %");
 
     // Idle ticks count the clock but show nothing and touch no pane.
     for (std::uint64_t t = 0; t <= 120000; t += 1000)
@@ -120,9 +120,9 @@ TEST_F(RunSequencerTest, FreezesRequestsAndTicksAtSubmit)
 {
     EngineTable table = tableWith({1, 2});
     run.submit(table);
-    table[2].SubmitUrl = "http://changed.test/";
-    table[2].Selected = false;
-    table[5].Selected = true;
+    table[2].submitUrl = "http://changed.test/";
+    table[2].selected = false;
+    table[5].selected = true;
 
     browser.isBusy = false;
     tickAt(1000);
@@ -197,7 +197,7 @@ TEST_F(RunSequencerTest, TheNextEnginesLimitStartsWhereTheTriggerSays)
         switch (row.trigger) {
         case Trigger::TimeLimit:
             tickAt(row.leftAt - 1);
-            EXPECT_EQ(sequencer.display().Label18, nameOf(1));
+            EXPECT_EQ(sequencer.display().engine, nameOf(1));
             tickAt(row.leftAt);
             break;
         case Trigger::IdlePane:
@@ -210,13 +210,13 @@ TEST_F(RunSequencerTest, TheNextEnginesLimitStartsWhereTheTriggerSays)
             sequencer.next();
             break;
         }
-        EXPECT_EQ(sequencer.display().Label18, nameOf(2));
+        EXPECT_EQ(sequencer.display().engine, nameOf(2));
         if (row.limitStarts != row.leftAt)
             tickAt(row.limitStarts);
         tickAt(row.limitStarts + 59999);
-        EXPECT_EQ(sequencer.display().Label18, nameOf(2));
+        EXPECT_EQ(sequencer.display().engine, nameOf(2));
         tickAt(row.limitStarts + 60000);
-        EXPECT_EQ(sequencer.display().Label18, nameOf(3));
+        EXPECT_EQ(sequencer.display().engine, nameOf(3));
         EXPECT_EQ(pane.calls, (std::vector<std::string>{navigateTo(1), "stop", navigateTo(2),
                                                         "stop", navigateTo(3)}));
     }
@@ -384,13 +384,13 @@ TEST_F(RunSequencerTest, ProgressFollowsThePaneWithinZeroToHundred)
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.progress) + "/" + std::to_string(row.max));
         run.progress(row.progress, row.max);
-        EXPECT_EQ(run.display().ProgressBar1, row.bar);
-        EXPECT_EQ(run.display().Label44, std::to_string(row.bar) + " %");
+        EXPECT_EQ(run.display().progress, row.bar);
+        EXPECT_EQ(run.display().progressText, std::to_string(row.bar) + " %");
     }
     // Neither Submit nor Stop resets it.
     run.submit(tableWith({1}));
     run.stop();
-    EXPECT_EQ(run.display().Label44, "100 %");
+    EXPECT_EQ(run.display().progressText, "100 %");
 }
 
 // The Qt pane never throws from navigate; if a pane did, the run stays whole

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/engines.h"
+#include "core/catalogue/engines.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "browser/browser_plugin.h"
-#include "core/browser_pane.h"
+#include "core/run/browser_pane.h"
 #include "ui/browser_pane_setup.h"
 
 #include <QWidget>
@@ -28,7 +28,7 @@ inline orlavo::ui::BrowserPanePlugin::Pane createBuiltPane(QWidget* parent)
     return plugin->createPane(parent);
 }
 
-// The browser side of the pane widget WebBrowser1; its class is the plug-in's.
+// The browser side of the pane widget; its class is the plug-in's.
 inline orlavo::BrowserPane* browserOf(QWidget* pane)
 {
     auto* browser = dynamic_cast<orlavo::BrowserPane*>(pane);

@@ -77,11 +77,11 @@ private slots:
         orlavo::test::NoOpener opener;
         orlavo::test::ManualTicks ticks(1000);
         const std::string refused = "127.0.0.1:" + std::to_string(orlavo::test::refusedPort());
-        orlavo::ui::TForm1 form({.dialogs = dialogs,
-                                 .opener = opener,
-                                 .ticks = ticks,
-                                 .hosts = orlavo::test::hostsAt(refused),
-                                 .browserPane = setup});
+        orlavo::ui::MainWindow form({.dialogs = dialogs,
+                                     .opener = opener,
+                                     .ticks = ticks,
+                                     .hosts = orlavo::test::hostsAt(refused),
+                                     .browserPane = setup});
         form.show();
         auto* url = form.findChild<QWidget*>(QStringLiteral("URL"));
         orlavo::ui::setFieldText(url, QStringLiteral("http://www.example.com/"));
@@ -103,14 +103,14 @@ private slots:
         // The profile and its unsaved changes stay; the timer's tick is harmless.
         QCOMPARE(form.currentProfile(), before);
         QVERIFY(save->isEnabled());
-        form.Timer1Timer();
+        form.onRunTick();
 
         // Each Submit asks again, and File commands keep working.
         QTest::mouseClick(submit, Qt::LeftButton);
         QCOMPARE(dialogs.errors.size(), 2);
         const QString path = dir.filePath(QStringLiteral("kept.orl"));
         dialogs.fileAnswers << path;
-        QVERIFY(form.SaveAs1Click());
+        QVERIFY(form.saveProjectAs());
         QVERIFY(QFile::exists(path));
         QVERIFY(!save->isEnabled());
     }
@@ -121,11 +121,11 @@ private slots:
         ScriptedDialogs dialogs;
         orlavo::test::NoOpener opener;
         orlavo::test::ManualTicks ticks(1000);
-        orlavo::ui::TForm1 form({.dialogs = dialogs,
-                                 .opener = opener,
-                                 .ticks = ticks,
-                                 .browserPane = {.programDir = QStringLiteral("/nonexistent")}});
-        form.SpeedButton1Click();
+        orlavo::ui::MainWindow form({.dialogs = dialogs,
+                                     .opener = opener,
+                                     .ticks = ticks,
+                                     .browserPane = {.programDir = QStringLiteral("/nonexistent")}});
+        form.submit();
         QVERIFY(dialogs.errors.isEmpty());
     }
 

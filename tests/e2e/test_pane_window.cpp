@@ -45,7 +45,7 @@ private slots:
         ScriptedDialogs dialogs;
         orlavo::test::NoOpener opener;
         orlavo::test::ManualTicks ticks(1000);
-        orlavo::ui::TForm1 form(
+        orlavo::ui::MainWindow form(
             orlavo::test::builtWindowDeps(dialogs, opener, ticks, orlavo::test::hostsAt(server.host())));
         form.move(0, 0);
         form.show();

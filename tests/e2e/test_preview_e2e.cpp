@@ -18,7 +18,7 @@
 
 using orlavo::test::LoopbackServer;
 using orlavo::ui::PreviewWindow;
-using orlavo::ui::TForm1;
+using orlavo::ui::MainWindow;
 using orlavo::ui::setFieldText;
 
 namespace {
@@ -58,7 +58,7 @@ private slots:
         orlavo::test::ManualTicks ticks;
         orlavo::test::NoDialogs dialogs;
         orlavo::test::NoOpener opener;
-        TForm1 form(
+        MainWindow form(
             orlavo::test::builtWindowDeps(dialogs, opener, ticks, orlavo::test::hostsAt(server.host())));
         form.show();
         child<QTimer>(&form, QStringLiteral("Timer1"))->stop();  // ticks by hand
@@ -101,7 +101,7 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(server.targets().size(), std::size_t(n), LoadTimeout);
             auto* pane = orlavo::test::browserOf(form.findChild<QWidget*>(QStringLiteral("WebBrowser1")));
             QTRY_VERIFY_WITH_TIMEOUT(!pane->busy(), LoadTimeout);
-            form.Timer1Timer();
+            form.onRunTick();
         }
         QCOMPARE(label18->text(), QStringLiteral("none"));
 

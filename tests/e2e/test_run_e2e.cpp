@@ -24,7 +24,7 @@ using orlavo::test::LoopbackServer;
 using orlavo::test::ManualTicks;
 using orlavo::test::NoDialogs;
 using orlavo::test::NoOpener;
-using orlavo::ui::TForm1;
+using orlavo::ui::MainWindow;
 using orlavo::ui::setFieldText;
 
 namespace {
@@ -49,13 +49,13 @@ class TestRunE2E : public QObject
 private:
     // A window whose engines all point at the given host, except those
     // given their own.
-    std::unique_ptr<TForm1> makeWindow(const std::string& host,
+    std::unique_ptr<MainWindow> makeWindow(const std::string& host,
                                        std::vector<std::pair<int, std::string>> own = {})
     {
         orlavo::HostTable hosts = orlavo::test::hostsAt(host);
         for (const auto& [engine, other] : own)
             hosts[engine] = other;
-        auto form = std::make_unique<TForm1>(
+        auto form = std::make_unique<MainWindow>(
             orlavo::test::builtWindowDeps(m_dialogs, m_opener, m_ticks, hosts));
         form->show();
         return form;
@@ -85,7 +85,7 @@ private:
         return child<QLabel>(form, name)->text();
     }
 
-    // Submit, Stop, Next as enabled; Label18.
+    // Submit, Stop, Next as enabled.
     static QString buttons(QWidget* form)
     {
         QString state;
@@ -119,7 +119,7 @@ private:
     NoOpener m_opener;
 
 private slots:
-    // Engines 3, 7 and 29, ticked in another order, reach the server in engine
+    // engines 3, 7 and 29, ticked in another order, reach the server in engine
     // order with their exact requests, paced by the window's own timer.
     void runsTickedEnginesInEngineOrder()
     {
@@ -186,7 +186,7 @@ private slots:
         QCOMPARE(buttons(form.get()), QStringLiteral("010 Altavista"));
         waitIdle(form.get());
         QCOMPARE(buttons(form.get()), QStringLiteral("010 Altavista"));
-        form->Timer1Timer();
+        form->onRunTick();
         QCOMPARE(buttons(form.get()), QStringLiteral("100 none"));
         QCOMPARE(server.targets().size(), 1u);
     }
@@ -205,14 +205,14 @@ private slots:
         click(form.get(), "SpeedButton1");
         QTRY_COMPARE_WITH_TIMEOUT(silent.targets().size(), 1u, LoadTimeout);
 
-        form->Timer1Timer();
+        form->onRunTick();
         QCOMPARE(clock(form.get()), QStringLiteral("00|: 00|: 00"));
         m_ticks.ms += 59999;
-        form->Timer1Timer();
+        form->onRunTick();
         QCOMPARE(buttons(form.get()), QStringLiteral("011 Lycos"));
         QCOMPARE(clock(form.get()), QStringLiteral("00|: 00|: 59"));
         m_ticks.ms += 1;
-        form->Timer1Timer();
+        form->onRunTick();
         QCOMPARE(clock(form.get()), QStringLiteral("00|: 01|: 00"));
         QCOMPARE(buttons(form.get()), QStringLiteral("011 Google"));
         QTRY_COMPARE_WITH_TIMEOUT(server.targets().size(), 1u, LoadTimeout);
@@ -220,7 +220,7 @@ private slots:
 
         waitIdle(form.get());
         m_ticks.ms += 1000;
-        form->Timer1Timer();
+        form->onRunTick();
         QCOMPARE(buttons(form.get()), QStringLiteral("100 none"));
         QCOMPARE(clock(form.get()), QStringLiteral("00|: 01|: 01"));
     }
@@ -240,13 +240,13 @@ private slots:
         click(form.get(), "SpeedButton1");
         QCOMPARE(buttons(form.get()), QStringLiteral("011 HotBot"));
         waitIdle(form.get());
-        form->Timer1Timer();
+        form->onRunTick();
         QCOMPARE(buttons(form.get()), QStringLiteral("011 Magellan"));
         QTRY_COMPARE_WITH_TIMEOUT(server.targets().size(), 1u, LoadTimeout);
         QVERIFY(server.targets().front().starts_with("/cgi/add_url_new.cgi?Service=magellan&"));
         waitIdle(form.get());
         QTRY_COMPARE_WITH_TIMEOUT(pageTitle(form.get()), QStringLiteral("Internal error"), LoadTimeout);
-        form->Timer1Timer();
+        form->onRunTick();
         QCOMPARE(buttons(form.get()), QStringLiteral("011 Jayde Online"));
         QTRY_COMPARE_WITH_TIMEOUT(server.targets().size(), 2u, LoadTimeout);
         QVERIFY(server.targets().back().starts_with("/cgi-bin/addurl.cgi?name="));
@@ -274,7 +274,7 @@ private slots:
         click(form.get(), "SpeedButton5");
         QCOMPARE(buttons(form.get()), QStringLiteral("100 none"));
         waitIdle(form.get());
-        form->Timer1Timer();
+        form->onRunTick();
         QCOMPARE(silent.targets().size(), 2u);
 
         click(form.get(), "SpeedButton1");

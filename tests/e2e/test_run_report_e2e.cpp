@@ -1,7 +1,7 @@
 // What each engine of a run answered, end to end: the real main window and
 // browser pane against loopback servers, with time advanced by hand.
-#include "core/run_history.h"
-#include "core/run_sequencer.h"
+#include "core/run/run_history.h"
+#include "core/run/run_sequencer.h"
 #include "tests/e2e/loopback_server.h"
 #include "tests/e2e/pane_setup.h"
 #include "tests/e2e/window_fakes.h"
@@ -26,7 +26,7 @@ using orlavo::test::LoopbackServer;
 using orlavo::test::ManualTicks;
 using orlavo::test::NoDialogs;
 using orlavo::test::NoOpener;
-using orlavo::ui::TForm1;
+using orlavo::ui::MainWindow;
 
 namespace {
 
@@ -37,14 +37,14 @@ std::string pathOf(int engine, const orlavo::HostTable& hosts)
 {
     orlavo::EngineTable table;
     std::string fullName;
-    orlavo::ReadEngine(table, orlavo::Profile{}, fullName, hosts);
-    return QUrl(QString::fromStdString(table[engine].SubmitUrl)).path().toStdString();
+    orlavo::refreshRequests(table, orlavo::Profile{}, fullName, hosts);
+    return QUrl(QString::fromStdString(table[engine].submitUrl)).path().toStdString();
 }
 
 // One engine's outcome as a short text: "3 answered 200 http://...".
 QString summary(const EngineOutcome& e)
 {
-    return QString::number(e.EngineNumber) + QLatin1Char(' ') + QString::fromStdString(e.describe());
+    return QString::number(e.engineNumber) + QLatin1Char(' ') + QString::fromStdString(e.describe());
 }
 
 } // namespace
@@ -54,18 +54,18 @@ class TestRunReportE2E : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TForm1> makeWindow(const orlavo::HostTable& hosts, const QString& history)
+    std::unique_ptr<MainWindow> makeWindow(const orlavo::HostTable& hosts, const QString& history)
     {
         orlavo::ui::MainWindowDeps deps = orlavo::test::builtWindowDeps(m_dialogs, m_opener, m_ticks, hosts);
         deps.historyFile = history;
-        auto form = std::make_unique<TForm1>(deps);
+        auto form = std::make_unique<MainWindow>(deps);
         form->show();
         // Ticks are driven by hand, with time from the manual counter.
         form->findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
         return form;
     }
 
-    static void tickEngines(TForm1* form, std::initializer_list<int> engines)
+    static void tickEngines(MainWindow* form, std::initializer_list<int> engines)
     {
         for (int n : engines)
             QTest::mouseClick(form->findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(n)), Qt::LeftButton);
@@ -77,19 +77,19 @@ private:
     }
 
     // One tick once the pane is idle, then the next engine is on its way.
-    void tickWhenIdle(TForm1* form)
+    void tickWhenIdle(MainWindow* form)
     {
         QTRY_VERIFY_WITH_TIMEOUT(!busy(form), LoadTimeout);
         m_ticks.ms += 1000;
-        form->Timer1Timer();
+        form->onRunTick();
     }
 
-    static const std::vector<EngineOutcome>& outcomes(TForm1* form)
+    static const std::vector<EngineOutcome>& outcomes(MainWindow* form)
     {
         return form->runSequencer().outcomes();
     }
 
-    static QStringList summaries(TForm1* form)
+    static QStringList summaries(MainWindow* form)
     {
         QStringList list;
         for (const EngineOutcome& e : outcomes(form))
@@ -123,13 +123,13 @@ private slots:
         const QString history = folder.filePath(QStringLiteral("data/runs.csv"));
         auto form = makeWindow(hosts, history);
         tickEngines(form.get(), {1, 2, 4, 5, 7, 9, 10});
-        form->SpeedButton1Click();
+        form->submit();
         for (int i = 0; i < 6; ++i)
             tickWhenIdle(form.get());
         // Engine 10 never answers: left when its 60 s have passed.
         QVERIFY(busy(form.get()));
         m_ticks.ms += 60000;
-        form->Timer1Timer();
+        form->onRunTick();
         QVERIFY(!form->runSequencer().running());
 
         QTRY_COMPARE_WITH_TIMEOUT(summaries(form.get()),
@@ -147,9 +147,9 @@ private slots:
         // The history has one line per engine, written as each ended.
         const auto last = orlavo::readLastOutcomes(orlavo::ui::toPath(history));
         for (const EngineOutcome& e : run) {
-            QVERIFY(last[e.EngineNumber]);
-            QCOMPARE(last[e.EngineNumber]->outcome, e.outcome);
-            QCOMPARE(last[e.EngineNumber]->finalAddress, e.finalAddress);
+            QVERIFY(last[e.engineNumber]);
+            QCOMPARE(last[e.engineNumber]->outcome, e.outcome);
+            QCOMPARE(last[e.engineNumber]->finalAddress, e.finalAddress);
         }
         QVERIFY(!last[3]);
 
@@ -162,16 +162,16 @@ private slots:
         QVERIFY(!resubmit->isEnabled());
         std::vector<int> engines;
         for (const EngineOutcome& e : outcomes(form.get()))
-            engines.push_back(e.EngineNumber);
+            engines.push_back(e.engineNumber);
         QCOMPARE(engines, (std::vector<int>{4, 5, 7, 9, 10}));
         for (int n = 1; n <= 32; ++n) {
             const bool ticked = n == 1 || n == 2 || n == 4 || n == 5 || n == 7 || n == 9 || n == 10;
             QCOMPARE(form->findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(n))->isChecked(), ticked);
-            QCOMPARE(form->state().Engines[n].Selected, ticked);
+            QCOMPARE(form->state().engines[n].selected, ticked);
         }
         for (int i = 0; i < 4; ++i)
             tickWhenIdle(form.get());
-        form->SpeedButton5Click();
+        form->stopRun();
         // Only 4 and 5 of the first server's engines were asked again.
         const std::vector<std::string> targets = server.targets();
         QCOMPARE(targets.size(), hitsBefore + 2);
@@ -189,13 +189,13 @@ private slots:
         silent.hangAll();
         auto form = makeWindow(orlavo::test::hostsAt(silent.host()), QString());
         tickEngines(form.get(), {3, 6, 8});
-        form->SpeedButton1Click();
+        form->submit();
         QTRY_COMPARE_WITH_TIMEOUT(silent.targets().size(), 1u, LoadTimeout);
         m_ticks.ms += 2000;
-        form->SpeedButton2Click();
+        form->nextEngine();
         QTRY_COMPARE_WITH_TIMEOUT(silent.targets().size(), 2u, LoadTimeout);
         m_ticks.ms += 3000;
-        form->SpeedButton5Click();
+        form->stopRun();
         QCOMPARE(summaries(form.get()),
                  QStringList({"3 skipped with Next", "6 stopped", "8 not reached (run stopped)"}));
         QCOMPARE(outcomes(form.get())[0].durationMs, std::uint64_t{2000});
@@ -215,7 +215,7 @@ private slots:
                                folder.filePath(QStringLiteral("file/runs.csv")));
         tickEngines(form.get(), {1, 2});
         form->findChild<QAction*>(QStringLiteral("RunReport1"))->trigger();
-        form->SpeedButton1Click();
+        form->submit();
         tickWhenIdle(form.get());
         tickWhenIdle(form.get());
         QVERIFY(!form->runSequencer().running());

@@ -90,7 +90,7 @@ private:
     }
 
     std::unique_ptr<LoopbackServer> m_server;
-    std::unique_ptr<QWidget> m_widget;  // WebBrowser1
+    std::unique_ptr<QWidget> m_widget;  // pane
     orlavo::BrowserPane* m_pane = nullptr;
     QWebEngineView* m_view = nullptr;  // the view inside it
     RecordingOpener m_opener;

@@ -3,7 +3,7 @@
 // costs memory in proportion to the file; and a key of ours in a file, in
 // any line ends and encoding the reader accepts, is never silently dropped.
 
-#include "core/project_file.h"
+#include "core/project/project_file.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -79,7 +79,7 @@ orlavo::Profile readBack(const fs::path& file, orlavo::EngineTable& engines)
     orlavo::Profile profile;
     orlavo::ReadData(file, profile, engines);
     for (int n = 1; n <= orlavo::EngineCount; ++n) {
-        if (engines[n].Selected != profile.ticks[n])
+        if (engines[n].selected != profile.ticks[n])
             std::abort();
     }
     return profile;

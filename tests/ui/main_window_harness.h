@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/tick_counter.h"
+#include "core/run/tick_counter.h"
 #include "recording_opener.h"
 #include "scripted_dialogs.h"
 #include "ui/main_window.h"
@@ -28,7 +28,7 @@ struct MainWindowHarness
     ScriptedDialogs dialogs;
     RecordingOpener opener;
     StoppedTicks ticks;
-    std::unique_ptr<orlavo::ui::TForm1> window = std::make_unique<orlavo::ui::TForm1>(
+    std::unique_ptr<orlavo::ui::MainWindow> window = std::make_unique<orlavo::ui::MainWindow>(
         orlavo::ui::MainWindowDeps{.dialogs = dialogs, .opener = opener, .ticks = ticks});
 
     template <typename W>
@@ -45,7 +45,7 @@ struct MainWindowHarness
     QAction* action(const char* name) const { return find<QAction>(QString::fromLatin1(name)); }
     QLabel* label(const char* name) const { return find<QLabel>(QString::fromLatin1(name)); }
     bool saveEnabled() const { return action("Save1")->isEnabled(); }
-    bool selected(int n) const { return window->state().Engines[n].Selected; }
+    bool selected(int n) const { return window->state().engines[n].selected; }
 
     // Picks item `index` (from 0) as the user does, through the drop-down.
     void pick(const char* name, int index) const

@@ -1,6 +1,6 @@
 // Addresses reach the desktop's opener exactly as written, and one that
 // cannot be opened is shown to the user, to copy.
-#include "core/addresses.h"
+#include "core/catalogue/addresses.h"
 #include "main_window_harness.h"
 #include "ui/address_opener.h"
 

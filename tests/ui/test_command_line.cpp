@@ -73,7 +73,7 @@ private slots:
 
         QCOMPARE(h.edit("Company")->text(), QStringLiteral("Sample Company"));
         QVERIFY(h.checkBox(7)->isChecked() && h.selected(7));
-        QCOMPARE(QString::fromStdString(h.window->state().ProjectFileName), path);
+        QCOMPARE(QString::fromStdString(h.window->state().projectFileName), path);
         QCOMPARE(h.window->windowTitle(), QStringLiteral("Orlavo 2000 - garden.orl"));
         QVERIFY(!h.saveEnabled());
         QVERIFY(h.dialogs.errors.isEmpty());

@@ -147,7 +147,7 @@ private slots:
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, 8));
         QVERIFY(box->isChecked() && h.selected(7) && h.saveEnabled());
 
-        // The space bar toggles the tick and Selected follows it.
+        // The space bar toggles the tick and selected follows it.
         QTest::keyClick(box, Qt::Key_Space);
         QVERIFY(!box->isChecked());
         QVERIFY(!h.selected(7));

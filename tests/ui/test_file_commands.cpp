@@ -55,7 +55,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("garden.orl"));
         QVERIFY(QFile::exists(path));
         QCOMPARE(h.window->windowTitle(), QStringLiteral("Orlavo 2000 - garden.orl"));
-        QCOMPARE(QString::fromStdString(h.window->state().ProjectFileName), path);
+        QCOMPARE(QString::fromStdString(h.window->state().projectFileName), path);
         QVERIFY(!h.saveEnabled());
 
         h.action("New1")->trigger();  // clean: nothing is asked
@@ -95,7 +95,7 @@ private slots:
     {
         QTemporaryDir dir;
         MainWindowHarness h;
-        const QString startDir = QString::fromStdString(h.window->state().StartDir);
+        const QString startDir = QString::fromStdString(h.window->state().startFolder);
         const QString first = dir.filePath(QStringLiteral("one.orl"));
         h.dialogs.fileAnswers << first << QString() << QString();
         h.action("SaveAs1")->trigger();
@@ -131,7 +131,7 @@ private slots:
         h.action("Open1")->trigger();
         QCOMPARE(h.window->currentProfile(), before);
         QCOMPARE(h.window->windowTitle(), QStringLiteral("Orlavo 2000 - kept.orl"));
-        QCOMPARE(QString::fromStdString(h.window->state().ProjectFileName), dir.filePath("kept.orl"));
+        QCOMPARE(QString::fromStdString(h.window->state().projectFileName), dir.filePath("kept.orl"));
         QVERIFY(h.saveEnabled());
     }
 
@@ -170,7 +170,7 @@ private slots:
         QCOMPARE(h.dialogs.errors, QStringList{QStringLiteral("Unable to write to \"") + bad + "\"."});
         QVERIFY(h.saveEnabled());
         QCOMPARE(h.window->windowTitle(), QStringLiteral("Orlavo 2000 - good.orl"));
-        QCOMPARE(QString::fromStdString(h.window->state().ProjectFileName), good);
+        QCOMPARE(QString::fromStdString(h.window->state().projectFileName), good);
 
         // A later Save goes to the file that is still the title, without a dialog.
         h.action("Save1")->trigger();

@@ -15,12 +15,12 @@
 namespace {
 struct Windows : MainWindowHarness
 {
-    orlavo::ui::TForm2 form2{window.get()};
-    orlavo::ui::TForm3 form3{window.get(), opener, dialogs};
+    orlavo::ui::CountryIdWindow countryIdWindow{window.get()};
+    orlavo::ui::AboutWindow aboutWindow{window.get(), opener, dialogs};
 
     Windows()
     {
-        window->setSecondaryWindows(&form2, &form3);
+        window->setSecondaryWindows(&countryIdWindow, &aboutWindow);
         window->show();
     }
     QToolButton* button(const char* name) const { return find<QToolButton>(QString::fromLatin1(name)); }
@@ -84,7 +84,7 @@ private slots:
              [](Windows& w) { w.button("SpeedButton2")->setEnabled(true); }, clicks("SpeedButton2")},
             {"View country ID", QKeySequence(QStringLiteral("F2")), {},
              [](Windows& w) {
-                 return std::function<bool()>([&w] { return w.form2.isVisible() && !w.window->isEnabled(); });
+                 return std::function<bool()>([&w] { return w.countryIdWindow.isVisible() && !w.window->isEnabled(); });
              }},
             {"File menu", QKeySequence(QStringLiteral("Alt+F")), {},
              [](Windows& w) {
@@ -112,7 +112,7 @@ private slots:
                 QVERIFY2(w.saveEnabled() == modifiedBefore, row.name);
             for (QMenu* menu : w.window->findChildren<QMenu*>())
                 menu->close();
-            w.form2.close();
+            w.countryIdWindow.close();
         }
     }
 

@@ -1,7 +1,7 @@
 // The main window as the user first sees it: controls, places, keyboard order.
 #include "main_window_harness.h"
 
-#include "core/addresses.h"
+#include "core/catalogue/addresses.h"
 #include "ui/about_window.h"
 #include "ui/country_id_window.h"
 
@@ -160,9 +160,9 @@ private slots:
                  QStringLiteral("TabSheet2"));
         QVERIFY(!h.saveEnabled());
         QVERIFY(h.action("SaveAs1")->isEnabled());
-        QCOMPARE(window.state().ProjectFileName, std::string());
-        QCOMPARE(window.state().StartDir, std::filesystem::current_path().string());
-        QCOMPARE(window.state().Engines[1].EngineName, std::string("Altavista"));
+        QCOMPARE(window.state().projectFileName, std::string());
+        QCOMPARE(window.state().startFolder, std::filesystem::current_path().string());
+        QCOMPARE(window.state().engines[1].name, std::string("Altavista"));
 
         for (const auto& field : orlavo::ProfileFields) {
             auto* control = h.find<QWidget>(QString::fromLatin1(field.name));
@@ -271,7 +271,7 @@ private slots:
     void engineCheckBoxes()
     {
         MainWindowHarness h;
-        const auto& engines = h.window->state().Engines;
+        const auto& engines = h.window->state().engines;
         const int columns[] = {16, 120, 224, 336};
         for (const EngineBox& e : EngineBoxes) {
             QCheckBox* box = h.checkBox(e.engine);
@@ -286,7 +286,7 @@ private slots:
             const QString caption = QString::fromLatin1(e.caption);
             QCOMPARE(box->text(), caption);
             const QString name = caption.endsWith(QLatin1Char(' ')) ? caption.chopped(1) : caption;
-            QCOMPARE(QString::fromStdString(engines[e.engine].EngineName), name);
+            QCOMPARE(QString::fromStdString(engines[e.engine].name), name);
         }
     }
 
@@ -367,18 +367,18 @@ private slots:
     void secondaryWindowsAndLinks()
     {
         MainWindowHarness h;
-        orlavo::ui::TForm2 form2(h.window.get());
-        orlavo::ui::TForm3 form3(h.window.get(), h.opener, h.dialogs);
-        h.window->setSecondaryWindows(&form2, &form3);
+        orlavo::ui::CountryIdWindow countryIdWindow(h.window.get());
+        orlavo::ui::AboutWindow aboutWindow(h.window.get(), h.opener, h.dialogs);
+        h.window->setSecondaryWindows(&countryIdWindow, &aboutWindow);
         h.window->show();
 
         h.find<QToolButton>(QStringLiteral("SpeedButton6"))->click();
-        QVERIFY(form2.isVisible());
-        QVERIFY(!form3.isVisible());
-        form2.hide();
+        QVERIFY(countryIdWindow.isVisible());
+        QVERIFY(!aboutWindow.isVisible());
+        countryIdWindow.hide();
         h.window->setEnabled(true);
         h.action("About1")->trigger();
-        QVERIFY(form3.isVisible());
+        QVERIFY(aboutWindow.isVisible());
 
         // The advert picture and "Signup Today!" open the same address; a
         // right click, or a press released off the control, opens nothing.

@@ -1,5 +1,5 @@
 // The request preview of the Tools menu over a real main window.
-#include "core/pickers.h"
+#include "core/catalogue/pickers.h"
 #include "main_window_harness.h"
 #include "ui/preview_window.h"
 

@@ -1,8 +1,8 @@
 // The Run Report window, its place in the Tools menu, and the engines' tool
 // tips with their last outcome from the history.
-#include "core/file_io.h"
-#include "core/report_export.h"
-#include "core/run_history.h"
+#include "core/files/file_io.h"
+#include "core/run/report_export.h"
+#include "core/run/run_history.h"
 #include "main_window_harness.h"
 #include "ui/file_path.h"
 #include "ui/run_report_window.h"
@@ -24,8 +24,8 @@ namespace {
 std::vector<EngineOutcome> sampleRun()
 {
     EngineOutcome answered;
-    answered.EngineNumber = 3;
-    answered.EngineName = "Excite";
+    answered.engineNumber = 3;
+    answered.name = "Excite";
     answered.request = "http://e3.test/add?url=a";
     answered.outcome = Outcome::Answered;
     answered.httpStatus = 200;
@@ -34,15 +34,15 @@ std::vector<EngineOutcome> sampleRun()
     answered.durationMs = 1500;
 
     EngineOutcome failed;
-    failed.EngineNumber = 7;
-    failed.EngineName = "Scrub The Web";
+    failed.engineNumber = 7;
+    failed.name = "Scrub The Web";
     failed.request = "http://e7.test/add?url=b,\"c\"";
     failed.outcome = Outcome::HostNotFound;
     failed.durationMs = 200;
 
     EngineOutcome loading;
-    loading.EngineNumber = 29;
-    loading.EngineName = "MSN Search";
+    loading.engineNumber = 29;
+    loading.name = "MSN Search";
     loading.request = "http://e29.test/add";
     loading.outcome = Outcome::Loading;
     return {answered, failed, loading};
@@ -171,11 +171,11 @@ private slots:
         QDir().mkpath(folder.filePath(QStringLiteral("data")));
         orlavo::HistoryEntry e;
         e.time = "2026-12-16 10:42:17";
-        e.EngineNumber = 3;
-        e.EngineName = "Excite";
+        e.engineNumber = 3;
+        e.name = "Excite";
         e.outcome = Outcome::HostNotFound;
         orlavo::appendHistory(orlavo::ui::toPath(history), e);
-        e.EngineNumber = 8;
+        e.engineNumber = 8;
         e.outcome = Outcome::Answered;
         e.httpStatus = 200;
         orlavo::appendHistory(orlavo::ui::toPath(history), e);
@@ -183,8 +183,8 @@ private slots:
         ScriptedDialogs dialogs;
         RecordingOpener opener;
         StoppedTicks ticks;
-        orlavo::ui::TForm1 window({.dialogs = dialogs, .opener = opener, .ticks = ticks,
-                                   .historyFile = history});
+        orlavo::ui::MainWindow window({.dialogs = dialogs, .opener = opener, .ticks = ticks,
+                                       .historyFile = history});
         auto* box3 = window.findChild<QCheckBox*>(QStringLiteral("CheckBox3"));
         // Read only when a tool tip is first wanted.
         QCOMPARE(box3->toolTip(), QString());

@@ -1,7 +1,7 @@
 // The country ID and About windows: their lifecycle over the main window, the
 // reference text, the links and the shadowed labels.
-#include "core/addresses.h"
-#include "core/countries.h"
+#include "core/catalogue/addresses.h"
+#include "core/catalogue/countries.h"
 #include "recording_opener.h"
 #include "scripted_dialogs.h"
 #include "ui/about_window.h"
@@ -23,8 +23,8 @@
 
 
 using orlavo::ui::ShadowLabel;
-using orlavo::ui::TForm2;
-using orlavo::ui::TForm3;
+using orlavo::ui::CountryIdWindow;
+using orlavo::ui::AboutWindow;
 
 namespace {
 
@@ -33,22 +33,22 @@ struct Windows
     QWidget mainWindow;
     RecordingOpener opener;
     ScriptedDialogs dialogs;
-    TForm2* form2;
-    TForm3* form3;
+    CountryIdWindow* countryIdWindow;
+    AboutWindow* aboutWindow;
 
     Windows()
     {
         mainWindow.resize(471, 354);
         mainWindow.show();
-        form2 = new TForm2(&mainWindow);
-        form3 = new TForm3(&mainWindow, opener, dialogs);
+        countryIdWindow = new CountryIdWindow(&mainWindow);
+        aboutWindow = new AboutWindow(&mainWindow, opener, dialogs);
     }
 
     QWidget* window(bool about) const
     {
-        return about ? static_cast<QWidget*>(form3) : static_cast<QWidget*>(form2);
+        return about ? static_cast<QWidget*>(aboutWindow) : static_cast<QWidget*>(countryIdWindow);
     }
-    void show(bool about) const { about ? form3->showWindow() : form2->showWindow(); }
+    void show(bool about) const { about ? aboutWindow->showWindow() : countryIdWindow->showWindow(); }
 };
 
 QToolButton* okButton(QWidget* window)
@@ -221,8 +221,8 @@ void TestSecondaryWindows::windowShapes()
         bool close;
     };
     const Expected expected[] = {
-        {w.form2, QStringLiteral("Country ID"), QSize(288, 276), true, true},
-        {w.form3, QStringLiteral("About"), QSize(329, 200), false, false},
+        {w.countryIdWindow, QStringLiteral("Country ID"), QSize(288, 276), true, true},
+        {w.aboutWindow, QStringLiteral("About"), QSize(329, 200), false, false},
     };
     for (const Expected& e : expected) {
         const Qt::WindowFlags flags = e.window->windowFlags();
@@ -242,9 +242,9 @@ void TestSecondaryWindows::windowShapes()
 void TestSecondaryWindows::controlsStandInTheirPlaces()
 {
     Windows w;
-    w.form2->showWindow();
-    w.form2->close();
-    w.form3->showWindow();
+    w.countryIdWindow->showWindow();
+    w.countryIdWindow->close();
+    w.aboutWindow->showWindow();
 
     // A width or height of 0 means "as the text needs": labels size
     // themselves to their caption in the font at hand.
@@ -254,18 +254,18 @@ void TestSecondaryWindows::controlsStandInTheirPlaces()
         const char* name;
         QRect place;
     } controls[] = {
-        {w.form2, "Memo1", {16, 16, 257, 209}},
-        {w.form2, "SpeedButton1", {200, 240, 73, 25}},
-        {w.form3, "RxLabel1", {8, 16, 227, 32}},
-        {w.form3, "RxLabel2", {8, 48, 79, 14}},
-        {w.form3, "Image1", {280, 20, 32, 32}},
-        {w.form3, "Label2", {8, 120, 0, 0}},
-        {w.form3, "Label3", {48, 120, 0, 0}},
-        {w.form3, "Label1", {8, 136, 0, 0}},
-        {w.form3, "Label4", {72, 136, 0, 0}},
-        {w.form3, "GroupBox1", {8, 156, 313, 7}},
-        {w.form3, "Label5", {8, 168, 0, 0}},
-        {w.form3, "SpeedButton1", {248, 168, 73, 25}},
+        {w.countryIdWindow, "Memo1", {16, 16, 257, 209}},
+        {w.countryIdWindow, "SpeedButton1", {200, 240, 73, 25}},
+        {w.aboutWindow, "RxLabel1", {8, 16, 227, 32}},
+        {w.aboutWindow, "RxLabel2", {8, 48, 79, 14}},
+        {w.aboutWindow, "Image1", {280, 20, 32, 32}},
+        {w.aboutWindow, "Label2", {8, 120, 0, 0}},
+        {w.aboutWindow, "Label3", {48, 120, 0, 0}},
+        {w.aboutWindow, "Label1", {8, 136, 0, 0}},
+        {w.aboutWindow, "Label4", {72, 136, 0, 0}},
+        {w.aboutWindow, "GroupBox1", {8, 156, 313, 7}},
+        {w.aboutWindow, "Label5", {8, 168, 0, 0}},
+        {w.aboutWindow, "SpeedButton1", {248, 168, 73, 25}},
     };
     for (const auto& c : controls) {
         auto* control = c.window->findChild<QWidget*>(QLatin1String(c.name));
@@ -285,7 +285,7 @@ void TestSecondaryWindows::controlsStandInTheirPlaces()
 
     // Each caption ends before its link starts.
     const auto right = [&](const char* name) {
-        return w.form3->findChild<QWidget*>(QLatin1String(name))->geometry().right();
+        return w.aboutWindow->findChild<QWidget*>(QLatin1String(name))->geometry().right();
     };
     QVERIFY(right("Label2") < 48);
     QVERIFY(right("Label1") < 72);
@@ -306,13 +306,13 @@ void TestSecondaryWindows::controlsStandInTheirPlaces()
         {"Label4", 0, false, true, -1},
     };
     for (const auto& f : fonts) {
-        auto* control = w.form3->findChild<QWidget*>(QLatin1String(f.name));
+        auto* control = w.aboutWindow->findChild<QWidget*>(QLatin1String(f.name));
         const QFont font = control->font();
         if (f.pixelSize > 0) {
             QVERIFY2(font.pixelSize() == f.pixelSize, f.name);
             QVERIFY2(font.families().contains(QStringLiteral("Verdana")), f.name);
         } else {
-            QVERIFY2(font.pointSize() == w.form3->font().pointSize(), f.name);
+            QVERIFY2(font.pointSize() == w.aboutWindow->font().pointSize(), f.name);
         }
         QVERIFY2(font.bold() == f.bold, f.name);
         QVERIFY2(font.underline() == f.underline, f.name);
@@ -320,15 +320,15 @@ void TestSecondaryWindows::controlsStandInTheirPlaces()
         if (f.shadow >= 0)
             QVERIFY2(static_cast<ShadowLabel*>(control)->shadowSize() == f.shadow, f.name);
     }
-    for (QWidget* window : {static_cast<QWidget*>(w.form2), static_cast<QWidget*>(w.form3)})
+    for (QWidget* window : {static_cast<QWidget*>(w.countryIdWindow), static_cast<QWidget*>(w.aboutWindow)})
         QCOMPARE(window->font().pointSize(), 8);
 }
 
 void TestSecondaryWindows::referenceTextIsShownReadOnlyAndCopyable()
 {
     Windows w;
-    w.form2->showWindow();
-    auto* memo = w.form2->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+    w.countryIdWindow->showWindow();
+    auto* memo = w.countryIdWindow->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
     QVERIFY(memo);
 
     const QStringList lines = memo->toPlainText().split(QLatin1Char('\n'));
@@ -354,12 +354,12 @@ void TestSecondaryWindows::referenceTextIsShownReadOnlyAndCopyable()
 void TestSecondaryWindows::linksHandTheirAddressToTheOpener()
 {
     Windows w;
-    w.form3->showWindow();
+    w.aboutWindow->showWindow();
     const QString mail = QString::fromStdString(orlavo::authorMailAddress());
     const QString home = QString::fromStdString(orlavo::authorHomePage());
 
-    auto* label3 = w.form3->findChild<QLabel*>(QStringLiteral("Label3"));
-    auto* label4 = w.form3->findChild<QLabel*>(QStringLiteral("Label4"));
+    auto* label3 = w.aboutWindow->findChild<QLabel*>(QStringLiteral("Label3"));
+    auto* label4 = w.aboutWindow->findChild<QLabel*>(QStringLiteral("Label4"));
     QCOMPARE(label3->text(), mail);
     QCOMPARE(label4->text(), home + QLatin1Char(' '));
     QCOMPARE(label3->cursor().shape(), Qt::PointingHandCursor);
@@ -372,25 +372,25 @@ void TestSecondaryWindows::linksHandTheirAddressToTheOpener()
     // Another button does nothing; the window stays as it was.
     QTest::mouseClick(label4, Qt::RightButton);
     QCOMPARE(w.opener.opened.size(), 2);
-    QVERIFY(w.form3->isVisible());
+    QVERIFY(w.aboutWindow->isVisible());
 }
 
 void TestSecondaryWindows::aLinkThatCannotOpenShowsItsAddress()
 {
     Windows w;
-    w.form3->showWindow();
+    w.aboutWindow->showWindow();
     w.opener.fail = true;
     const QString mail = QStringLiteral("mailto:") + QString::fromStdString(orlavo::authorMailAddress());
     const QString home = QString::fromStdString(orlavo::authorHomePage());
 
-    QTest::mouseClick(w.form3->findChild<QLabel*>(QStringLiteral("Label3")), Qt::LeftButton);
-    QTest::mouseClick(w.form3->findChild<QLabel*>(QStringLiteral("Label4")), Qt::LeftButton);
+    QTest::mouseClick(w.aboutWindow->findChild<QLabel*>(QStringLiteral("Label3")), Qt::LeftButton);
+    QTest::mouseClick(w.aboutWindow->findChild<QLabel*>(QStringLiteral("Label4")), Qt::LeftButton);
     QCOMPARE(w.dialogs.errors.size(), 2);
     QVERIFY2(w.dialogs.errors[0].contains(QLatin1Char('\n') + mail + QLatin1Char('\n')),
              qPrintable(w.dialogs.errors[0]));
     QVERIFY2(w.dialogs.errors[1].contains(QLatin1Char('\n') + home + QLatin1Char('\n')),
              qPrintable(w.dialogs.errors[1]));
-    QVERIFY(w.form3->isVisible());
+    QVERIFY(w.aboutWindow->isVisible());
 }
 
 void TestSecondaryWindows::shadowIsDrawnRightAndUp_data()

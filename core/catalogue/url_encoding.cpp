@@ -1,0 +1,55 @@
+#include "core/catalogue/url_encoding.h"
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+namespace orlavo {
+
+namespace {
+
+// Each byte's encoded form packed into one word: the low three bytes hold the
+// byte itself or "%" and two upper-case hex digits, the high byte the length.
+constexpr std::array<std::uint32_t, 256> EncodedBytes = [] {
+    constexpr char hex[] = "0123456789ABCDEF";
+    const auto pack = [](unsigned char a, unsigned char b, unsigned char c, std::uint32_t size) {
+        return std::uint32_t{a} | std::uint32_t{b} << 8 | std::uint32_t{c} << 16 | size << 24;
+    };
+    std::array<std::uint32_t, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
+            || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
+        table[static_cast<std::size_t>(c)] = unreserved
+            ? pack(static_cast<unsigned char>(c), 0, 0, 1)
+            : pack('%', hex[c >> 4], hex[c & 0x0F], 3);
+    }
+    return table;
+}();
+
+} // namespace
+
+void appendPercentEncoded(std::string& out, std::string_view text)
+{
+    // Room for the worst case plus one spare byte, trimmed after one pass:
+    // every byte stores a whole word and advances by its encoded length.
+    static_assert(std::endian::native == std::endian::little);
+    const std::size_t start = out.size();
+    out.resize(start + 3 * text.size() + 1);
+    char* p = out.data() + start;
+    for (const char c : text) {
+        const std::uint32_t e = EncodedBytes[static_cast<unsigned char>(c)];
+        std::memcpy(p, &e, sizeof e);
+        p += e >> 24;
+    }
+    out.resize(static_cast<std::size_t>(p - out.data()));
+}
+
+std::string percentEncode(std::string_view text)
+{
+    std::string out;
+    appendPercentEncoded(out, text);
+    return out;
+}
+
+} // namespace orlavo
