@@ -1,6 +1,6 @@
 #include "net/google_api.h"
 
-#include "core/file_error.h"
+#include "core/files/file_error.h"
 #include "core/google/api_requests.h"
 #include "net/google_session.h"
 

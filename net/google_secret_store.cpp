@@ -1,7 +1,7 @@
 #include "net/google_secret_store.h"
 
-#include "core/file_error.h"
-#include "core/file_io.h"
+#include "core/files/file_error.h"
+#include "core/files/file_io.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 
 #include "tools/cli_google.h"
 
-#include "core/file_error.h"
-#include "core/file_io.h"
+#include "core/files/file_error.h"
+#include "core/files/file_io.h"
 #include "core/google/answers.h"
 #include "core/google/api_error.h"
 #include "core/google/oauth.h"
@@ -11,9 +11,9 @@
 #include "core/google/property.h"
 #include "core/indexnow/project_settings.h"
 #include "core/indexnow/url.h"
-#include "core/ini_file.h"
-#include "core/profile.h"
-#include "core/project_file.h"
+#include "core/project/ini_file.h"
+#include "core/project/profile.h"
+#include "core/project/project_file.h"
 #include "net/google_api.h"
 #include "net/google_secret_store.h"
 #include "net/google_session.h"

@@ -1,7 +1,7 @@
 #include "ui/google_window.h"
 
-#include "core/file_error.h"
-#include "core/file_io.h"
+#include "core/files/file_error.h"
+#include "core/files/file_io.h"
 #include "core/google/oauth.h"
 #include "core/google/property.h"
 #include "net/google_sign_in.h"

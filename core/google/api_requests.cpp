@@ -3,7 +3,7 @@
 #include "core/google/property.h"
 #include "core/indexnow/requests.h"
 #include "core/indexnow/url.h"
-#include "core/url_encoding.h"
+#include "core/catalogue/url_encoding.h"
 
 namespace orlavo::google {
 

@@ -1,6 +1,6 @@
 #include "core/google/inspection_csv.h"
 
-#include "core/csv.h"
+#include "core/files/csv.h"
 
 namespace orlavo::google {
 

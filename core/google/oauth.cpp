@@ -6,7 +6,7 @@
 #include "core/google/shown_text.h"
 #include "core/indexnow/key.h"
 #include "core/indexnow/requests.h"
-#include "core/url_encoding.h"
+#include "core/catalogue/url_encoding.h"
 
 namespace orlavo::google {
 

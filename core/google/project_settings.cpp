@@ -1,6 +1,6 @@
 #include "core/google/project_settings.h"
 
-#include "core/ini_file.h"
+#include "core/project/ini_file.h"
 
 namespace orlavo::google {
 

@@ -1,7 +1,7 @@
 #include "core/google/quota_ledger.h"
 
-#include "core/file_descriptor.h"
-#include "core/file_error.h"
+#include "core/files/file_descriptor.h"
+#include "core/files/file_error.h"
 #include "core/google/shown_text.h"
 
 #include <algorithm>

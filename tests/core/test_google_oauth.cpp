@@ -1,6 +1,7 @@
 #include "core/google/oauth.h"
-#include "core/google/project_settings.h"
-#include "core/ini_file.h"
+#include "core/project/project_file.h"
+#include "sample_file.h"
+#include "sample_profile.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -143,28 +144,36 @@ TEST(GoogleOAuth, StoredSignInRoundTrips)
         EXPECT_FALSE(parseStoredSignIn(bad)) << bad;
 }
 
-TEST(GoogleProjectSettings, WrittenOnlyWhenSet)
+TEST(GoogleProjectFile, SectionWrittenOnlyWhenSetAndClearedByAFreshProfile)
 {
+    using namespace orlavo;
+    const auto readBack = [](const std::filesystem::path& file) {
+        Profile p;
+        EngineTable engines;
+        ReadData(file, p, engines);
+        return p;
+    };
     TempFolder folder;
     const auto file = folder / "p.orl";
-    writeBytes(file, "[Contact]\r\nName=A\r\n");
-    {
-        orlavo::IniFile ini(file);
-        writeProjectSettings(ini, {});
-        ini.updateFile();
-    }
-    EXPECT_EQ(readBytes(file), "[Contact]\r\nName=A\r\n");
-    {
-        orlavo::IniFile ini(file);
-        writeProjectSettings(ini, {"sc-domain:example.com"});
-        ini.updateFile();
-    }
-    EXPECT_EQ(readBytes(file), "[Contact]\r\nName=A\r\n[Google]\r\nProperty=sc-domain:example.com\r\n");
-    {
-        orlavo::IniFile ini(file);
-        EXPECT_EQ(readProjectSettings(ini).Property, "sc-domain:example.com");
-        writeProjectSettings(ini, {});
-        ini.updateFile();
-    }
-    EXPECT_EQ(readBytes(file), "[Contact]\r\nName=A\r\n[Google]\r\nProperty=\r\n");
+    // A file without the section reads with no choice and is written back as it was.
+    EXPECT_TRUE(readBack(fixtures::SampleFile).google.empty());
+    writeBytes(file, readBytes(fixtures::SampleFile));
+    WriteData(file, readBack(fixtures::SampleFile));
+    EXPECT_EQ(readBytes(file), readBytes(fixtures::SampleFile));
+
+    Profile p = fixtures::sampleProfile();
+    p.google.Property = "sc-domain:example.com";
+    WriteData(file, p);
+    const std::string text = readBytes(file);
+    EXPECT_EQ(text.substr(readBytes(fixtures::SampleFile).size()), "[Google]\r\nProperty=sc-domain:example.com\r\n");
+    EXPECT_EQ(readBack(file).google, p.google);
+
+    p.google = {};
+    WriteData(file, p);
+    EXPECT_NE(readBytes(file).find("[Google]\r\nProperty=\r\n"), std::string::npos);
+    EXPECT_TRUE(readBack(file).google.empty());
+
+    p.google.Property = "https://www.example.com/";
+    startFreshProfile(p);
+    EXPECT_TRUE(p.google.empty());
 }

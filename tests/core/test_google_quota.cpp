@@ -1,4 +1,4 @@
-#include "core/file_error.h"
+#include "core/files/file_error.h"
 #include "core/google/quota_ledger.h"
 #include "temp_folder.h"
 

@@ -33,6 +33,15 @@ private:
     test::FakeSecretStore& m_store;
 };
 
+constexpr const char* NoPermission =
+    R"({"error":{"code":403,"message":"User does not have sufficient permission"}})";
+
+std::string clientFile()
+{
+    return std::string(R"({"installed":{"client_id":")") + GoogleStandIn::ClientId + R"(","client_secret":")"
+        + GoogleStandIn::ClientSecret + R"(","auth_uri":"https://accounts.google.com/o/oauth2/auth"}})";
+}
+
 struct Run
 {
     int status = -1;
@@ -63,8 +72,7 @@ private slots:
         m_store = test::FakeSecretStore();
         m_usedStoreFile.clear();
         std::ofstream(path("client.json").toStdString())
-            << R"({"installed":{"client_id":")" << GoogleStandIn::ClientId << R"(","client_secret":")"
-            << GoogleStandIn::ClientSecret << R"(","auth_uri":"https://accounts.google.com/o/oauth2/auth"}})";
+            << clientFile();
         writeProject("");
     }
 
@@ -109,7 +117,7 @@ private slots:
         QCOMPARE(cli({"signin", path("client.json").toStdString()}).status, 0);
         // The project's own choice is used as it stands.
         writeProject("https://www.example.com/");
-        m_standIn->queueAnswer({403, R"({"error":{"code":403,"message":"User does not have sufficient permission"}})", {}});
+        m_standIn->queueAnswer({403, NoPermission, {}});
         Run r = cli({"sitemaps", path("p.orl").toStdString()});
         QCOMPARE(r.status, 1);
         QVERIFY(r.err.find("no permission on the property") != std::string::npos);

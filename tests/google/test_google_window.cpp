@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +25,18 @@ using namespace orlavo;
 using orlavo::test::GoogleStandIn;
 
 namespace {
+
+// (Raw strings across lines confuse moc.)
+constexpr const char* TwoSites = R"({"siteEntry":[{"siteUrl":"https://other.test/","permissionLevel":"siteOwner"},)"
+                                 R"({"siteUrl":"sc-domain:example.com","permissionLevel":"siteFullUser"}]})";
+constexpr const char* NotIndexed = R"({"inspectionResult":{"indexStatusResult":{"verdict":"NEUTRAL",)"
+                                   R"("coverageState":"Discovered - currently not indexed"}}})";
+
+std::string clientFile()
+{
+    return std::string(R"({"installed":{"client_id":")") + GoogleStandIn::ClientId + R"(","client_secret":")"
+        + GoogleStandIn::ClientSecret + R"("}})";
+}
 
 // Opens the consent page as the user's browser would.
 class BrowserOpener : public RecordingOpener
@@ -62,11 +75,9 @@ private slots:
     {
         QTemporaryDir dir;
         GoogleStandIn standIn;
-        standIn.setSites(R"({"siteEntry":[{"siteUrl":"https://other.test/","permissionLevel":"siteOwner"},
-            {"siteUrl":"sc-domain:example.com","permissionLevel":"siteFullUser"}]})");
+        standIn.setSites(TwoSites);
         const QString client = dir.filePath(QStringLiteral("client.json"));
-        std::ofstream(client.toStdString()) << R"({"installed":{"client_id":")" << GoogleStandIn::ClientId
-                                            << R"(","client_secret":")" << GoogleStandIn::ClientSecret << R"("}})";
+        std::ofstream(client.toStdString()) << clientFile();
         ScriptedDialogs dialogs;
         BrowserOpener opener;
         test::FakeSecretStore store;
@@ -105,8 +116,7 @@ private slots:
 
         window.findChild<QPlainTextEdit*>(QStringLiteral("InspectAddresses"))
             ->setPlainText(QStringLiteral("https://www.example.com/a\n\nhttps://other.test/b\n"));
-        standIn.queueAnswer({200, R"({"inspectionResult":{"indexStatusResult":{"verdict":"NEUTRAL",
-            "coverageState":"Discovered - currently not indexed"}}})", {}});
+        standIn.queueAnswer({200, NotIndexed, {}});
         window.findChild<QPushButton*>(QStringLiteral("Inspect"))->click();
         auto* table = window.findChild<QTableWidget*>(QStringLiteral("InspectionTable"));
         QTRY_COMPARE(table->rowCount(), 2);
