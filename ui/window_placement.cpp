@@ -24,8 +24,10 @@ void placeBeside(QWidget* window, const QWidget* anchor)
         return;
     const QRect screen = where->availableGeometry();
     const QRect main = anchor->frameGeometry();
-    // The frame adds a title bar and borders to the window's own size.
-    const QSize decoration = window->frameGeometry().size() - window->geometry().size();
+    // The frame adds a title bar and borders to the window's own size; a
+    // window not shown yet has none, so the main window's stands in.
+    const QSize decoration = window->isVisible() ? window->frameGeometry().size() - window->size()
+                                                 : anchor->frameGeometry().size() - anchor->size();
     const int roomRight = screen.right() - main.right();
     const int roomLeft = main.left() - screen.left();
     const bool right = roomRight >= roomLeft;

@@ -8,6 +8,11 @@
 #include "tests/ui/recording_opener.h"
 #include "tests/ui/scripted_dialogs.h"
 #include "ui/google_window.h"
+#include "ui/main_window.h"
+#include "core/run/tick_counter.h"
+
+#include <QAction>
+#include <QScreen>
 
 #include <QComboBox>
 #include <QFile>
@@ -67,10 +72,45 @@ private:
 
 } // namespace
 
+class StoppedTicks : public orlavo::TickCounter
+{
+public:
+    std::uint64_t now() const override { return 1000; }
+};
+
 class TestGoogleWindow : public QObject
 {
     Q_OBJECT
 private slots:
+    void opensFromToolsBesideTheMainWindowOnScreen()
+    {
+        QTemporaryDir dir;
+        GoogleStandIn standIn;
+        ScriptedDialogs dialogs;
+        RecordingOpener opener;
+        StoppedTicks ticks;
+        test::FakeSecretStore store;
+        ui::MainWindow main({.dialogs = dialogs,
+                             .opener = opener,
+                             .ticks = ticks,
+                             .googleEndpoints = standIn.endpoints(),
+                             .makeSecretStore = [&store] { return std::make_unique<StoreHandle>(store); },
+                             .inspectionLedger = dir.filePath(QStringLiteral("ledger.tsv")).toStdString()});
+        const QRect screen = main.screen()->availableGeometry();
+        main.move(screen.topLeft());
+        main.show();
+        main.findChild<QAction*>(QStringLiteral("GoogleSearchConsole1"))->trigger();
+        auto* window = main.findChild<ui::GoogleWindow*>();
+        QVERIFY(window && window->isVisible());
+        QVERIFY(window->isWindow());
+        QVERIFY2(screen.contains(window->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6, main %7x%8, min %9x%10").arg(window->frameGeometry().x()).arg(window->frameGeometry().y()).arg(window->frameGeometry().width()).arg(window->frameGeometry().height()).arg(screen.x()).arg(screen.y()).arg(main.width()).arg(main.height()).arg(window->minimumSizeHint().width()).arg(window->minimumSizeHint().height())));
+        if (screen.right() - main.frameGeometry().right() >= window->minimumSizeHint().width())
+            QVERIFY(!window->frameGeometry().intersects(main.frameGeometry()));
+        // Modeless: the main window still takes input.
+        QVERIFY(!window->isModal());
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+
     void signInPickSubmitInspectExport()
     {
         QTemporaryDir dir;
