@@ -38,4 +38,18 @@ private:
     }
 };
 
+// Hands a FakeSecretStore to code that owns "its" store, so the test keeps the real one.
+class StoreHandle : public net::SecretStore
+{
+public:
+    explicit StoreHandle(FakeSecretStore& store) : m_store(store) {}
+    void read(Done done) override { m_store.read(std::move(done)); }
+    void write(const QString& s, Done done) override { m_store.write(s, std::move(done)); }
+    void remove(Done done) override { m_store.remove(std::move(done)); }
+    QString where() const override { return m_store.where(); }
+
+private:
+    FakeSecretStore& m_store;
+};
+
 } // namespace orlavo::test

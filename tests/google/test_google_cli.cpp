@@ -19,20 +19,6 @@ using orlavo::test::GoogleStandIn;
 
 namespace {
 
-// Passes the test's store to the commands, each of which owns "its" store.
-class SharedStore : public net::SecretStore
-{
-public:
-    explicit SharedStore(test::FakeSecretStore& store) : m_store(store) {}
-    void read(Done done) override { m_store.read(std::move(done)); }
-    void write(const QString& s, Done done) override { m_store.write(s, std::move(done)); }
-    void remove(Done done) override { m_store.remove(std::move(done)); }
-    QString where() const override { return m_store.where(); }
-
-private:
-    test::FakeSecretStore& m_store;
-};
-
 constexpr const char* NoPermission =
     R"({"error":{"code":403,"message":"User does not have sufficient permission"}})";
 
@@ -170,7 +156,7 @@ private:
                 m_usedStoreFile = storeFile;
                 return net::makePrivateFileStore(QString::fromStdString(storeFile));
             }
-            return std::make_unique<SharedStore>(m_store);
+            return std::make_unique<test::StoreHandle>(m_store);
         };
         context.inspectionLedger = path("ledger.tsv").toStdString();
         std::vector<std::future<test::BrowserVisit>> visits;

@@ -56,20 +56,6 @@ public:
     std::vector<std::future<test::BrowserVisit>> visits;
 };
 
-// Hands the test's store to the window, which owns "its" store.
-class StoreHandle : public net::SecretStore
-{
-public:
-    explicit StoreHandle(test::FakeSecretStore& store) : m_store(store) {}
-    void read(Done done) override { m_store.read(std::move(done)); }
-    void write(const QString& s, Done done) override { m_store.write(s, std::move(done)); }
-    void remove(Done done) override { m_store.remove(std::move(done)); }
-    QString where() const override { return m_store.where(); }
-
-private:
-    test::FakeSecretStore& m_store;
-};
-
 } // namespace
 
 class StoppedTicks : public orlavo::TickCounter
@@ -94,7 +80,7 @@ private slots:
                              .opener = opener,
                              .ticks = ticks,
                              .googleEndpoints = standIn.endpoints(),
-                             .makeSecretStore = [&store] { return std::make_unique<StoreHandle>(store); },
+                             .makeSecretStore = [&store] { return std::make_unique<test::StoreHandle>(store); },
                              .inspectionLedger = dir.filePath(QStringLiteral("ledger.tsv")).toStdString()});
         const QRect screen = main.screen()->availableGeometry();
         main.move(screen.topLeft());
@@ -126,7 +112,7 @@ private slots:
                                  .siteUrl = [] { return QStringLiteral("https://www.example.com/"); },
                                  .sitemap = [] { return QStringLiteral("https://www.example.com/sitemap.xml"); },
                                  .endpoints = standIn.endpoints(),
-                                 .makeStore = [&store] { return std::make_unique<StoreHandle>(store); },
+                                 .makeStore = [&store] { return std::make_unique<test::StoreHandle>(store); },
                                  .ledger = dir.filePath(QStringLiteral("ledger.tsv")).toStdString()});
         QSignalSpy edited(&window, &ui::GoogleWindow::settingsEdited);
         window.show();
@@ -198,7 +184,7 @@ private slots:
                                  .siteUrl = [] { return QString(); },
                                  .sitemap = {},
                                  .endpoints = standIn.endpoints(),
-                                 .makeStore = [&store] { return std::make_unique<StoreHandle>(store); },
+                                 .makeStore = [&store] { return std::make_unique<test::StoreHandle>(store); },
                                  .ledger = dir.filePath(QStringLiteral("ledger.tsv")).toStdString()});
         window.show();
         auto* status = window.findChild<QLabel*>(QStringLiteral("Status"));
