@@ -29,7 +29,7 @@ public:
         : m_folder(fs::temp_directory_path() / ("orlavo-bench-" + std::to_string(std::random_device()())))
     {
         fs::create_directory(m_folder);
-        WriteData(path(), sampleProfile());
+        writeProjectFile(path(), sampleProfile());
     }
     ~SampleFile() { fs::remove_all(m_folder); }
     fs::path path() const { return m_folder / "sample.orl"; }
@@ -56,7 +56,7 @@ void BM_WriteData_Flushed(benchmark::State& state)
     SampleFile file;
     const Profile profile = sampleProfile();
     for (auto _ : state)
-        WriteData(file.path(), profile);
+        writeProjectFile(file.path(), profile);
 }
 BENCHMARK(BM_WriteData_Flushed)->Unit(benchmark::kMicrosecond);
 
@@ -104,7 +104,7 @@ void BM_ReadData(benchmark::State& state)
     timeFreshReads(state, file.path(), [&] {
         Profile profile;
         EngineTable engines;
-        ReadData(file.path(), profile, engines);
+        readProjectFile(file.path(), profile, engines);
         benchmark::DoNotOptimize(profile);
     });
 }

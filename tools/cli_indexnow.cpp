@@ -139,7 +139,7 @@ int run(const Options& o)
     Profile profile;
     EngineTable engines;
     try {
-        ReadData(o.file, profile, engines);
+        readProjectFile(o.file, profile, engines);
     } catch (const FileError& e) {
         return fail(e.what());
     }

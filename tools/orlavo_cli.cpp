@@ -35,7 +35,7 @@ void openProject(const std::string& file, orlavo::Profile& profile, orlavo::Engi
     orlavo::startFreshProfile(profile);
     for (orlavo::SearchEngine& engine : engines)
         engine.selected = false;
-    orlavo::ReadData(file, profile, engines);
+    orlavo::readProjectFile(file, profile, engines);
 }
 
 // Output that cannot be written (a full disk) is a failure,
@@ -68,7 +68,7 @@ int resave(const std::string& in, const std::string& out)
     orlavo::Profile profile;
     orlavo::EngineTable engines;
     openProject(in, profile, engines);
-    orlavo::WriteData(out, profile);
+    orlavo::writeProjectFile(out, profile);
     return 0;
 }
 

@@ -58,7 +58,7 @@ void MainWindow::openProjectFile(const QString& chosen)
     orlavo::EngineTable engines = m_state.engines;
     const std::filesystem::path file = toPath(path);
     if (!fileCommand(this, m_deps.dialogs, orlavo::FileError::unableToRead(file),
-                     [&] { orlavo::ReadData(file, loaded, engines); }))
+                     [&] { orlavo::readProjectFile(file, loaded, engines); }))
         return;
 
     freshProfile();
@@ -94,7 +94,7 @@ bool MainWindow::writeProject(const QString& path)
 {
     const std::filesystem::path file = toPath(path);
     if (!fileCommand(this, m_deps.dialogs, orlavo::FileError::unableToWrite(file),
-                     [&] { orlavo::WriteData(file, currentProfile()); }))
+                     [&] { orlavo::writeProjectFile(file, currentProfile()); }))
         return false;
     // Only a completed write retitles the profile.
     m_state.projectFileName = path.toStdString();

@@ -107,7 +107,7 @@ void readProfile(IniFile& ini, Profile& profile, EngineTable& engines)
         engines[n].selected = profile.ticks[n];
 }
 
-void WriteData(const std::filesystem::path& file, const Profile& profile)
+void writeProjectFile(const std::filesystem::path& file, const Profile& profile)
 {
     IniFile ini(file);
     try {
@@ -119,7 +119,7 @@ void WriteData(const std::filesystem::path& file, const Profile& profile)
     ini.updateFile(Flush::ToDisk);
 }
 
-void ReadData(const std::filesystem::path& file, Profile& profile, EngineTable& engines)
+void readProjectFile(const std::filesystem::path& file, Profile& profile, EngineTable& engines)
 {
     IniFile ini(file);
     readProfile(ini, profile, engines);

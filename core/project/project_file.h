@@ -11,14 +11,14 @@ namespace orlavo {
 
 // Stores the profile's 61 keys in the project file, in place, replacing the
 // file in one step. Throws FileError; the file is then exactly as before.
-void WriteData(const std::filesystem::path& file, const Profile& profile);
+void writeProjectFile(const std::filesystem::path& file, const Profile& profile);
 
 // Loads the project file into the profile and sets each engine's selected from
 // its tick. A missing file reads as one without keys. Throws FileError for an
 // existing file that cannot be read; nothing is changed then.
-void ReadData(const std::filesystem::path& file, Profile& profile, EngineTable& engines);
+void readProjectFile(const std::filesystem::path& file, Profile& profile, EngineTable& engines);
 
-// The two halves of WriteData and ReadData over a bound file: the 61 keys
+// The two halves of writeProjectFile and readProjectFile over a bound file: the 61 keys
 // only, without updating the file on disk.
 void writeProfile(IniFile& ini, const Profile& profile);
 void readProfile(IniFile& ini, Profile& profile, EngineTable& engines);

@@ -107,7 +107,7 @@ TEST(ProjectFileAsUser, ReadOnlyOrWriteOnlyFileIsLeftAsItWas)
     for (const char* name : {"read-only.orl", "write-only.orl"}) {
         SCOPED_TRACE(name);
         const fs::path file = dir / name;
-        expectWriteError(file, [&] { WriteData(file, sampleProfile()); });
+        expectWriteError(file, [&] { writeProjectFile(file, sampleProfile()); });
         fs::permissions(file, fs::perms::owner_read, fs::perm_options::add);
         EXPECT_EQ(readBytes(file), old);
     }

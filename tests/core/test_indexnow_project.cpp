@@ -15,7 +15,7 @@ Profile readBack(const std::filesystem::path& file)
 {
     Profile p;
     EngineTable engines;
-    ReadData(file, p, engines);
+    readProjectFile(file, p, engines);
     return p;
 }
 
@@ -28,7 +28,7 @@ TEST(IndexNowProjectFile, FilesWithoutTheSectionStayAsTheyWere)
     // written back byte for byte.
     EXPECT_TRUE(readBack(SampleFile).indexNow.empty());
     writeBytes(folder / "p.orl", readBytes(SampleFile));
-    WriteData(folder / "p.orl", readBack(SampleFile));
+    writeProjectFile(folder / "p.orl", readBack(SampleFile));
     EXPECT_EQ(readBytes(folder / "p.orl"), readBytes(SampleFile));
 }
 
@@ -39,7 +39,7 @@ TEST(IndexNowProjectFile, SectionRoundTripsAfterTheOthersAndEmptiesInPlace)
     Profile p = sampleProfile();
     p.indexNow = {"abcdefgh12345678", "https://example.com/k/abcdefgh12345678.txt",
                   "https://www.bing.com/indexnow", "https://example.com/sitemap.xml"};
-    WriteData(file, p);
+    writeProjectFile(file, p);
     const std::string text = readBytes(file);
     EXPECT_EQ(text.substr(readBytes(SampleFile).size()),
               "[IndexNow]\r\nKey=abcdefgh12345678\r\nKeyLocation=https://example.com/k/abcdefgh12345678.txt\r\n"
@@ -48,7 +48,7 @@ TEST(IndexNowProjectFile, SectionRoundTripsAfterTheOthersAndEmptiesInPlace)
     EXPECT_EQ(readBack(file).indexNow, p.indexNow);
 
     p.indexNow = {};
-    WriteData(file, p);
+    writeProjectFile(file, p);
     EXPECT_NE(readBytes(file).find("[IndexNow]\r\nKey=\r\nKeyLocation=\r\n"), std::string::npos);
     EXPECT_TRUE(readBack(file).indexNow.empty());
 }

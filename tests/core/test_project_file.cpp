@@ -32,7 +32,7 @@ EngineTable allSelected()
 TEST(ProjectFile, SampleProfileWritesTheSampleFileByteForByte)
 {
     TempFolder dir;
-    WriteData(dir / "new.orl", sampleProfile());
+    writeProjectFile(dir / "new.orl", sampleProfile());
     EXPECT_EQ(readBytes(dir / "new.orl"), readBytes(SampleFile));
 }
 
@@ -42,7 +42,7 @@ TEST(ProjectFile, SampleFileReadsIntoTheSampleProfile)
     profile.whatUseek_Cat = "Travel & Leisure"; // a pick made before the load
     profile.whatUseek_Pick = 18;
     EngineTable engines = allSelected();
-    ReadData(SampleFile, profile, engines);
+    readProjectFile(SampleFile, profile, engines);
     EXPECT_EQ(profile, sampleProfile());
     for (int n = 1; n <= EngineCount; ++n)
         EXPECT_EQ(engines[n].selected, profile.ticks[n]) << "engine " << n;
@@ -54,7 +54,7 @@ TEST(ProjectFile, WritingOntoAForeignFileKeepsItsLinesAndOurKeysTheirPlaces)
     const fs::path file = dir / "foreign.orl";
     writeBytes(file, "[Notes]\r\nby=hand\r\n[User Info]\r\n; comment\r\nFax=old\r\nTitle=old\r\n");
 
-    WriteData(file, sampleProfile());
+    writeProjectFile(file, sampleProfile());
 
     // Our two keys stay where they stood, the other User Info keys follow
     // them, and the missing sections come after the file's last one.
@@ -70,7 +70,7 @@ TEST(ProjectFile, WritingOntoAForeignFileKeepsItsLinesAndOurKeysTheirPlaces)
         + otherUserInfo + sample.substr(0, userInfo) + sample.substr(excite);
     EXPECT_EQ(readBytes(file), expected);
 
-    WriteData(file, sampleProfile());
+    writeProjectFile(file, sampleProfile());
     EXPECT_EQ(readBytes(file), expected);
 }
 
@@ -151,7 +151,7 @@ TEST(ProjectFile, ReadCases)
         writeBytes(dir / "case.orl", c.edit(sample));
         Profile profile = sampleProfile();
         EngineTable engines = allSelected();
-        ReadData(dir / "case.orl", profile, engines);
+        readProjectFile(dir / "case.orl", profile, engines);
         c.check(profile, engines);
     }
 }
@@ -164,7 +164,7 @@ TEST(ProjectFile, MissingFileOrFileWithoutIniTextReadsAsEmptyProfile)
         SCOPED_TRACE(file.filename());
         Profile profile = sampleProfile();
         EngineTable engines = allSelected();
-        ReadData(file, profile, engines);
+        readProjectFile(file, profile, engines);
         EXPECT_EQ(profile, Profile{});
         for (const SearchEngine& e : engines)
             EXPECT_FALSE(e.selected);
@@ -213,13 +213,13 @@ TEST(ProjectFile, EveryItemRoundTrips)
     p.WhatUseekChk = "15";
 
     TempFolder dir;
-    WriteData(dir / "p.orl", p);
+    writeProjectFile(dir / "p.orl", p);
     const std::string bytes = readBytes(dir / "p.orl");
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 61 + 12);
 
     Profile read;
     EngineTable engines;
-    ReadData(dir / "p.orl", read, engines);
+    readProjectFile(dir / "p.orl", read, engines);
     EXPECT_EQ(read, p);
 }
 
@@ -234,7 +234,7 @@ TEST(ProjectFile, UnreadableFileIsAnErrorAndChangesNothing)
         Profile profile = sampleProfile();
         EngineTable engines = allSelected();
         try {
-            ReadData(dir / name, profile, engines);
+            readProjectFile(dir / name, profile, engines);
             ADD_FAILURE() << "no error";
         } catch (const FileError& e) {
             EXPECT_EQ(std::string(e.what()), "Unable to read \"" + (dir / name).string() + '"');
@@ -252,7 +252,7 @@ TEST(ProjectFile, FailedWriteReportsThePathAndCreatesNothing)
     for (const fs::path& file : files) {
         SCOPED_TRACE(file);
         try {
-            WriteData(file, sampleProfile());
+            writeProjectFile(file, sampleProfile());
             ADD_FAILURE() << "no error";
         } catch (const FileError& e) {
             EXPECT_EQ(std::string(e.what()), "Unable to write to \"" + file.string() + '"');
@@ -279,7 +279,7 @@ TEST(ProjectFile, WriteThatRunsOutOfRoomLeavesTheOldFileWhole)
     small.rlim_cur = 4096;
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    EXPECT_THROW(WriteData(file, big), FileError);
+    EXPECT_THROW(writeProjectFile(file, big), FileError);
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 

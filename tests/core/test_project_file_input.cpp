@@ -61,7 +61,7 @@ void expectReadsAs(const fs::path& file, const Profile& expected)
 {
     Profile profile;
     EngineTable engines;
-    ReadData(file, profile, engines);
+    readProjectFile(file, profile, engines);
     EXPECT_EQ(profile, expected);
     for (int n = 1; n <= EngineCount; ++n)
         EXPECT_EQ(engines[n].selected, expected.ticks[n]) << "engine " << n;
@@ -93,7 +93,7 @@ TEST(ProjectFileInput, EveryKindOfLineEndReadsAndAResaveKeepsIt)
         const fs::path file = dir / "f.orl";
         writeBytes(file, withLineEnds(partial, c.end));
         expectReadsAs(file, partialProfile);
-        WriteData(file, changed);
+        writeProjectFile(file, changed);
         EXPECT_EQ(readBytes(file), withLineEnds(expected, c.end));
         expectReadsAs(file, changed);
     }
@@ -104,7 +104,7 @@ TEST(ProjectFileInput, Utf16WithByteOrderMarkReadsAndResavesAsUtf8)
     TempFolder dir;
     Profile profile = sampleProfile();
     profile.Title = "Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8C\xB1"; // two-, three- and four-byte forms
-    WriteData(dir / "utf8.orl", profile);
+    writeProjectFile(dir / "utf8.orl", profile);
     const std::string utf8 = readBytes(dir / "utf8.orl");
 
     for (bool little : {true, false}) {
@@ -112,7 +112,7 @@ TEST(ProjectFileInput, Utf16WithByteOrderMarkReadsAndResavesAsUtf8)
         const fs::path file = dir / "f.orl";
         writeBytes(file, utf16(utf8, little));
         expectReadsAs(file, profile);
-        WriteData(file, profile);
+        writeProjectFile(file, profile);
         EXPECT_EQ(readBytes(file), utf8);
     }
 }
@@ -151,7 +151,7 @@ TEST(ProjectFileInput, ReplacedLinesKeepTheirSpacingAndLeadingBlanksSurvive)
     Profile changed = sampleProfile();
     changed.ticks[1] = false;
     changed.Title = "New";
-    WriteData(file, changed);
+    writeProjectFile(file, changed);
     EXPECT_EQ(readBytes(file), replaced(replaced(spaced, "CheckBox1 = 1", "CheckBox1 = 0"),
                                         "Title =\tSample Garden Shop", "Title =\tNew"));
 
@@ -160,7 +160,7 @@ TEST(ProjectFileInput, ReplacedLinesKeepTheirSpacingAndLeadingBlanksSurvive)
     for (const char* title : {" lead", "\t tab", "  two"}) {
         SCOPED_TRACE(title);
         changed.Title = title;
-        WriteData(file, changed);
+        writeProjectFile(file, changed);
         expectReadsAs(file, changed);
     }
 }

@@ -77,7 +77,7 @@ private:
 orlavo::Profile readBack(const fs::path& file, orlavo::EngineTable& engines)
 {
     orlavo::Profile profile;
-    orlavo::ReadData(file, profile, engines);
+    orlavo::readProjectFile(file, profile, engines);
     for (int n = 1; n <= orlavo::EngineCount; ++n) {
         if (engines[n].selected != profile.ticks[n])
             std::abort();
@@ -128,7 +128,7 @@ void checkKeyIsRead(const fs::path& file, const std::uint8_t* data, std::size_t 
         std::abort();
 }
 
-// WriteData without the final flush, which would only slow the fuzzer down.
+// writeProjectFile without the final flush, which would only slow the fuzzer down.
 void write(const fs::path& file, const orlavo::Profile& profile)
 {
     orlavo::IniFile ini(file);
