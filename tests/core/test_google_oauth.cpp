@@ -150,7 +150,7 @@ TEST(GoogleProjectFile, SectionWrittenOnlyWhenSetAndClearedByAFreshProfile)
     const auto readBack = [](const std::filesystem::path& file) {
         Profile p;
         EngineTable engines;
-        ReadData(file, p, engines);
+        readProjectFile(file, p, engines);
         return p;
     };
     TempFolder folder;
@@ -158,18 +158,18 @@ TEST(GoogleProjectFile, SectionWrittenOnlyWhenSetAndClearedByAFreshProfile)
     // A file without the section reads with no choice and is written back as it was.
     EXPECT_TRUE(readBack(fixtures::SampleFile).google.empty());
     writeBytes(file, readBytes(fixtures::SampleFile));
-    WriteData(file, readBack(fixtures::SampleFile));
+    writeProjectFile(file, readBack(fixtures::SampleFile));
     EXPECT_EQ(readBytes(file), readBytes(fixtures::SampleFile));
 
     Profile p = fixtures::sampleProfile();
     p.google.Property = "sc-domain:example.com";
-    WriteData(file, p);
+    writeProjectFile(file, p);
     const std::string text = readBytes(file);
     EXPECT_EQ(text.substr(readBytes(fixtures::SampleFile).size()), "[Google]\r\nProperty=sc-domain:example.com\r\n");
     EXPECT_EQ(readBack(file).google, p.google);
 
     p.google = {};
-    WriteData(file, p);
+    writeProjectFile(file, p);
     EXPECT_NE(readBytes(file).find("[Google]\r\nProperty=\r\n"), std::string::npos);
     EXPECT_TRUE(readBack(file).google.empty());
 
