@@ -18,6 +18,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -117,10 +118,20 @@ GoogleWindow::~GoogleWindow() = default;
 
 void GoogleWindow::build()
 {
-    auto* layout = new QVBoxLayout(this);
+    // The content scrolls where the screen is too small for it, so the window
+    // itself always fits beside the main window and on the screen.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(scroll);
+    auto* layout = new QVBoxLayout(content);
 
     auto* account = new QGroupBox(tr("Account"), this);
-    auto* accountRow = new QHBoxLayout(account);
+    auto* accountColumn = new QVBoxLayout(account);
+    auto* accountRow = new QHBoxLayout;
+    auto* accountButtons = new QHBoxLayout;
     m_account = named(new QLabel(account), "AccountStatus");
     m_account->setWordWrap(true);
     m_readOnly = named(new QCheckBox(tr("&Read only"), account), "ReadOnly");
@@ -129,18 +140,22 @@ void GoogleWindow::build()
     m_signOut = named(new QPushButton(tr("Sign &Out"), account), "SignOut");
     m_keepInFile = named(new QPushButton(tr("&Keep in a Private File..."), account), "KeepInFile");
     m_keepInFile->setToolTip(tr("For desktops without a secret store: anyone who can read the file can use the sign-in"));
+    // Two rows, so that the window fits beside the main window on a small screen.
     accountRow->addWidget(m_account, 1);
     accountRow->addWidget(m_readOnly);
-    accountRow->addWidget(m_signIn);
-    accountRow->addWidget(m_signOut);
-    accountRow->addWidget(m_keepInFile);
+    accountButtons->addWidget(m_signIn);
+    accountButtons->addWidget(m_signOut);
+    accountButtons->addWidget(m_keepInFile);
+    accountButtons->addStretch(1);
+    accountColumn->addLayout(accountRow);
+    accountColumn->addLayout(accountButtons);
     layout->addWidget(account);
 
     auto* propertyBox = new QGroupBox(tr("Property"), this);
     auto* propertyRow = new QHBoxLayout(propertyBox);
     m_property = named(new QComboBox(propertyBox), "Property");
     m_property->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_property->setMinimumContentsLength(30);
+    m_property->setMinimumContentsLength(20);
     m_refreshProperties = named(new QPushButton(tr("Re&fresh"), propertyBox), "RefreshProperties");
     propertyRow->addWidget(m_property, 1);
     propertyRow->addWidget(m_refreshProperties);
@@ -151,7 +166,7 @@ void GoogleWindow::build()
     m_sitemaps = table(sitemapBox, "SitemapTable",
                        {tr("Sitemap"), tr("Submitted"), tr("Last read"), tr("Pending"), tr("Errors"), tr("Warnings"),
                         tr("Listed"), tr("Indexed")});
-    m_sitemaps->setMinimumHeight(90);
+    m_sitemaps->setMinimumHeight(72);
     auto* submitRow = new QHBoxLayout;
     m_sitemap = named(new QLineEdit(sitemapBox), "SitemapAddress");
     m_sitemap->setPlaceholderText(tr("Sitemap address, e.g. https://www.example.com/sitemap.xml"));
@@ -168,13 +183,14 @@ void GoogleWindow::build()
     auto* inspectColumn = new QVBoxLayout(inspectBox);
     m_addresses = named(new QPlainTextEdit(inspectBox), "InspectAddresses");
     m_addresses->setPlaceholderText(tr("Addresses to inspect, one a line (empty: the site's address)"));
-    m_addresses->setMaximumHeight(70);
+    m_addresses->setMaximumHeight(56);
     m_addresses->setTabChangesFocus(true);
     auto* inspectRow = new QHBoxLayout;
     m_inspect = named(new QPushButton(tr("I&nspect"), inspectBox), "Inspect");
     m_stop = named(new QPushButton(tr("&Stop"), inspectBox), "StopInspect");
     m_stop->setEnabled(false);
     m_quota = named(new QLabel(inspectBox), "QuotaLeft");
+    m_quota->setWordWrap(true);
     inspectRow->addWidget(m_inspect);
     inspectRow->addWidget(m_stop);
     inspectRow->addWidget(m_quota, 1);
@@ -182,7 +198,7 @@ void GoogleWindow::build()
                           {tr("Address"), tr("Verdict"), tr("Coverage"), tr("Indexing"), tr("robots.txt"),
                            tr("Page fetch"), tr("Last crawl"), tr("Google's canonical"), tr("Declared canonical")});
     m_inspections->setSortingEnabled(true);
-    m_inspections->setMinimumHeight(120);
+    m_inspections->setMinimumHeight(96);
     auto* resultRow = new QHBoxLayout;
     m_openResult = named(new QPushButton(tr("Open in Search &Console"), inspectBox), "OpenResult");
     m_openResult->setEnabled(false);
@@ -200,6 +216,8 @@ void GoogleWindow::build()
     m_status->setWordWrap(true);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     layout->addWidget(m_status);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
 
     connect(m_signIn, &QPushButton::clicked, this, &GoogleWindow::signIn);
     connect(m_signOut, &QPushButton::clicked, this, &GoogleWindow::signOut);

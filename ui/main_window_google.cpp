@@ -37,7 +37,7 @@ void MainWindow::showGoogleSearchConsole()
             setModified(true);
         });
         // Beside the main window the first time; later where the user left it.
-        m_googleWindow->resize(760, 640);
+        m_googleWindow->resize(720, 780);
         placeBeside(m_googleWindow, this);
     }
     m_googleWindow->show();
