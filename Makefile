@@ -55,6 +55,7 @@ bench: build
 	./$(BUILD)/bench/bench_project_file
 	./$(BUILD)/bench/bench_history
 	./$(BUILD)/bench/bench_indexnow
+	/usr/bin/python3 bench/indexnow_vs_lxml.py ./$(BUILD)/tools/orlavo-cli
 	$(NOSANDBOX) $(XRUN) ./$(BUILD)/bench/bench_startup
 	$(XRUN) ./$(BUILD)/bench/bench_preview
 	$(NOSANDBOX) $(XRUN) ./$(BUILD)/bench/bench_run

@@ -1,11 +1,14 @@
 #include "net/http_client.h"
 
+#include "core/indexnow/endpoints.h"
 #include "core/indexnow/url.h"
+#include "net/single_post.h"
 
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslError>
+#include <QTimer>
 
 #include <memory>
 
@@ -13,7 +16,6 @@ namespace orlavo::net {
 
 namespace {
 
-constexpr int TransferTimeoutMs = 30000;
 constexpr int MaxRedirects = 5;
 
 indexnow::NetworkFault faultOf(QNetworkReply::NetworkError e)
@@ -23,53 +25,29 @@ indexnow::NetworkFault faultOf(QNetworkReply::NetworkError e)
     case QNetworkReply::HostNotFoundError: return NetworkFault::HostNotFound;
     case QNetworkReply::SslHandshakeFailedError: return NetworkFault::Certificate;
     case QNetworkReply::ConnectionRefusedError: return NetworkFault::Refused;
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError: return NetworkFault::Timeout;
+    case QNetworkReply::TimeoutError: return NetworkFault::Timeout;
     default: return NetworkFault::Other;
     }
 }
 
-QNetworkRequest makeRequest(const QUrl& url)
+HttpResult refusal(const QString& problem)
 {
-    QNetworkRequest request(url);
-    request.setTransferTimeout(TransferTimeoutMs);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("orlavo2000-indexnow"));
-    return request;
-}
-
-} // namespace
-
-QString transportProblem(const QUrl& url)
-{
-    if (!url.isValid() || url.host().isEmpty())
-        return QStringLiteral("%1 is not a valid address").arg(url.toString());
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("https"))
-        return {};
-    QString host = url.host();
-    if (host.contains(QLatin1Char(':')))
-        host = QLatin1Char('[') + host + QLatin1Char(']');
-    if (scheme == QLatin1String("http") && indexnow::isLoopbackHost(host.toStdString()))
-        return {};
-    return QStringLiteral("%1 is not an https address; only https is used").arg(url.toString());
-}
-
-namespace {
-
-// An address the program may not contact is answered at once, unsent.
-bool answeredRefusal(const QUrl& url, const HttpClient::Done& done)
-{
-    const QString problem = transportProblem(url);
-    if (problem.isEmpty())
-        return false;
     HttpResult r;
     r.fault = indexnow::NetworkFault::Other;
     r.faultText = problem;
-    done(r);
-    return true;
+    return r;
 }
 
 } // namespace
+
+QString fetchProblem(const QUrl& url)
+{
+    const QByteArray text = url.toEncoded();
+    const indexnow::UrlCheck check = indexnow::checkUrl(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    if (check.url)
+        return {};
+    return QStringLiteral("%1 is %2").arg(url.toDisplayString(QUrl::RemovePassword), QString::fromStdString(check.problem));
+}
 
 HttpClient::HttpClient(QObject* parent)
     : QObject(parent)
@@ -78,47 +56,60 @@ HttpClient::HttpClient(QObject* parent)
     m_manager.setProxy(QNetworkProxy::NoProxy);
 }
 
+void HttpClient::answerLater(HttpResult result, Done done)
+{
+    // Callers connect to what the answer triggers after they call: never
+    // answer before they return.
+    QTimer::singleShot(0, this, [result = std::move(result), done = std::move(done)] { done(result); });
+}
+
 void HttpClient::get(const QUrl& url, qint64 maxBytes, Redirects redirects, Done done)
 {
-    if (answeredRefusal(url, done))
+    if (const QString problem = fetchProblem(url); !problem.isEmpty()) {
+        answerLater(refusal(problem), std::move(done));
         return;
-    QNetworkRequest request = makeRequest(url);
+    }
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("orlavo2000-indexnow"));
     if (redirects == Redirects::Follow) {
-        // Each hop must itself be an address the program may contact.
+        // Each hop must itself be an address the program may fetch.
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                              QNetworkRequest::UserVerifiedRedirectPolicy);
         request.setMaximumRedirectsAllowed(MaxRedirects);
     } else {
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     }
-    QNetworkReply* reply = m_manager.get(request);
-    if (redirects == Redirects::Follow) {
-        connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl& to) {
-            if (transportProblem(to).isEmpty())
-                emit reply->redirectAllowed();
-            else
-                reply->abort();
-        });
-    }
-    watch(reply, maxBytes, std::move(done));
+    watch(m_manager.get(request), maxBytes, std::move(done));
 }
 
-void HttpClient::postJson(const QUrl& url, const QByteArray& body, qint64 maxBytes, Done done)
+void HttpClient::postJson(const std::string& endpoint, const QByteArray& body, qint64 maxBytes, Done done)
 {
-    if (answeredRefusal(url, done))
+    if (const std::string problem = indexnow::endpointProblem(endpoint); !problem.empty()) {
+        answerLater(refusal(QString::fromStdString(problem)), std::move(done));
         return;
-    QNetworkRequest request = makeRequest(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json; charset=utf-8"));
-    watch(m_manager.post(request, body), maxBytes, std::move(done));
+    }
+    auto* post = new SinglePost(*indexnow::checkUrl(endpoint).url, body, static_cast<std::size_t>(maxBytes),
+                                m_limits, this);
+    connect(post, &SinglePost::finished, this, [post, done = std::move(done)](const HttpResult& r) {
+        post->deleteLater();
+        done(r);
+    });
+    post->start();
 }
 
 void HttpClient::send(const QByteArray& method, const QUrl& url, const Headers& headers, const QByteArray& body,
                       qint64 maxBytes, Done done)
 {
-    if (answeredRefusal(url, done))
+    const QByteArray text = url.toEncoded();
+    const indexnow::UrlCheck check = indexnow::checkUrl(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    if (!check.url || (check.url->scheme != "https" && !indexnow::isLoopbackHost(check.url->hostName))) {
+        answerLater(refusal(QStringLiteral("%1 is not an https address; credentials go over https only")
+                                .arg(url.toDisplayString(QUrl::RemovePassword))),
+                    std::move(done));
         return;
-    QNetworkRequest request = makeRequest(url);
+    }
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("orlavo2000"));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     for (const auto& [name, value] : headers)
         request.setRawHeader(name, value);
@@ -128,6 +119,36 @@ void HttpClient::send(const QByteArray& method, const QUrl& url, const Headers& 
 void HttpClient::watch(QNetworkReply* reply, qint64 maxBytes, Done done)
 {
     auto result = std::make_shared<HttpResult>();
+    // One timer for every step: the connect limit until the request is out,
+    // then the read limit for each wait for more of the answer.
+    auto* timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    timer->start(m_limits.connectMs);
+    const int readMs = m_limits.readMs;
+    const auto progressed = [timer, readMs] { timer->start(readMs); };
+    connect(reply, &QNetworkReply::requestSent, timer, progressed);
+    connect(reply, &QNetworkReply::metaDataChanged, timer, progressed);
+    connect(reply, &QNetworkReply::redirected, timer, progressed);
+    connect(timer, &QTimer::timeout, reply, [reply, result, timer, this] {
+        result->fault = indexnow::NetworkFault::Timeout;
+        result->faultText = tr("no answer within %1 seconds").arg(
+            (reply->property("sent").toBool() ? m_limits.readMs : m_limits.connectMs) / 1000);
+        timer->stop();
+        reply->abort();
+    });
+    connect(reply, &QNetworkReply::requestSent, reply, [reply] { reply->setProperty("sent", true); });
+
+    connect(reply, &QNetworkReply::redirected, reply, [reply, result](const QUrl& to) {
+        const QString problem = fetchProblem(to);
+        if (problem.isEmpty()) {
+            emit reply->redirectAllowed();
+            return;
+        }
+        result->fault = indexnow::NetworkFault::Other;
+        result->faultText = tr("redirected to %1, which is not fetched: %2")
+                                .arg(to.toDisplayString(QUrl::RemovePassword), problem);
+        reply->abort();
+    });
     connect(reply, &QNetworkReply::sslErrors, reply, [result](const QList<QSslError>& errors) {
         QStringList texts;
         for (const QSslError& e : errors)
@@ -136,7 +157,8 @@ void HttpClient::watch(QNetworkReply* reply, qint64 maxBytes, Done done)
         result->fault = indexnow::NetworkFault::Certificate;
     });
     // Reads what arrived, up to the bound; more than that ends the transfer.
-    const auto drain = [reply, result, maxBytes] {
+    const auto drain = [reply, result, maxBytes, progressed] {
+        progressed();
         if (result->bodyCut)
             return;
         const qint64 room = maxBytes - result->body.size();
@@ -148,17 +170,22 @@ void HttpClient::watch(QNetworkReply* reply, qint64 maxBytes, Done done)
         }
     };
     connect(reply, &QNetworkReply::readyRead, reply, drain);
-    connect(reply, &QNetworkReply::finished, reply, [reply, result, drain, done = std::move(done)] {
+    connect(reply, &QNetworkReply::finished, reply, [reply, result, timer, drain, done = std::move(done)] {
+        timer->stop();
         reply->deleteLater();
-        drain();
+        if (!result->bodyCut && reply->isOpen())
+            drain();
+        result->finalUrl = reply->url();
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (status.isValid() && (!result->bodyCut || status.toInt() != 0)) {
+        if (status.isValid() && status.toInt() != 0
+            && (result->fault == indexnow::NetworkFault::None || result->bodyCut)) {
             result->status = status.toInt();
             result->contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
             result->location = QString::fromUtf8(reply->rawHeader("Location"));
             result->retryAfter = QString::fromLatin1(reply->rawHeader("Retry-After"));
             result->fault = indexnow::NetworkFault::None;
-        } else if (result->fault != indexnow::NetworkFault::Certificate) {
+            result->faultText.clear();
+        } else if (result->fault == indexnow::NetworkFault::None) {
             result->fault = faultOf(reply->error());
             result->faultText = reply->errorString();
         }

@@ -23,14 +23,25 @@ struct HttpResult
     QString contentType;
     QString location;    // of a redirect not followed
     QString retryAfter;
+    QUrl finalUrl;       // where the answer came from, after redirects
 };
 
-// Why the program will not contact the address: only https, and plain http
-// only for a loopback host; empty when it may.
-QString transportProblem(const QUrl& url);
+// How long each network step may take: connecting (name lookup and TLS
+// included) and then each wait for more of the answer.
+struct TimeLimits
+{
+    int connectMs = 15000;
+    int readMs = 30000;
+};
 
-// One GET or POST at a time per call, answers bounded in size, a redirect
-// followed only where the caller allows it.
+// Why the program will not fetch a public file (sitemap, key file) from the
+// address: http and https, on any host; empty when it may.
+QString fetchProblem(const QUrl& url);
+
+// GETs of public files and POSTs to an endpoint, answers bounded in size,
+// every step under a time limit, a redirect followed only where the caller
+// allows it. A POST goes out once: it is never sent again by itself, not even
+// when the connection drops before the answer.
 class HttpClient : public QObject
 {
     Q_OBJECT
@@ -40,9 +51,15 @@ public:
 
     explicit HttpClient(QObject* parent = nullptr);
 
+    void setTimeLimits(TimeLimits limits) { m_limits = limits; }
+    TimeLimits timeLimits() const { return m_limits; }
+
+    // Answers later, never before this returns.
     void get(const QUrl& url, qint64 maxBytes, Redirects redirects, Done done);
-    void postJson(const QUrl& url, const QByteArray& body, qint64 maxBytes, Done done);
-    // Any method with the caller's headers; a redirect is reported, never
+    // endpoint: an address endpointProblem accepts; refused unsent otherwise.
+    void postJson(const std::string& endpoint, const QByteArray& body, qint64 maxBytes, Done done);
+    // Any method with the caller's headers (credentials among them): https
+    // only, plain http only to a loopback host; a redirect is reported, never
     // followed, so the headers reach no other address.
     using Headers = QList<QPair<QByteArray, QByteArray>>;
     void send(const QByteArray& method, const QUrl& url, const Headers& headers, const QByteArray& body,
@@ -50,8 +67,10 @@ public:
 
 private:
     void watch(class QNetworkReply* reply, qint64 maxBytes, Done done);
+    void answerLater(HttpResult result, Done done);
 
     QNetworkAccessManager m_manager;
+    TimeLimits m_limits;
 };
 
 } // namespace orlavo::net

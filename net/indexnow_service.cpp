@@ -1,6 +1,7 @@
 #include "net/indexnow_service.h"
 
 #include "core/files/file_error.h"
+#include "core/indexnow/display_text.h"
 #include "core/indexnow/key.h"
 #include "core/indexnow/ledger.h"
 #include "core/indexnow/url.h"
@@ -76,11 +77,18 @@ void IndexNowService::nextSitemap()
 {
     const std::optional<std::string> next = m_collector->next();
     if (!next) {
-        UrlSource source;
-        for (SitemapEntry& e : m_collector->takePages()) {
+        m_loaded = {};
+        UrlSource& source = m_loaded;
+        std::vector<SitemapEntry> pages = m_collector->takePages();
+        source.urls.reserve(pages.size());
+        source.lastModified.reserve(pages.size());
+        for (SitemapEntry& e : pages) {
             source.urls.push_back(std::move(e.loc));
             source.lastModified.push_back(e.lastModified);
         }
+        pages = {};
+        for (const std::string& f : m_collector->readForms())
+            source.readForms << QString::fromStdString(f);
         QStringList problems;
         for (const std::string& p : m_collector->problems())
             problems << QString::fromStdString(p);
@@ -94,7 +102,7 @@ void IndexNowService::nextSitemap()
     emit progress(tr("Reading sitemap %1").arg(address), 0, 0);
     if (!isAddress(address)) {
         try {
-            m_collector->add(readSitemapFile(next->c_str()));
+            m_collector->add(readSitemapFile(*next));
         } catch (const SitemapError& e) {
             m_collector->fail(e.what());
         }
@@ -104,18 +112,32 @@ void IndexNowService::nextSitemap()
     }
     m_http.get(QUrl(address), static_cast<qint64>(MaxSitemapBytes), HttpClient::Redirects::Follow,
                [this, at = *next](const HttpResult& r) {
+                   // The name a message gives: where it was asked for, and where it came from.
+                   std::string name = shownAddress(at);
+                   const std::string from = r.finalUrl.toString(QUrl::FullyEncoded).toStdString();
+                   if (!from.empty() && from != at)
+                       name += " (redirected to " + shownAddress(from) + ")";
                    if (r.bodyCut)
-                       m_collector->fail("The sitemap " + at + " is larger than 50 MB; the sitemap "
+                       m_collector->fail("The sitemap " + name + " is larger than 50 MB; the sitemap "
                                          "protocol allows 50 MB per file: split it.");
                    else if (r.status == 0)
-                       m_collector->fail("The sitemap " + at + " could not be fetched ("
+                       m_collector->fail("The sitemap " + name + " could not be fetched ("
                                          + r.faultText.toStdString() + ").");
-                   else if (r.status != 200)
-                       m_collector->fail("The sitemap " + at + " could not be fetched (status "
+                   else if (r.status >= 300 && r.status < 400) {
+                       // Qt stops before hops it cannot follow (another scheme): say where it led.
+                       const QUrl to = r.finalUrl.resolved(QUrl(r.location));
+                       const QString why = fetchProblem(to);
+                       m_collector->fail("The sitemap " + name + " could not be fetched: redirected (status "
+                                         + std::to_string(r.status) + ") to " + shownAddress(to.toString().toStdString())
+                                         + (why.isEmpty() ? std::string(", which was not followed")
+                                                          : ", which is not fetched: " + why.toStdString())
+                                         + ".");
+                   } else if (r.status != 200)
+                       m_collector->fail("The sitemap " + name + " could not be fetched (status "
                                          + std::to_string(r.status) + ").");
                    else {
                        try {
-                           m_collector->add(parseSitemap({r.body.constData(), static_cast<std::size_t>(r.body.size())}, at));
+                           m_collector->add(parseSitemap({r.body.constData(), static_cast<std::size_t>(r.body.size())}, name), name);
                        } catch (const SitemapError& e) {
                            m_collector->fail(e.what());
                        }
@@ -139,19 +161,21 @@ Plan IndexNowService::plan(UrlSource source, const SendChoice& choice, QString* 
     auto dates = std::make_shared<std::vector<std::optional<Seconds>>>(std::move(source.lastModified));
     options.exclude = [ledger, dates, now, choice](const std::string& url, std::size_t index) {
         const std::optional<Seconds> date = index < dates->size() ? (*dates)[index] : std::nullopt;
-        return ledgerExclusion(*ledger, url, date, now, choice.insist, choice.onlyChanged);
+        return ledgerExclusion(*ledger, url, date, now, choice.insist, choice.onlyChanged, choice.insistHint);
     };
     return planRequests(std::move(source.urls), options);
 }
 
-void IndexNowService::send(const std::string& endpoint, Plan plan, const SendChoice& choice)
+void IndexNowService::send(const std::string& endpoint, Plan plan, const SendChoice& choice, Mode mode)
 {
     m_busy = true;
     m_sending = std::make_unique<Sending>();
     m_sending->endpoint = endpoint;
+    m_sending->mode = mode;
     m_sending->choice = choice;
     m_sending->batches = std::move(plan.batches);
     m_sending->done.assign(m_sending->batches.size(), false);
+    m_sending->held.resize(m_sending->batches.size());
 
     // An endpoint that asked to wait is not asked again before that time.
     LedgerIndex ledger;
@@ -161,9 +185,13 @@ void IndexNowService::send(const std::string& endpoint, Plan plan, const SendCho
         m_sending->problems << QString::fromStdString(e.what());
     }
     if (const std::optional<Seconds> until = ledger.waitUntil(endpoint, m_now())) {
-        holdBackRest({AnswerClass::TooManyRequests, Outcome::TryLater,
-                      "Not sent: this endpoint asked to wait until " + formatUtc(*until)
-                          + " (UTC); try again then or choose another endpoint.",
+        const AnswerClass cause = ledger.waitCause(endpoint);
+        holdBackRest({cause, Outcome::TryLater,
+                      (cause == AnswerClass::TooManyRequests
+                           ? "Not sent: this endpoint asked to wait until "
+                           : "Not sent: this endpoint gave no usable answer to an earlier request; it is not "
+                             "asked again before ")
+                          + formatUtc(*until) + " (UTC); try again then or choose another endpoint.",
                       until},
                      false);
         nextRequest();
@@ -200,14 +228,32 @@ void IndexNowService::nextKeyFile()
             for (std::size_t i = 0; i < s.batches.size(); ++i) {
                 if (s.done[i] || s.keyFiles[i] != at.toStdString())
                     continue;
+                if (s.mode == Mode::Preview) {
+                    s.held[i] = why; // told in the plan's order
+                    continue;
+                }
                 s.done[i] = true;
-                emit requestDone({s.endpoint, s.batches[i].host, s.batches[i].urls.size(), false, 0, why});
+                emit requestDone(row(i, false, 0, why));
             }
         }
         m_busy = true;
         nextKeyFile();
     });
     checkKeyFile(address, s.choice.key);
+}
+
+RequestResult IndexNowService::row(std::size_t batch, bool sent, int status, AnswerVerdict verdict) const
+{
+    const Batch& b = m_sending->batches[batch];
+    RequestResult r;
+    r.endpoint = m_sending->endpoint;
+    r.host = b.host;
+    r.urlCount = b.urls.size();
+    r.sent = sent;
+    r.status = status;
+    r.verdict = std::move(verdict);
+    r.batch = batch;
+    return r;
 }
 
 void IndexNowService::holdBackRest(const AnswerVerdict& why, bool sameHostOnly)
@@ -218,7 +264,7 @@ void IndexNowService::holdBackRest(const AnswerVerdict& why, bool sameHostOnly)
         if (s.done[i] || (sameHostOnly && s.batches[i].host != host))
             continue;
         s.done[i] = true;
-        emit requestDone({s.endpoint, s.batches[i].host, s.batches[i].urls.size(), false, 0, why});
+        emit requestDone(row(i, false, 0, why));
     }
 }
 
@@ -238,10 +284,23 @@ void IndexNowService::nextRequest()
     const std::size_t index = s.next++;
     s.done[index] = true;
     const Batch& batch = s.batches[index];
-    emit progress(tr("Sending %1 addresses of %2").arg(batch.urls.size()).arg(QString::fromStdString(batch.host)),
+    if (s.mode == Mode::Preview) {
+        if (s.held[index]) {
+            emit requestDone(row(index, false, 0, *s.held[index]));
+        } else {
+            RequestResult ready = row(index, false, 0, {AnswerClass::Received, Outcome::Received, "Ready to send.", std::nullopt});
+            ready.ready = true;
+            ready.body = requestBody(batch, s.choice.key, s.choice.keyLocation);
+            emit requestDone(ready);
+        }
+        QTimer::singleShot(0, this, &IndexNowService::nextRequest);
+        return;
+    }
+    emit progress(tr("Sending %1 of %2").arg(QString::fromStdString(counted(batch.urls.size(), "address", "addresses")),
+                                              QString::fromStdString(batch.host)),
                   static_cast<int>(index), static_cast<int>(s.batches.size()));
     const std::string body = requestBody(batch, s.choice.key, s.choice.keyLocation);
-    m_http.postJson(QUrl(QString::fromStdString(s.endpoint)), QByteArray::fromStdString(body), MaxAnswerBytes,
+    m_http.postJson(s.endpoint, QByteArray::fromStdString(body), MaxAnswerBytes,
                     [this, index](const HttpResult& r) {
                         Sending& s = *m_sending;
                         const Batch& batch = s.batches[index];
@@ -264,11 +323,13 @@ void IndexNowService::nextRequest()
                         } catch (const FileError& e) {
                             s.problems << QString::fromStdString(e.what()) + tr(": this request is not in the ledger.");
                         }
-                        emit requestDone({s.endpoint, batch.host, batch.urls.size(), true, r.status, verdict});
+                        emit requestDone(row(index, true, r.status, verdict));
                         if (verdict.outcome == Outcome::TryLater)
                             holdBackRest({verdict.answerClass, Outcome::TryLater,
-                                          "Not sent: the endpoint asked to wait after an earlier request; "
-                                          "try again after " + formatUtc(*verdict.retryAt) + " (UTC).",
+                                          (r.status == 429 || !r.retryAfter.trimmed().isEmpty()
+                                               ? std::string("Not sent: the endpoint asked to wait after an earlier request; ")
+                                               : std::string("Not sent: an earlier request got no usable answer; "))
+                                              + "try again after " + formatUtc(*verdict.retryAt) + " (UTC).",
                                           verdict.retryAt},
                                          false);
                         else if (verdict.outcome == Outcome::Refused)

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <filesystem>
 #include <functional>
@@ -29,6 +30,9 @@ struct RequestResult
     bool sent = false;    // false: held back, nothing reached the endpoint
     int status = 0;
     indexnow::AnswerVerdict verdict;
+    bool ready = false;   // a preview's request that a send would make
+    std::size_t batch = 0; // its place among the plan's requests
+    std::string body;      // a ready request's body, exactly as a send would post it
 };
 
 // Addresses to announce, each with the date its sitemap gives, if any.
@@ -36,6 +40,7 @@ struct UrlSource
 {
     std::vector<std::string> urls;
     std::vector<std::optional<indexnow::Seconds>> lastModified; // empty, or one per address
+    QStringList readForms; // sitemaps read: each one's address, form and count
 };
 
 struct SendChoice
@@ -44,6 +49,7 @@ struct SendChoice
     std::string keyLocation;
     bool insist = false;      // send again within the cooldown
     bool onlyChanged = false; // leave out what is unchanged since it was received
+    std::string insistHint;   // how the user insists, in the caller's terms
 };
 
 // Checks key files, reads sitemaps and sends requests over Qt Network; every
@@ -55,18 +61,26 @@ public:
     explicit IndexNowService(std::filesystem::path ledger, QObject* parent = nullptr);
 
     void setClock(std::function<indexnow::Seconds()> now) { m_now = std::move(now); }
+    void setTimeLimits(TimeLimits limits) { m_http.setTimeLimits(limits); }
     const std::filesystem::path& ledgerPath() const { return m_ledger; }
 
     void checkKeyFile(const QString& address, const std::string& key);
     void loadSitemap(const QString& source);
+    // What the last sitemapLoaded told, handed over without a copy (a large
+    // sitemap's addresses are not kept twice).
+    UrlSource takeLoaded() { return std::move(m_loaded); }
 
     // Checks and splits the addresses, leaving out those the ledger holds
     // back. Reads the ledger; a ledger that cannot be read is reported in
     // ledgerProblem and nothing is held back.
     indexnow::Plan plan(UrlSource source, const SendChoice& choice, QString* ledgerProblem = nullptr) const;
+    enum class Mode { Send, Preview };
     // Checks each host's key file first: a host whose key file fails is not
-    // sent, and the row says why. Then sends one request after another.
-    void send(const std::string& endpoint, indexnow::Plan plan, const SendChoice& choice);
+    // sent, and the row says why. Then sends one request after another. A
+    // preview decides the same way (ledger, key files) but sends nothing:
+    // each request a send would make comes back ready, with its body, and
+    // every row comes in the order of the plan.
+    void send(const std::string& endpoint, indexnow::Plan plan, const SendChoice& choice, Mode mode = Mode::Send);
     bool busy() const { return m_busy || m_sending || m_collector; }
 
 signals:
@@ -82,6 +96,7 @@ private:
     void nextKeyFile();
     void nextRequest();
     void holdBackRest(const indexnow::AnswerVerdict& why, bool sameHostOnly);
+    RequestResult row(std::size_t batch, bool sent, int status, indexnow::AnswerVerdict verdict) const;
 
     std::filesystem::path m_ledger;
     std::function<indexnow::Seconds()> m_now;
@@ -89,13 +104,16 @@ private:
     bool m_busy = false;
 
     std::unique_ptr<indexnow::SitemapCollector> m_collector;
+    UrlSource m_loaded;
 
     struct Sending
     {
         std::string endpoint;
         SendChoice choice;
+        Mode mode = Mode::Send;
         std::vector<indexnow::Batch> batches;
         std::vector<bool> done;
+        std::vector<std::optional<indexnow::AnswerVerdict>> held; // preview: why a batch would not go
         std::vector<std::string> keyFiles; // address of each batch's key file
         std::size_t nextKeyFile = 0;
         std::size_t next = 0;

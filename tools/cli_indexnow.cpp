@@ -3,6 +3,7 @@
 #include "tools/cli_indexnow.h"
 
 #include "core/files/file_error.h"
+#include "core/indexnow/display_text.h"
 #include "core/indexnow/endpoints.h"
 #include "core/indexnow/key.h"
 #include "core/indexnow/requests.h"
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -132,10 +134,20 @@ void waitFor(net::IndexNowService& service, Signal signal)
     loop.exec();
 }
 
+std::string line(const net::RequestResult& r)
+{
+    std::string text = r.host + "\t" + counted(r.urlCount, "address", "addresses") + "\t"
+        + (r.sent ? (r.status ? std::to_string(r.status) : std::string("no answer")) : std::string("not sent"))
+        + "\t" + r.verdict.meaning;
+    if (r.verdict.retryAt)
+        text += "\ttry again after " + formatUtc(*r.verdict.retryAt) + " (UTC)";
+    return text;
+}
+
 int run(const Options& o)
 {
     if (!std::filesystem::exists(o.file))
-        return fail("no project file " + o.file + ": give the path of a saved project (.orl)");
+        return fail("no project file " + shownAddress(o.file) + ": give the path of a saved project (.orl)");
     Profile profile;
     EngineTable engines;
     try {
@@ -145,8 +157,7 @@ int run(const Options& o)
     }
     const ProjectSettings& settings = profile.indexNow;
     if (const std::string problem = keyProblem(settings.Key); !problem.empty())
-        return fail(problem + ". Set Key in the [IndexNow] section of " + o.file
-                    + " (the IndexNow window's Generate makes one).");
+        return fail(problem + ". Set Key in the [IndexNow] section of " + o.file + ".");
     if (const std::string problem = keyLocationProblem(settings.KeyLocation); !problem.empty())
         return fail(problem + ". Fix KeyLocation in the [IndexNow] section of " + o.file + ".");
 
@@ -157,8 +168,10 @@ int run(const Options& o)
         std::string site = settings.KeyLocation.empty() ? profile.URL : settings.KeyLocation;
         const UrlCheck check = checkUrl(site);
         if (!check.url)
-            return fail("no site address to check: fill in URL on the Site Info page, or KeyLocation "
-                        "(it is " + (site.empty() ? std::string("empty") : check.problem) + ")");
+            return fail("no site address to check: set URL in the [User Info] section of " + o.file
+                        + ", or KeyLocation in its [IndexNow] section (" + (site.empty()
+                            ? std::string("both are empty")
+                            : "\"" + shownAddress(site) + "\" is " + check.problem) + ")");
         const std::string address = keyFileAddress(origin(*check.url), settings.Key, settings.KeyLocation);
         bool usable = false;
         QObject::connect(&service, &net::IndexNowService::keyFileChecked, &service,
@@ -167,6 +180,11 @@ int run(const Options& o)
         waitFor(service, &net::IndexNowService::keyFileChecked);
         return usable ? ExitReceived : ExitRefused;
     }
+
+    const std::string endpoint = !o.endpoint.empty() ? o.endpoint
+        : !settings.Endpoint.empty() ? settings.Endpoint : std::string(defaultEndpoints().front());
+    if (const std::string problem = endpointProblem(endpoint); !problem.empty())
+        return fail(problem + ".");
 
     // The addresses: given, listed, from a sitemap, or the site's own.
     net::UrlSource source;
@@ -177,79 +195,85 @@ int run(const Options& o)
         if (o.list != "-") {
             file.open(o.list, std::ios::binary);
             if (!file)
-                return fail("cannot read the address list " + o.list);
+                return fail("cannot read the address list " + shownAddress(o.list));
             in = &file;
         }
-        std::string line;
-        while (std::getline(*in, line)) {
-            while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
-                line.pop_back();
-            const std::size_t start = line.find_first_not_of(" \t");
-            if (start != std::string::npos && line[start] != '#')
-                source.urls.push_back(line.substr(start));
+        std::string entry;
+        while (std::getline(*in, entry)) {
+            while (!entry.empty() && (entry.back() == '\r' || entry.back() == ' ' || entry.back() == '\t'))
+                entry.pop_back();
+            const std::size_t start = entry.find_first_not_of(" \t");
+            if (start != std::string::npos && entry[start] != '#')
+                source.urls.push_back(entry.substr(start));
         }
     }
     const std::string sitemap = !o.sitemap.empty() ? o.sitemap : settings.Sitemap;
     if (source.urls.empty() && o.list.empty() && !sitemap.empty()) {
         QStringList problems;
         QObject::connect(&service, &net::IndexNowService::sitemapLoaded, &service,
-                         [&](const net::UrlSource& loaded, const QStringList& p) {
-                             source = loaded;
+                         [&](const net::UrlSource&, const QStringList& p) {
+                             source = service.takeLoaded();
                              problems = p;
                          });
         service.loadSitemap(QString::fromStdString(sitemap));
         if (service.busy())
             waitFor(service, &net::IndexNowService::sitemapLoaded);
+        for (const QString& f : source.readForms)
+            std::printf("# %s\n", f.toUtf8().constData());
         for (const QString& p : problems)
             std::fprintf(stderr, "orlavo-cli: %s\n", p.toUtf8().constData());
         if (source.urls.empty())
-            return fail("no addresses from the sitemap " + sitemap);
+            return fail("no addresses from the sitemap " + shownAddress(sitemap));
     }
     if (source.urls.empty() && o.list.empty() && sitemap.empty() && !profile.URL.empty())
         source.urls.push_back(profile.URL);
     if (source.urls.empty())
-        return fail("no addresses to send: give them, or a sitemap, or fill in URL on the Site Info page");
+        return fail("no addresses to send: give them, or a sitemap (--sitemap), or set URL in the [User Info] "
+                    "section of " + o.file);
 
-    net::SendChoice choice{settings.Key, settings.KeyLocation, o.insist, o.onlyChanged};
+    net::SendChoice choice{settings.Key, settings.KeyLocation, o.insist, o.onlyChanged,
+                           "give --insist to send it anyway"};
     QString ledgerProblem;
     Plan plan = service.plan(std::move(source), choice, &ledgerProblem);
     if (!ledgerProblem.isEmpty())
         std::fprintf(stderr, "orlavo-cli: %s\n", ledgerProblem.toUtf8().constData());
-    const std::string endpoint = !o.endpoint.empty() ? o.endpoint
-        : !settings.Endpoint.empty() ? settings.Endpoint : std::string(defaultEndpoints().front());
-    if (const QString problem = net::transportProblem(QUrl(QString::fromStdString(endpoint))); !problem.isEmpty())
-        return fail("the endpoint " + problem.toStdString());
 
+    const bool preview = o.command == "preview";
     for (const LeftOut& l : plan.leftOut)
-        std::fprintf(o.command == "preview" ? stdout : stderr, "# left out: %s: %s\n", l.url.c_str(), l.reason.c_str());
-    if (o.command == "preview") {
-        std::printf("# %zu addresses, %zu requests to %s\n", plan.urlCount(), plan.batches.size(), endpoint.c_str());
-        for (std::size_t i = 0; i < plan.batches.size(); ++i) {
-            const Batch& b = plan.batches[i];
-            std::printf("# request %zu: POST %s, host %s, %zu addresses\n", i + 1, endpoint.c_str(),
-                        b.host.c_str(), b.urls.size());
-            std::printf("%s\n", requestBody(b, choice.key, choice.keyLocation).c_str());
-        }
-        return plan.batches.empty() ? ExitRefused : ExitReceived;
+        std::fprintf(preview ? stdout : stderr, "# left out: %s: %s\n", shownAddress(l.url).c_str(), l.reason.c_str());
+    if (plan.batches.empty()) {
+        // Held back is not refused: the addresses are fine, only not due.
+        const bool heldBack = plan.allHeldBack();
+        std::printf("nothing to send: %s (%s%s)\n",
+                    heldBack ? "every address is held back" : "every address was left out",
+                    plan.leftOut.front().reason.c_str(), plan.leftOut.size() > 1 ? ", ..." : "");
+        return heldBack ? ExitReceived : ExitRefused;
     }
-    if (plan.batches.empty())
-        return fail("nothing to send: every address was left out");
+    if (preview)
+        std::printf("# %s, %s to %s\n", counted(plan.urlCount(), "address", "addresses").c_str(),
+                    counted(plan.batches.size(), "request", "requests").c_str(), shownAddress(endpoint).c_str());
 
+    // A preview decides as a send does (ledger, key files) and sends nothing.
     bool refused = false, later = false;
     QObject::connect(&service, &net::IndexNowService::requestDone, &service, [&](const net::RequestResult& r) {
-        refused = refused || r.verdict.outcome == Outcome::Refused;
-        later = later || r.verdict.outcome == Outcome::TryLater;
-        std::string line = r.endpoint + "\t" + r.host + "\t" + std::to_string(r.urlCount) + " addresses\t"
-            + (r.sent ? (r.status ? std::to_string(r.status) : std::string("no answer")) : std::string("not sent"))
-            + "\t" + r.verdict.meaning;
-        if (r.verdict.retryAt)
-            line += "\ttry again after " + formatUtc(*r.verdict.retryAt);
-        std::printf("%s\n", line.c_str());
+        refused = refused || (!r.ready && r.verdict.outcome == Outcome::Refused);
+        later = later || (!r.ready && r.verdict.outcome == Outcome::TryLater);
+        if (!preview) {
+            std::printf("%s\n", line(r).c_str());
+            return;
+        }
+        std::printf("# request %zu: POST %s, host %s, %s", r.batch + 1, shownAddress(endpoint).c_str(), r.host.c_str(),
+                    counted(r.urlCount, "address", "addresses").c_str());
+        if (r.ready)
+            std::printf("\n%s\n", r.body.c_str());
+        else
+            std::printf(": would not be sent: %s\n", r.verdict.meaning.c_str());
     });
     QStringList problems;
     QObject::connect(&service, &net::IndexNowService::sendFinished, &service,
                      [&](const QStringList& p) { problems = p; });
-    service.send(endpoint, std::move(plan), choice);
+    service.send(endpoint, std::move(plan), choice,
+                 preview ? net::IndexNowService::Mode::Preview : net::IndexNowService::Mode::Send);
     if (service.busy())
         waitFor(service, &net::IndexNowService::sendFinished);
     for (const QString& p : problems)
@@ -270,6 +294,8 @@ int indexNowMain(int argc, char** argv)
         std::fputs(Usage, stderr);
         return ExitUsage;
     }
+    // Each line out as soon as it is whole, so a killed run has told what it did.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     // The ledger is the program's: the same folder as the window's.
     QCoreApplication::setApplicationName(QStringLiteral("orlavo2000"));
     int qtArgc = 1;

@@ -2,12 +2,20 @@
 
 #include "core/files/file_error.h"
 #include "core/files/file_io.h"
+#include "core/indexnow/display_text.h"
 #include "core/indexnow/endpoints.h"
 #include "core/indexnow/key.h"
 #include "core/indexnow/url.h"
 #include "ui/dialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QComboBox>
 #include <QDateTime>
 #include <QLocale>
@@ -41,6 +49,60 @@ T* named(T* widget, const char* name)
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
+// The one date format of the window: local time.
+QString localTime(const QDateTime& utc)
+{
+    return QLocale().toString(utc.toLocalTime(), QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+// Core texts give times in UTC ("2026-12-16T07:30:00Z (UTC)"); the window
+// shows them in its own format.
+QString withLocalTimes(QString text)
+{
+    static const QRegularExpression utc(QStringLiteral("(\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ)( \\(UTC\\))?"));
+    QString out;
+    qsizetype at = 0;
+    for (auto it = utc.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(text).mid(at, m.capturedStart() - at);
+        out += localTime(QDateTime::fromString(m.captured(1), Qt::ISODate));
+        at = m.capturedEnd();
+    }
+    out += QStringView(text).mid(at);
+    return out;
+}
+
+QString shown(const std::string& s) { return withLocalTimes(QString::fromStdString(s)); }
+
+// Long addresses in a wrapped label may break after a '/' or every 40
+// characters (a zero-width space), instead of running past its edge.
+QString breakable(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 20);
+    int run = 0;
+    for (const QChar c : text) {
+        out += c;
+        run = c.isSpace() ? 0 : run + 1;
+        if (run >= 40 || (c == QLatin1Char('/') && run > 1)) {
+            out += QChar(0x200B);
+            run = 0;
+        }
+    }
+    return out;
+}
+
+// A label for messages: wraps, and never widens the window.
+QLabel* messageLabel(QWidget* parent, const char* name)
+{
+    auto* label = named(new QLabel(parent), name);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    label->setMinimumWidth(1);
+    return label;
+}
+
 // Addresses typed or pasted: one a line, blank lines and blanks around dropped.
 std::vector<std::string> listedUrls(const QString& list)
 {
@@ -65,11 +127,9 @@ IndexNowWindow::IndexNowWindow(Deps deps, QWidget* parent)
     build();
     showKeyStatus();
 
-    auto* escape = new QShortcut(QKeySequence::Cancel, this);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     connect(&m_service, &net::IndexNowService::progress, this, [this](const QString& what, int done, int total) {
-        m_progressText->setText(what);
+        m_progressText->setText(withLocalTimes(what));
         m_progress->setRange(0, total);
         m_progress->setValue(done);
     });
@@ -77,26 +137,38 @@ IndexNowWindow::IndexNowWindow(Deps deps, QWidget* parent)
             [this](const QString& address, const KeyFileVerdict& v) {
                 QStringList lines;
                 if (v.findings.empty())
-                    lines << tr("%1: the key file is in place and holds the key.").arg(address);
+                    lines << tr("%1: the key file is in place and holds the key.").arg(text(shownAddress(address.toStdString())));
                 for (const Finding& f : v.findings)
-                    lines << (f.severity == Severity::Error ? tr("Error: ") : tr("Warning: ")) + text(f.text);
-                m_keyStatus->setText(lines.join(QLatin1Char('\n')));
+                    lines << (f.severity == Severity::Error ? tr("Error: ") : tr("Warning: ")) + shown(f.text);
+                m_keyStatus->setText(breakable(lines.join(QLatin1Char('\n'))));
                 if (!m_service.busy())
                     setWorking(false);
             });
     connect(&m_service, &net::IndexNowService::requestDone, this, &IndexNowWindow::addResultRow);
     connect(&m_service, &net::IndexNowService::sendFinished, this, [this](const QStringList& problems) {
-        if (!problems.isEmpty())
-            m_progressText->setText(problems.join(QLatin1Char('\n')));
-        else
+        if (!problems.isEmpty()) {
+            m_progressText->setText(breakable(withLocalTimes(problems.join(QLatin1Char('\n')))));
+            m_progress->hide();
+        } else {
             m_progressText->setText(tr("Done."));
+        }
         setWorking(false);
     });
 }
 
 void IndexNowWindow::build()
 {
-    auto* layout = new QVBoxLayout(this);
+    // Everything but Close scrolls, so the window fits any screen, even at
+    // a large scale.
+    auto* outer = new QVBoxLayout(this);
+    auto* scroll = named(new QScrollArea(this), "IndexNowScroll");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(scroll);
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
 
     // Key and key file
     auto* keyBox = named(new QGroupBox(tr("Key"), this), "KeyBox");
@@ -104,9 +176,11 @@ void IndexNowWindow::build()
     auto* keyRow = new QHBoxLayout;
     m_key = named(new QLineEdit(keyBox), "KeyEdit");
     m_key->setMaxLength(static_cast<int>(MaxKeyLength) + 1);
+    // A generated key shows whole.
+    m_key->setMinimumWidth(m_key->fontMetrics().horizontalAdvance(QString(GeneratedKeyLength + 2, QLatin1Char('X'))));
     m_generate = named(new QPushButton(tr("&Generate"), keyBox), "GenerateButton");
     m_saveKeyFile = named(new QPushButton(tr("Save &key file..."), keyBox), "SaveKeyFileButton");
-    m_check = named(new QPushButton(tr("&Check"), keyBox), "CheckButton");
+    m_check = named(new QPushButton(tr("C&heck"), keyBox), "CheckButton");
     keyRow->addWidget(m_key, 1);
     keyRow->addWidget(m_generate);
     keyRow->addWidget(m_saveKeyFile);
@@ -119,9 +193,7 @@ void IndexNowWindow::build()
     auto* locationLabel = new QLabel(tr("Key &location:"), keyBox);
     locationLabel->setBuddy(m_keyLocation);
     keyForm->addRow(locationLabel, m_keyLocation);
-    m_keyStatus = named(new QLabel(keyBox), "KeyStatus");
-    m_keyStatus->setWordWrap(true);
-    m_keyStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_keyStatus = messageLabel(keyBox, "KeyStatus");
     keyForm->addRow(m_keyStatus);
     m_endpoint = named(new QComboBox(keyBox), "EndpointBox");
     m_endpoint->setEditable(true);
@@ -148,14 +220,16 @@ void IndexNowWindow::build()
     sitemapRow->addWidget(m_sitemap, 1);
     sitemapRow->addWidget(m_browseSitemap);
     sourceLayout->addLayout(sitemapRow);
+    m_sourceStatus = messageLabel(sourceBox, "SourceStatus");
+    sourceLayout->addWidget(m_sourceStatus);
     sourceLayout->addWidget(m_fromList);
     m_list = named(new QPlainTextEdit(sourceBox), "UrlList");
     m_list->setTabChangesFocus(true);
     m_list->setMaximumHeight(70);
     sourceLayout->addWidget(m_list);
     auto* optionRow = new QHBoxLayout;
-    m_onlyChanged = named(new QCheckBox(tr("Only pages changed since their last accepted send (sitemap dates)"), sourceBox), "OnlyChanged");
-    m_insist = named(new QCheckBox(tr("Send again within 10 minutes"), sourceBox), "Insist");
+    m_onlyChanged = named(new QCheckBox(tr("&Only pages changed since their last accepted send (sitemap dates)"), sourceBox), "OnlyChanged");
+    m_insist = named(new QCheckBox(tr("Send &again within 10 minutes"), sourceBox), "Insist");
     optionRow->addWidget(m_onlyChanged);
     optionRow->addWidget(m_insist);
     optionRow->addStretch();
@@ -171,35 +245,61 @@ void IndexNowWindow::build()
     m_progress->setValue(0);
     m_progress->setTextVisible(false);
     m_progress->hide(); // until there is work to show
-    m_progressText = named(new QLabel(this), "ProgressText");
+    m_progressText = messageLabel(this, "ProgressText");
     actionRow->addWidget(m_preview);
     actionRow->addWidget(m_send);
     actionRow->addWidget(m_progress);
     actionRow->addWidget(m_progressText, 1);
     layout->addLayout(actionRow);
+    auto* previewLabel = new QLabel(tr("Pre&view of the requests:"), this);
+    layout->addWidget(previewLabel);
     m_previewText = named(new QPlainTextEdit(this), "PreviewText");
+    previewLabel->setBuddy(m_previewText);
     m_previewText->setReadOnly(true);
+    // Read-only, yet the cursor shows where the focus is.
+    m_previewText->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    m_previewText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_previewText->setTabChangesFocus(true);
     m_previewText->setMaximumHeight(110);
     layout->addWidget(m_previewText);
-    m_results = named(new QTableWidget(0, 6, this), "ResultTable");
-    m_results->setHorizontalHeaderLabels({tr("Endpoint"), tr("Host"), tr("URLs"), tr("Status"), tr("Meaning"),
-                                          tr("Try again")});
-    m_results->horizontalHeader()->setSectionResizeMode(4, QHeaderView::Stretch);
+    auto* resultRow = new QHBoxLayout;
+    auto* resultLabel = new QLabel(tr("&Results"), this);
+    m_endpointShown = messageLabel(this, "ResultEndpoint");
+    resultRow->addWidget(resultLabel);
+    resultRow->addWidget(m_endpointShown, 1);
+    layout->addLayout(resultRow);
+    m_results = named(new QTableWidget(0, 5, this), "ResultTable");
+    resultLabel->setBuddy(m_results);
+    m_results->setHorizontalHeaderLabels({tr("Host"), tr("Addresses"), tr("Outcome"), tr("Meaning"), tr("Try again")});
+    m_results->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    m_results->verticalHeader()->hide();
     m_results->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_results->setWordWrap(true);
+    m_results->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // One line a row, the whole meaning in its tooltip: several rows show at once.
+    m_results->setWordWrap(false);
+    m_results->setTextElideMode(Qt::ElideRight);
     m_results->setTabKeyNavigation(false);
+    m_results->setMinimumHeight(m_results->verticalHeader()->defaultSectionSize() * 5);
     layout->addWidget(m_results, 1);
-    resize(820, 640);
+    auto* closeRow = new QHBoxLayout;
+    m_close = named(new QPushButton(tr("&Close"), this), "CloseButton");
+    closeRow->addStretch();
+    closeRow->addWidget(m_close);
+    outer->addLayout(closeRow);
+    connect(m_close, &QPushButton::clicked, this, &QWidget::close);
+    for (QWidget* field : std::initializer_list<QWidget*>{m_key, m_keyLocation, m_endpoint, m_sitemap, m_list, m_previewText})
+        field->installEventFilter(this);
+    resize(sizeHint());
 
-    connect(m_generate, &QPushButton::clicked, this, &IndexNowWindow::GenerateClick);
-    connect(m_saveKeyFile, &QPushButton::clicked, this, &IndexNowWindow::SaveKeyFileClick);
-    connect(m_check, &QPushButton::clicked, this, &IndexNowWindow::CheckClick);
-    connect(m_preview, &QPushButton::clicked, this, &IndexNowWindow::PreviewClick);
-    connect(m_send, &QPushButton::clicked, this, &IndexNowWindow::SendClick);
+    connect(m_generate, &QPushButton::clicked, this, &IndexNowWindow::generateNewKey);
+    connect(m_saveKeyFile, &QPushButton::clicked, this, &IndexNowWindow::saveKeyFile);
+    connect(m_check, &QPushButton::clicked, this, &IndexNowWindow::checkKeyFile);
+    connect(m_preview, &QPushButton::clicked, this, &IndexNowWindow::previewRequests);
+    connect(m_send, &QPushButton::clicked, this, &IndexNowWindow::sendRequests);
     connect(m_browseSitemap, &QPushButton::clicked, this, [this] {
         FileDialogRequest request;
-        request.filter = tr("Sitemaps (*.xml *.xml.gz *.gz);;All files (*)");
+        request.filter = tr("Sitemaps (*.xml *.xml.gz *.gz *.txt *.rss *.atom);;All files (*)");
+        request.folder = startFolder();
         const QString path = m_deps.dialogs.chooseFile(this, request);
         if (!path.isEmpty()) {
             m_sitemap->setText(path);
@@ -214,10 +314,14 @@ void IndexNowWindow::build()
         showKeyStatus();
         edited();
     });
-    connect(m_keyLocation, &QLineEdit::textEdited, this, edited);
+    connect(m_keyLocation, &QLineEdit::textEdited, this, [this, edited] {
+        showKeyStatus();
+        edited();
+    });
     connect(m_endpoint, &QComboBox::currentTextChanged, this, edited);
     connect(m_sitemap, &QLineEdit::textEdited, this, [this, edited] {
         m_fromSitemap->setChecked(true);
+        m_sourceStatus->clear();
         edited();
     });
     // Choosing a source by keyboard goes on to its field.
@@ -258,18 +362,27 @@ QString IndexNowWindow::endpoint() const { return m_endpoint->currentText().trim
 net::SendChoice IndexNowWindow::choice() const
 {
     return {m_key->text().toStdString(), m_keyLocation->text().trimmed().toStdString(), m_insist->isChecked(),
-            m_onlyChanged->isChecked()};
+            m_onlyChanged->isChecked(), tr("tick \"%1\" to send it anyway").arg(m_insist->text().remove(QLatin1Char('&'))).toStdString()};
 }
 
 void IndexNowWindow::showKeyStatus()
 {
     const std::string problem = keyProblem(m_key->text().toStdString());
+    m_replaceKeyAsked = false;
+    m_keyStatusSite = m_deps.siteUrl ? m_deps.siteUrl() : QString();
     m_keyStatus->setText(problem.empty() ? tr("Upload the key file (Save key file...) to the site, then press Check.")
-                                         : text(problem) + QLatin1Char('.'));
+                                         : text(problem) + tr(". Press Generate or type a key."));
 }
 
-void IndexNowWindow::GenerateClick()
+void IndexNowWindow::generateNewKey()
 {
+    // A key file already on the site holds the old key: ask first.
+    if (!m_key->text().isEmpty() && !m_replaceKeyAsked) {
+        m_replaceKeyAsked = true;
+        m_keyStatus->setText(tr("Generate replaces the key, and a key file already on the site would stop matching. "
+                                "Press Generate again to replace it."));
+        return;
+    }
     try {
         m_key->setText(text(generateKey()));
     } catch (const std::exception& e) {
@@ -280,7 +393,7 @@ void IndexNowWindow::GenerateClick()
     emit settingsEdited();
 }
 
-void IndexNowWindow::SaveKeyFileClick()
+void IndexNowWindow::saveKeyFile()
 {
     const std::string key = m_key->text().toStdString();
     if (const std::string problem = keyProblem(key); !problem.empty()) {
@@ -289,7 +402,8 @@ void IndexNowWindow::SaveKeyFileClick()
     }
     FileDialogRequest request;
     request.kind = FileDialogRequest::Kind::Save;
-    request.fileName = text(key) + QStringLiteral(".txt");
+    request.folder = startFolder();
+    request.fileName = QDir(request.folder).filePath(text(key) + QStringLiteral(".txt"));
     request.filter = tr("Key file (*.txt)");
     request.defaultSuffix = QStringLiteral("txt");
     const QString path = m_deps.dialogs.chooseFile(this, request);
@@ -302,8 +416,9 @@ void IndexNowWindow::SaveKeyFileClick()
         m_deps.dialogs.showError(this, text(e.what()) + QLatin1Char('.'));
         return;
     }
-    m_keyStatus->setText(tr("Saved %1. Upload it to the top folder of the site (or to the key location), then press Check.")
-                             .arg(path));
+    m_replaceKeyAsked = false;
+    m_keyStatus->setText(breakable(tr("Saved %1. Upload it to the top folder of the site (or to the key location), then press Check.")
+                                       .arg(path)));
 }
 
 QString IndexNowWindow::inputProblem() const
@@ -315,8 +430,9 @@ QString IndexNowWindow::inputProblem() const
     return {};
 }
 
-void IndexNowWindow::CheckClick()
+void IndexNowWindow::checkKeyFile()
 {
+    clearSendingStatus();
     if (const QString problem = inputProblem(); !problem.isEmpty()) {
         m_keyStatus->setText(problem);
         return;
@@ -330,6 +446,7 @@ void IndexNowWindow::CheckClick()
         return;
     }
     setWorking(true);
+    m_keyStatusSite = m_deps.siteUrl();
     m_keyStatus->setText(tr("Checking..."));
     m_service.checkKeyFile(text(keyFileAddress(origin(*check.url), m_key->text().toStdString(), location)),
                            m_key->text().toStdString());
@@ -341,20 +458,22 @@ void IndexNowWindow::withPlan(std::function<void(Plan)> then)
     if (m_fromSitemap->isChecked()) {
         const QString source = m_sitemap->text().trimmed();
         if (source.isEmpty()) {
-            m_previewText->setPlainText(tr("No sitemap: give its address or choose its file."));
+            m_sourceStatus->setText(tr("No sitemap: give its address or choose its file."));
             return;
         }
         setWorking(true);
         auto connection = std::make_shared<QMetaObject::Connection>();
         *connection = connect(&m_service, &net::IndexNowService::sitemapLoaded, this,
-                              [this, c, then, connection](const net::UrlSource& source, const QStringList& problems) {
+                              [this, c, then, connection](const net::UrlSource&, const QStringList& problems) {
                                   disconnect(*connection);
                                   QString ledgerProblem;
-                                  Plan plan = m_service.plan(source, c, &ledgerProblem);
-                                  QStringList all = problems;
-                                  if (!ledgerProblem.isEmpty())
-                                      all << ledgerProblem;
-                                  showPlan(plan, all);
+                                  net::UrlSource source = m_service.takeLoaded();
+                                  const QStringList forms = source.readForms;
+                                  Plan plan = m_service.plan(std::move(source), c, &ledgerProblem);
+                                  QStringList about = forms;
+                                  about << problems;
+                                  m_sourceStatus->setText(breakable(withLocalTimes(about.join(QLatin1Char('\n')))));
+                                  showPlan(plan, ledgerProblem.isEmpty() ? QStringList() : QStringList{ledgerProblem});
                                   then(std::move(plan));
                               });
         m_service.loadSitemap(source);
@@ -366,8 +485,8 @@ void IndexNowWindow::withPlan(std::function<void(Plan)> then)
     else if (const QString site = m_deps.siteUrl().trimmed(); !site.isEmpty())
         source.urls.push_back(site.toStdString());
     if (source.urls.empty()) {
-        m_previewText->setPlainText(m_fromList->isChecked() ? tr("No addresses: type or paste them, one a line.")
-                                                            : tr("No site address: fill in URL on the Site Info page."));
+        m_sourceStatus->setText(m_fromList->isChecked() ? tr("No addresses: type or paste them, one a line.")
+                                                        : tr("No site address: fill in URL on the Site Info page."));
         return;
     }
     QString ledgerProblem;
@@ -379,8 +498,9 @@ void IndexNowWindow::withPlan(std::function<void(Plan)> then)
 void IndexNowWindow::showPlan(const Plan& plan, const QStringList& problems)
 {
     QStringList lines;
-    lines << tr("%n address(es) to send", nullptr, static_cast<int>(plan.urlCount()))
-                 + tr(" in %n request(s) to %1", nullptr, static_cast<int>(plan.batches.size())).arg(endpoint());
+    lines << tr("%1 to send in %2 to %3")
+                 .arg(text(counted(plan.urlCount(), "address", "addresses")),
+                      text(counted(plan.batches.size(), "request", "requests")), text(shownAddress(endpoint().toStdString())));
     QMap<QString, qsizetype> perHost;
     QStringList hosts;
     for (const Batch& b : plan.batches) {
@@ -390,18 +510,19 @@ void IndexNowWindow::showPlan(const Plan& plan, const QStringList& problems)
         perHost[host] += static_cast<qsizetype>(b.urls.size());
     }
     for (const QString& host : hosts)
-        lines << tr("  %1: %2").arg(host).arg(perHost[host]);
+        lines << tr("  %1: %2").arg(host, text(counted(static_cast<std::size_t>(perHost[host]), "address", "addresses")));
     if (!plan.leftOut.empty())
         lines << tr("Left out: %1").arg(plan.leftOut.size());
     for (const LeftOut& l : plan.leftOut)
-        lines << tr("  %1 - %2").arg(text(l.url), text(l.reason));
+        lines << tr("  %1 - %2").arg(text(shownAddress(l.url)), shown(l.reason));
     for (const QString& p : problems)
         lines << p;
     m_previewText->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
-void IndexNowWindow::PreviewClick()
+void IndexNowWindow::previewRequests()
 {
+    clearSendingStatus();
     if (const QString problem = inputProblem(); !problem.isEmpty()) {
         m_previewText->setPlainText(problem);
         return;
@@ -409,24 +530,29 @@ void IndexNowWindow::PreviewClick()
     withPlan([this](const Plan&) { setWorking(false); });
 }
 
-void IndexNowWindow::SendClick()
+void IndexNowWindow::sendRequests()
 {
     if (const QString problem = inputProblem(); !problem.isEmpty()) {
         m_previewText->setPlainText(problem);
         return;
     }
     const QString e = endpoint();
-    if (const QString problem = net::transportProblem(QUrl(e)); !problem.isEmpty()) {
-        m_previewText->setPlainText(tr("The endpoint %1.").arg(problem));
+    clearSendingStatus();
+    if (const std::string problem = endpointProblem(e.toStdString()); !problem.empty()) {
+        m_progressText->setText(text(problem) + QLatin1Char('.'));
         return;
     }
     withPlan([this, e](Plan plan) {
         if (plan.batches.empty()) {
-            m_progressText->setText(tr("Nothing to send: every address was left out (see the preview)."));
+            const bool heldBack = plan.allHeldBack();
+            m_progressText->setText(heldBack ? tr("Nothing to send: every address is held back (see the preview).")
+                                             : tr("Nothing to send: every address was left out (see the preview)."));
+            m_progress->hide();
             setWorking(false);
             return;
         }
         setWorking(true);
+        m_endpointShown->setText(tr("sent to %1").arg(text(shownAddress(e.toStdString()))));
         m_service.send(e.toStdString(), std::move(plan), choice());
     });
 }
@@ -435,18 +561,109 @@ void IndexNowWindow::addResultRow(const net::RequestResult& r)
 {
     const int row = m_results->rowCount();
     m_results->insertRow(row);
-    const QString status = !r.sent ? tr("not sent") : r.status == 0 ? tr("no answer") : QString::number(r.status);
+    QString outcome;
+    QStyle::StandardPixmap icon = QStyle::SP_DialogApplyButton;
+    QColor colour(0x1B, 0x7F, 0x2A);
+    switch (r.verdict.outcome) {
+    case Outcome::Received:
+        outcome = tr("received");
+        break;
+    case Outcome::Refused:
+        outcome = tr("refused");
+        icon = QStyle::SP_MessageBoxCritical;
+        colour = QColor(0xB0, 0x1C, 0x1C);
+        break;
+    case Outcome::TryLater:
+        outcome = tr("try later");
+        icon = QStyle::SP_BrowserReload;
+        colour = QColor(0x9A, 0x5B, 0x00);
+        break;
+    }
+    outcome += !r.sent ? tr(" (not sent)") : r.status == 0 ? tr(" (no answer)") : QStringLiteral(" (%1)").arg(r.status);
     const QString again = r.verdict.retryAt
-        ? QLocale().toString(QDateTime::fromSecsSinceEpoch(r.verdict.retryAt->time_since_epoch().count()), QLocale::ShortFormat)
+        ? localTime(QDateTime::fromSecsSinceEpoch(r.verdict.retryAt->time_since_epoch().count(), Qt::UTC))
         : QString();
-    const QStringList cells{text(r.endpoint), text(r.host), QString::number(r.urlCount), status, text(r.verdict.meaning), again};
+    const QStringList cells{text(r.host), QString::number(r.urlCount), outcome, shown(r.verdict.meaning), again};
     for (int c = 0; c < cells.size(); ++c) {
         auto* item = new QTableWidgetItem(cells[c]);
         item->setToolTip(cells[c]);
+        if (c == 2) {
+            item->setIcon(style()->standardIcon(icon));
+            item->setForeground(colour);
+        }
         m_results->setItem(row, c, item);
     }
-    m_results->resizeRowToContents(row);
+    m_results->resizeColumnToContents(0);
+    m_results->resizeColumnToContents(2);
     m_results->scrollToBottom();
+}
+
+QSize IndexNowWindow::sizeHint() const
+{
+    const QSize wanted(960, 780);
+    const QScreen* s = screen();
+    return s ? wanted.boundedTo(s->availableGeometry().size()) : wanted;
+}
+
+void IndexNowWindow::clearSendingStatus()
+{
+    m_progressText->clear();
+    m_progress->hide();
+    m_progress->setRange(0, 1);
+    m_progress->setValue(0);
+}
+
+QString IndexNowWindow::startFolder() const
+{
+    const QString folder = m_deps.projectFolder ? m_deps.projectFolder() : QString();
+    return folder.isEmpty() ? QDir::homePath() : folder;
+}
+
+void IndexNowWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Only an Escape no control took (an open drop-down takes its own) closes.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool IndexNowWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Alt with a letter is a mnemonic or a menu's; never text in a field.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & Qt::AltModifier) && !(key->modifiers() & Qt::ControlModifier) && !key->text().isEmpty()
+            && key->text().front().isPrint())
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void IndexNowWindow::changeEvent(QEvent* event)
+{
+    // Back from the main window with another site address: the key message
+    // was about the old one.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_deps.siteUrl
+        && m_deps.siteUrl() != m_keyStatusSite && !m_service.busy())
+        showKeyStatus();
+    QWidget::changeEvent(event);
+}
+
+void IndexNowWindow::showEvent(QShowEvent* event)
+{
+    // Messages of an earlier opening may be about another site or key.
+    showKeyStatus();
+    m_sourceStatus->clear();
+    clearSendingStatus();
+    // Never larger than the screen it is on.
+    if (const QScreen* s = screen()) {
+        const QSize room = s->availableGeometry().size();
+        setMaximumSize(room);
+        resize(size().boundedTo(room));
+    }
+    QWidget::showEvent(event);
 }
 
 void IndexNowWindow::setWorking(bool working)
@@ -456,6 +673,7 @@ void IndexNowWindow::setWorking(bool working)
     if (working) {
         m_progress->show();
         m_progress->setRange(0, 0);
+        m_progressText->clear();
     } else {
         m_progress->setRange(0, 1);
         m_progress->setValue(1);

@@ -10,6 +10,8 @@
 #include <functional>
 
 class QCheckBox;
+class QKeyEvent;
+class QShowEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -34,6 +36,7 @@ public:
     {
         Dialogs& dialogs;
         std::function<QString()> siteUrl;  // the Site Info page's URL field
+        std::function<QString()> projectFolder = [] { return QString(); }; // empty while untitled
         std::filesystem::path ledger = orlavo::net::defaultLedgerPath();
     };
 
@@ -41,18 +44,26 @@ public:
 
     orlavo::indexnow::ProjectSettings settings() const;
     void setSettings(const orlavo::indexnow::ProjectSettings& settings);
+    // Big enough to read everything, never larger than the screen.
+    QSize sizeHint() const override;
 
 signals:
     // The user changed a choice the project file keeps.
     void settingsEdited();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void build();
-    void GenerateClick();
-    void SaveKeyFileClick();
-    void CheckClick();
-    void PreviewClick();
-    void SendClick();
+    void generateNewKey();
+    void saveKeyFile();
+    void checkKeyFile();
+    void previewRequests();
+    void sendRequests();
     // Gathers the addresses (reading a sitemap when chosen), then plans.
     void withPlan(std::function<void(orlavo::indexnow::Plan)> then);
     orlavo::net::SendChoice choice() const;
@@ -63,6 +74,10 @@ private:
     void addResultRow(const orlavo::net::RequestResult& result);
     void setWorking(bool working);
     void showKeyStatus();
+    // Where the file dialogs open: the project's folder, else the home folder.
+    QString startFolder() const;
+    // Starting new work: what earlier work said is no longer shown.
+    void clearSendingStatus();
 
     Deps m_deps;
     orlavo::net::IndexNowService m_service;
@@ -89,6 +104,11 @@ private:
     QTableWidget* m_results = nullptr;
     QProgressBar* m_progress = nullptr;
     QLabel* m_progressText = nullptr;
+    QLabel* m_sourceStatus = nullptr;
+    QLabel* m_endpointShown = nullptr;
+    QPushButton* m_close = nullptr;
+    bool m_replaceKeyAsked = false; // Generate pressed once over an existing key
+    QString m_keyStatusSite;        // the site address the key message is about
 };
 
 } // namespace orlavo::ui

@@ -3,6 +3,7 @@
 #include "ui/main_window.h"
 #include "ui/window_placement.h"
 
+#include <QFileInfo>
 #include <QMenu>
 
 namespace orlavo::ui {
@@ -20,6 +21,11 @@ void MainWindow::showIndexNow()
         m_indexNowWindow = new IndexNowWindow(
             {.dialogs = m_deps.dialogs,
              .siteUrl = [this] { return QString::fromStdString(currentProfile().URL); },
+             .projectFolder = [this] {
+                 return m_state.projectFileName.empty()
+                     ? QString()
+                     : QFileInfo(QString::fromStdString(m_state.projectFileName)).absolutePath();
+             },
              .ledger = m_deps.indexNowLedger.empty() ? orlavo::net::defaultLedgerPath() : m_deps.indexNowLedger},
             this);
         m_indexNowWindow->setSettings(m_indexNow);
@@ -28,7 +34,8 @@ void MainWindow::showIndexNow()
             setModified(true);
         });
         // Centred the first time; later it opens where the user left it.
-        m_indexNowWindow->adjustSize();
+        // Its own size hint, not adjustSize's two thirds of the screen.
+        m_indexNowWindow->resize(m_indexNowWindow->sizeHint());
         orlavo::ui::centreOnScreen(m_indexNowWindow, this);
     }
     m_indexNowWindow->show();

@@ -313,4 +313,41 @@ void replaceFileContent(const fs::path& file, std::string_view content, Flush fl
     }
 }
 
+void appendLines(const std::filesystem::path& file, std::string_view text, std::string_view lineBreak,
+                 std::string_view header)
+{
+    const auto fail = [&] { return FileError::unableToWrite(file); };
+    // Non-blocking, so that a named pipe in its place cannot hang the program.
+    FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600));
+    if (fd.get() < 0)
+        throw fail();
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        throw fail();
+
+    std::string bytes;
+    if (info.st_size == 0) {
+        bytes = header;
+    } else {
+        char last = '\n';
+        FileDescriptor reader(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        if (reader.get() >= 0 && ::pread(reader.get(), &last, 1, info.st_size - 1) == 1 && last != '\n')
+            bytes = lineBreak;
+    }
+    bytes += text;
+
+    // One write puts the whole text in the file at once.
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw fail();
+        done += static_cast<std::size_t>(n);
+    }
+    if (!fd.close())
+        throw fail();
+}
+
 } // namespace orlavo

@@ -35,6 +35,15 @@ enum class Flush {
 void replaceFileContent(const std::filesystem::path& file, std::string_view content,
                         Flush flush = Flush::ToDisk);
 
+// Appends text to a log-like file in one write. A new file is private to the
+// user (mode 0600); a new or empty one gets the header first. When the file
+// does not end with a line break (a line cut short by a crash or a full
+// disk), lineBreak goes first, so the text starts a line of its own instead of
+// being glued to the damaged one. A named pipe or other non-regular file in
+// its place is refused, never waited on. Throws FileError::unableToWrite.
+void appendLines(const std::filesystem::path& file, std::string_view text, std::string_view lineBreak,
+                 std::string_view header = {});
+
 // Test seam for the system calls of a save: while a hook is set, it is asked
 // before each of them and the call fails (errno set by the hook) when it
 // answers true.

@@ -1,5 +1,7 @@
 #include "core/indexnow/answer.h"
 
+#include "core/indexnow/trimmed.h"
+
 #include <array>
 
 namespace orlavo::indexnow {
@@ -32,14 +34,7 @@ const ClassInfo& info(AnswerClass c)
     return Classes.back();
 }
 
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
+std::string_view trimmed(std::string_view s) { return indexnow::trimmed(s, " \t"); }
 
 } // namespace
 
@@ -118,7 +113,7 @@ AnswerVerdict classifyAnswer(int status, std::string_view retryAfter, std::strin
     case 403:
         return refused(AnswerClass::KeyNotValid,
                        "Key not valid: the key file was not found, or found without the key. "
-                       "Upload the key file to the host (use Check) and send again.");
+                       "Upload the key file to the host, check it, and send again.");
     case 422:
         return refused(AnswerClass::NotOfHost,
                        "Addresses not of the host, or the key does not match the key file: check "

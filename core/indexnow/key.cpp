@@ -46,11 +46,11 @@ bool isValidKey(std::string_view key)
 std::string keyProblem(std::string_view key)
 {
     if (key.empty())
-        return "No key: press Generate or type a key of 8 to 128 characters";
+        return "No key: give one of 8 to 128 characters (a generated key has 32)";
     if (key.size() < MinKeyLength)
-        return "The key is shorter than 8 characters: use 8 to 128 (Generate makes 32)";
+        return "The key is shorter than 8 characters: use 8 to 128 (a generated key has 32)";
     if (key.size() > MaxKeyLength)
-        return "The key is longer than 128 characters: use 8 to 128 (Generate makes 32)";
+        return "The key is longer than 128 characters: use 8 to 128 (a generated key has 32)";
     for (char c : key)
         if (!isKeyCharacter(c))
             return "The key may hold only letters a-z and A-Z, digits and '-'";

@@ -1,5 +1,7 @@
 #include "core/indexnow/key_file_check.h"
 
+#include "core/indexnow/display_text.h"
+
 #include <algorithm>
 
 namespace orlavo::indexnow {
@@ -50,7 +52,7 @@ KeyFileVerdict judgeKeyFile(const FetchedKeyFile& f, std::string_view key, std::
     KeyFileVerdict v;
     const auto error = [&](std::string text) { v.findings.push_back({Severity::Error, std::move(text)}); };
     const auto warn = [&](std::string text) { v.findings.push_back({Severity::Warning, std::move(text)}); };
-    const std::string at(address);
+    const std::string at = shownAddress(address);
 
     switch (f.fault) {
     case NetworkFault::None:
@@ -107,7 +109,7 @@ KeyFileVerdict judgeKeyFile(const FetchedKeyFile& f, std::string_view key, std::
     }
     if (body.starts_with("\xEF\xBB\xBF")) {
         error("The key file starts with a byte-order mark, which engines read as part of the key. "
-              "Save it as UTF-8 without BOM (Save key file... does).");
+              "Save it as UTF-8 without a byte-order mark.");
         body.remove_prefix(3);
     }
     std::string_view core = body;

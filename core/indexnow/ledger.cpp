@@ -1,6 +1,7 @@
 #include "core/indexnow/ledger.h"
 
 #include "core/files/file_error.h"
+#include "core/files/file_io.h"
 
 #include <charconv>
 #include <fstream>
@@ -160,9 +161,9 @@ void LedgerIndex::add(const LedgerRecord& record)
         }
     }
     if (record.retryAt) {
-        auto [it, fresh] = m_retryAt.try_emplace(record.endpoint, *record.retryAt);
-        if (!fresh && it->second < *record.retryAt)
-            it->second = *record.retryAt;
+        auto [it, fresh] = m_retryAt.try_emplace(record.endpoint, Wait{*record.retryAt, record.answerClass});
+        if (!fresh && it->second.until < *record.retryAt)
+            it->second = {*record.retryAt, record.answerClass};
     }
 }
 
@@ -190,6 +191,8 @@ void LedgerIndex::readFile(const std::filesystem::path& file)
 
 std::optional<Seconds> LedgerIndex::lastReceived(std::string_view url) const
 {
+    if (m_received.empty())
+        return std::nullopt; // a new ledger: no digest to compute
     const auto it = m_received.find(urlDigest(url));
     if (it == m_received.end())
         return std::nullopt;
@@ -199,9 +202,15 @@ std::optional<Seconds> LedgerIndex::lastReceived(std::string_view url) const
 std::optional<Seconds> LedgerIndex::waitUntil(std::string_view endpoint, Seconds now) const
 {
     const auto it = m_retryAt.find(std::string(endpoint));
-    if (it == m_retryAt.end() || it->second <= now)
+    if (it == m_retryAt.end() || it->second.until <= now)
         return std::nullopt;
-    return it->second;
+    return it->second.until;
+}
+
+AnswerClass LedgerIndex::waitCause(std::string_view endpoint) const
+{
+    const auto it = m_retryAt.find(std::string(endpoint));
+    return it == m_retryAt.end() ? AnswerClass::TooManyRequests : it->second.cause;
 }
 
 void appendLedger(const std::filesystem::path& file, const std::vector<LedgerRecord>& records)
@@ -214,23 +223,19 @@ void appendLedger(const std::filesystem::path& file, const std::vector<LedgerRec
     std::error_code ec;
     if (file.has_parent_path())
         std::filesystem::create_directories(file.parent_path(), ec);
-    std::ofstream out(file, std::ios::binary | std::ios::app);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out)
-        throw FileError("Unable to write to " + file.string());
+    appendLines(file, text, "\n");
 }
 
 std::string ledgerExclusion(const LedgerIndex& ledger, std::string_view url,
                             std::optional<Seconds> lastModified, Seconds now, bool insist,
-                            bool onlyChanged)
+                            bool onlyChanged, std::string_view insistHint)
 {
     const std::optional<Seconds> last = ledger.lastReceived(url);
     if (!last)
         return {};
     if (!insist && now - *last < Cooldown)
         return "Not sent: received less than 10 minutes ago (at " + formatUtc(*last)
-            + "); send again to insist";
+            + "); " + std::string(insistHint);
     if (onlyChanged && lastModified && *lastModified <= *last)
         return "Not sent: unchanged since it was last received (changed " + formatUtc(*lastModified)
             + ", received " + formatUtc(*last) + ")";

@@ -55,11 +55,19 @@ public:
     std::optional<Seconds> lastReceived(std::string_view url) const;
     // Until when the endpoint asked to wait, if that is still ahead of now.
     std::optional<Seconds> waitUntil(std::string_view endpoint, Seconds now) const;
+    // The answer that set that time: TooManyRequests when the endpoint asked
+    // to wait, another try-later class when it gave no usable answer.
+    AnswerClass waitCause(std::string_view endpoint) const;
     std::size_t skippedLines() const { return m_skipped; }
 
 private:
     std::unordered_map<std::uint64_t, Seconds> m_received;
-    std::unordered_map<std::string, Seconds> m_retryAt;
+    struct Wait
+    {
+        Seconds until;
+        AnswerClass cause;
+    };
+    std::unordered_map<std::string, Wait> m_retryAt;
     std::size_t m_skipped = 0;
 };
 
@@ -68,9 +76,10 @@ private:
 void appendLedger(const std::filesystem::path& file, const std::vector<LedgerRecord>& records);
 
 // Why an address is not sent now, or empty: received less than Cooldown ago
-// (unless insist), or, with onlyChanged, not changed since it was received.
+// (unless insist; insistHint says how, in the caller's own terms), or, with
+// onlyChanged, not changed since it was received.
 std::string ledgerExclusion(const LedgerIndex& ledger, std::string_view url,
                             std::optional<Seconds> lastModified, Seconds now, bool insist,
-                            bool onlyChanged);
+                            bool onlyChanged, std::string_view insistHint);
 
 } // namespace orlavo::indexnow

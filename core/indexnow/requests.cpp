@@ -1,8 +1,8 @@
 #include "core/indexnow/requests.h"
 
 #include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
+#include <cstdint>
+#include <functional>
 
 namespace orlavo::indexnow {
 
@@ -12,6 +12,12 @@ std::size_t Plan::urlCount() const
     for (const Batch& b : batches)
         n += b.urls.size();
     return n;
+}
+
+bool Plan::allHeldBack() const
+{
+    return batches.empty() && !leftOut.empty()
+        && std::all_of(leftOut.begin(), leftOut.end(), [](const LeftOut& l) { return l.heldBack; });
 }
 
 std::string keyLocationProblem(std::string_view keyLocation)
@@ -35,12 +41,19 @@ Plan planRequests(std::vector<std::string> urls, const PlanOptions& options)
         keyLocation = checkUrl(options.keyLocation).url;
     const std::size_t perRequest = options.maxPerRequest == 0 ? 1 : options.maxPerRequest;
 
-    // Each address is checked and rewritten in place; hosts[i] names the
-    // host of a kept one, empty for one left out.
-    std::vector<std::string> hosts(urls.size());
+    // Each address is checked and rewritten in place; hostOf[i] is the
+    // place of its host in `hosts`, NoHost for one left out. Small per
+    // address: a 50,000-address sitemap must not cost several times its size.
+    constexpr std::uint32_t NoHost = UINT32_MAX;
+    std::vector<std::string> hosts;
+    std::vector<std::uint32_t> hostOf(urls.size(), NoHost);
     {
-        std::unordered_set<std::string_view> seen;
-        seen.reserve(urls.size());
+        // Addresses seen, as indexes into urls in an open-addressing table.
+        std::size_t slots = 16;
+        while (slots < urls.size() * 2)
+            slots *= 2;
+        std::vector<std::uint32_t> seen(slots, NoHost);
+        const std::hash<std::string_view> hash;
         for (std::size_t i = 0; i < urls.size(); ++i) {
             std::string& text = urls[i];
             if (!locationProblem.empty()) {
@@ -59,33 +72,39 @@ Plan planRequests(std::vector<std::string> urls, const PlanOptions& options)
                 continue;
             }
             text = std::move(check.url->text);
-            if (!seen.insert(text).second) {
+            std::size_t slot = hash(text) & (slots - 1);
+            while (seen[slot] != NoHost && urls[seen[slot]] != text)
+                slot = (slot + 1) & (slots - 1);
+            if (seen[slot] != NoHost) {
                 plan.leftOut.push_back({std::move(text), "Not sent: listed before"});
                 continue;
             }
-            hosts[i] = std::move(check.url->authority);
+            seen[slot] = static_cast<std::uint32_t>(i);
+            auto host = std::find(hosts.begin(), hosts.end(), check.url->authority);
+            if (host == hosts.end())
+                host = hosts.insert(hosts.end(), std::move(check.url->authority));
+            hostOf[i] = static_cast<std::uint32_t>(host - hosts.begin());
         }
     }
     // The exclusion rule sees only addresses that passed every check, and
     // a repeat is told as a repeat, not as cooling down.
-    std::unordered_map<std::string, std::size_t> lastBatchOfHost;
+    std::vector<std::size_t> lastBatchOfHost(hosts.size(), SIZE_MAX);
     for (std::size_t i = 0; i < urls.size(); ++i) {
-        if (hosts[i].empty())
+        if (hostOf[i] == NoHost)
             continue;
         if (options.exclude) {
             if (std::string reason = options.exclude(urls[i], i); !reason.empty()) {
-                plan.leftOut.push_back({std::move(urls[i]), std::move(reason)});
+                plan.leftOut.push_back({std::move(urls[i]), std::move(reason), true});
                 continue;
             }
         }
-        auto found = lastBatchOfHost.find(hosts[i]);
-        if (found == lastBatchOfHost.end() || plan.batches[found->second].urls.size() >= perRequest) {
-            plan.batches.push_back({hosts[i], {}});
+        std::size_t& batch = lastBatchOfHost[hostOf[i]];
+        if (batch == SIZE_MAX || plan.batches[batch].urls.size() >= perRequest) {
+            plan.batches.push_back({hosts[hostOf[i]], {}});
             plan.batches.back().urls.reserve(std::min(perRequest, urls.size() - i));
-            lastBatchOfHost[hosts[i]] = plan.batches.size() - 1;
-            found = lastBatchOfHost.find(hosts[i]);
+            batch = plan.batches.size() - 1;
         }
-        plan.batches[found->second].urls.push_back(std::move(urls[i]));
+        plan.batches[batch].urls.push_back(std::move(urls[i]));
     }
     return plan;
 }

@@ -24,6 +24,7 @@ struct LeftOut
 {
     std::string url;
     std::string reason;
+    bool heldBack = false; // a usable address not sent now (exclude said why)
 };
 
 struct Plan
@@ -31,6 +32,9 @@ struct Plan
     std::vector<Batch> batches; // hosts in order of first appearance
     std::vector<LeftOut> leftOut;
     std::size_t urlCount() const;
+    // Nothing to send, and only because every address is held back (not
+    // due yet), none because it cannot be sent at all.
+    bool allHeldBack() const;
 };
 
 struct PlanOptions

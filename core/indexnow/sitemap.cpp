@@ -1,5 +1,7 @@
 #include "core/indexnow/sitemap.h"
 
+#include "core/indexnow/display_text.h"
+#include "core/indexnow/trimmed.h"
 #include "core/indexnow/url.h"
 
 #include <algorithm>
@@ -13,28 +15,67 @@ namespace orlavo::indexnow {
 
 namespace {
 
-// Text of <loc> and <lastmod> kept at most; longer addresses are refused
+// Text of an address or date kept at most; longer addresses are refused
 // later by the address check.
 constexpr std::size_t MaxText = MaxUrlLength + 64;
 constexpr std::size_t ChunkSize = 64 * 1024;
+// Notes kept per file; the rest are counted.
+constexpr std::size_t MaxNotes = 20;
+// Separates a namespace from the local name in expat's element names; a
+// character no XML name or namespace may hold.
+constexpr char NamespaceSeparator = '\x01';
 
-std::string_view localName(const XML_Char* name)
+constexpr std::string_view AtomNamespace = "http://www.w3.org/2005/Atom";
+
+struct Name
 {
-    std::string_view n(name);
-    const std::size_t colon = n.rfind(':');
-    return colon == std::string_view::npos ? n : n.substr(colon + 1);
+    std::string_view space; // empty: no namespace
+    std::string_view local;
+};
+
+Name splitName(const XML_Char* name)
+{
+    const std::string_view n(name);
+    const std::size_t at = n.find(NamespaceSeparator);
+    if (at == std::string_view::npos)
+        return {{}, n};
+    return {n.substr(0, at), n.substr(at + 1)};
 }
 
-std::string_view trimmed(std::string_view s)
+std::string_view trimmed(std::string_view s) { return indexnow::trimmed(s, " \t\r\n\f\v"); }
+
+bool startsWithNoCase(std::string_view s, std::string_view prefix)
 {
-    constexpr std::string_view Blanks = " \t\r\n";
-    const std::size_t b = s.find_first_not_of(Blanks);
-    if (b == std::string_view::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(Blanks) - b + 1);
+    if (s.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        char c = s[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+void appendCapped(std::string& target, std::string_view text)
+{
+    const std::size_t room = MaxText - std::min(MaxText, target.size());
+    target.append(text.substr(0, room));
 }
 
 } // namespace
+
+std::string_view formName(const Sitemap& sitemap)
+{
+    switch (sitemap.form) {
+    case SitemapForm::Text: return "text sitemap";
+    case SitemapForm::Rss: return "RSS feed";
+    case SitemapForm::Atom: return "Atom feed";
+    case SitemapForm::Xml: break;
+    }
+    return sitemap.kind == SitemapKind::Index ? "sitemap index" : "XML sitemap";
+}
 
 struct SitemapReader::State
 {
@@ -45,15 +86,30 @@ struct SitemapReader::State
     bool zipEnded = false;
     std::string head;           // first bytes, until gzip or not is known
     bool started = false;
-    std::size_t xmlBytes = 0;   // uncompressed, as fed to the parser
+    std::size_t bytes = 0;      // uncompressed
     std::string error;          // set by a handler that stopped the parser
 
+    // Before the first byte that is not a byte-order mark or a blank, the
+    // form is not known.
+    enum class Route { Unknown, Xml, Text } route = Route::Unknown;
+    std::size_t bomMatched = 0; // bytes of a byte-order mark seen; 3 once past it
+
     Sitemap sitemap;
-    int depth = 0;              // element depth, root = 1
-    bool rootSeen = false;
-    enum class Field { None, Loc, LastMod } field = Field::None;
-    std::string loc, lastmod;
+
+    // XML: element depth (root = 1) and where entries and their fields sit.
+    int depth = 0;
+    std::string rootSpace;      // the sitemap's own namespace
+    int entryDepth = 2;
+    bool inChannel = false;     // RSS: inside <channel>
     bool inEntry = false;
+    enum class Field { None, Loc, LastMod, ExtraLoc } field = Field::None;
+    std::string loc, lastmod, extra;
+    bool locSeen = false, lastmodSeen = false;
+    std::size_t notesLeftOut = 0;
+
+    // Text: the line being read.
+    std::string line;
+    std::size_t lineNumber = 0;
 
     void stop(std::string message)
     {
@@ -62,60 +118,169 @@ struct SitemapReader::State
         XML_StopParser(parser, XML_FALSE);
     }
 
-    static void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char**)
+    void note(std::string text)
+    {
+        if (sitemap.notes.size() < MaxNotes)
+            sitemap.notes.push_back(std::move(text));
+        else
+            ++notesLeftOut;
+    }
+
+    std::string_view entryName() const
+    {
+        switch (sitemap.form) {
+        case SitemapForm::Rss: return "item";
+        case SitemapForm::Atom: return "entry";
+        default: return sitemap.kind == SitemapKind::UrlSet ? "url" : "sitemap";
+        }
+    }
+
+    // An element of the sitemap's own namespace, or of none.
+    bool ours(const Name& n) const { return n.space.empty() || n.space == rootSpace; }
+
+    void addEntry(std::string_view address, std::string_view date)
+    {
+        if (address.empty())
+            return;
+        if (sitemap.entries.size() == MaxSitemapUrls) {
+            const std::string message = "lists more than 50,000 addresses; the sitemap protocol allows 50,000 "
+                                        "per file: split it and list the parts in a sitemap index";
+            if (route == Route::Xml)
+                stop(message);
+            else
+                fail(message);
+            return;
+        }
+        sitemap.entries.push_back({std::string(address), date.empty() ? std::nullopt : parseW3cDate(date)});
+    }
+
+    void startRoot(const Name& n)
+    {
+        rootSpace = n.space;
+        if (n.local == "urlset" || n.local == "sitemapindex") {
+            sitemap.kind = n.local == "urlset" ? SitemapKind::UrlSet : SitemapKind::Index;
+            return;
+        }
+        if (n.local == "rss" && n.space.empty()) {
+            sitemap.form = SitemapForm::Rss;
+            entryDepth = 3;
+            return;
+        }
+        if (n.local == "feed" && n.space == AtomNamespace) {
+            sitemap.form = SitemapForm::Atom;
+            return;
+        }
+        stop("is not a sitemap: its root element is <" + std::string(n.local.substr(0, 40))
+             + ">, not <urlset>, <sitemapindex>, <rss> or an Atom <feed>");
+    }
+
+    static std::string_view attribute(const XML_Char** attributes, std::string_view wanted)
+    {
+        for (const XML_Char** a = attributes; a && *a; a += 2)
+            if (std::string_view(*a) == wanted)
+                return a[1];
+        return {};
+    }
+
+    void startField(const Name& n, const XML_Char** attributes)
+    {
+        field = Field::None;
+        if (!ours(n))
+            return;
+        const bool atom = sitemap.form == SitemapForm::Atom;
+        const bool rss = sitemap.form == SitemapForm::Rss;
+        const std::string_view locName = atom || rss ? "link" : "loc";
+        const std::string_view dateName = atom ? "updated" : rss ? "" : "lastmod";
+        if (n.local == locName) {
+            if (atom) {
+                // The page itself: a link without rel, or rel="alternate".
+                const std::string_view rel = trimmed(attribute(attributes, "rel"));
+                if (!rel.empty() && rel != "alternate")
+                    return;
+                const std::string_view href = trimmed(attribute(attributes, "href"));
+                if (locSeen) {
+                    extra.assign(href.substr(0, MaxText));
+                    noteExtra();
+                } else {
+                    loc.assign(href.substr(0, MaxText));
+                    locSeen = true;
+                }
+                return;
+            }
+            if (locSeen) {
+                extra.clear();
+                field = Field::ExtraLoc;
+            } else {
+                field = Field::Loc;
+            }
+        } else if (!dateName.empty() && n.local == dateName && !lastmodSeen) {
+            field = Field::LastMod;
+        }
+    }
+
+    void noteExtra()
+    {
+        const std::string_view second = trimmed(extra);
+        if (second.empty())
+            return;
+        note("The sitemap " + name + " gives a second address in one <" + std::string(entryName()) + "> (line "
+             + std::to_string(XML_GetCurrentLineNumber(parser)) + "): \"" + shownAddress(second)
+             + "\" was left out; the first, \"" + shownAddress(trimmed(loc)) + "\", is used.");
+    }
+
+    static void XMLCALL onStart(void* data, const XML_Char* rawName, const XML_Char** attributes)
     {
         auto& s = *static_cast<State*>(data);
         ++s.depth;
-        const std::string_view n = localName(name);
+        const Name n = splitName(rawName);
         if (s.depth == 1) {
-            s.rootSeen = true;
-            if (n == "urlset")
-                s.sitemap.kind = SitemapKind::UrlSet;
-            else if (n == "sitemapindex")
-                s.sitemap.kind = SitemapKind::Index;
-            else
-                s.stop("is not a sitemap: its root element is <" + std::string(n).substr(0, 40)
-                       + ">, not <urlset> or <sitemapindex>");
+            s.startRoot(n);
             return;
         }
-        const std::string_view entry = s.sitemap.kind == SitemapKind::UrlSet ? "url" : "sitemap";
-        if (s.depth == 2 && n == entry) {
+        if (s.sitemap.form == SitemapForm::Rss && s.depth == 2) {
+            s.inChannel = n.local == "channel" && n.space.empty();
+            return;
+        }
+        if (s.depth == s.entryDepth && (s.sitemap.form != SitemapForm::Rss || s.inChannel)
+            && n.local == s.entryName() && s.ours(n)) {
             s.inEntry = true;
             s.loc.clear();
             s.lastmod.clear();
-        } else if (s.depth == 3 && s.inEntry) {
-            s.field = n == "loc" ? Field::Loc : n == "lastmod" ? Field::LastMod : Field::None;
+            s.locSeen = s.lastmodSeen = false;
+        } else if (s.depth == s.entryDepth + 1 && s.inEntry) {
+            s.startField(n, attributes);
         }
     }
 
     static void XMLCALL onEnd(void* data, const XML_Char*)
     {
         auto& s = *static_cast<State*>(data);
-        if (s.depth == 3)
+        if (s.depth == s.entryDepth + 1 && s.inEntry) {
+            if (s.field == Field::Loc)
+                s.locSeen = true;
+            else if (s.field == Field::LastMod)
+                s.lastmodSeen = true;
+            else if (s.field == Field::ExtraLoc)
+                s.noteExtra();
             s.field = Field::None;
-        if (s.depth == 2 && s.inEntry) {
-            s.inEntry = false;
-            const std::string_view loc = trimmed(s.loc);
-            if (!loc.empty()) {
-                if (s.sitemap.entries.size() == MaxSitemapUrls) {
-                    s.stop("lists more than 50,000 addresses; the sitemap protocol allows 50,000 "
-                           "per file: split it and list the parts in a sitemap index");
-                } else {
-                    s.sitemap.entries.push_back({std::string(loc), parseW3cDate(trimmed(s.lastmod))});
-                }
-            }
         }
+        if (s.depth == s.entryDepth && s.inEntry) {
+            s.inEntry = false;
+            s.addEntry(trimmed(s.loc), trimmed(s.lastmod));
+        }
+        if (s.depth == 2)
+            s.inChannel = false;
         --s.depth;
     }
 
     static void XMLCALL onText(void* data, const XML_Char* text, int length)
     {
         auto& s = *static_cast<State*>(data);
-        std::string* target = s.field == Field::Loc ? &s.loc : s.field == Field::LastMod ? &s.lastmod : nullptr;
-        if (!target)
+        // Only text directly inside the field, never that of an element within it.
+        if (s.field == Field::None || s.depth != s.entryDepth + 1)
             return;
-        const std::size_t room = MaxText - std::min(MaxText, target->size());
-        target->append(text, std::min(room, static_cast<std::size_t>(length)));
+        std::string& target = s.field == Field::Loc ? s.loc : s.field == Field::LastMod ? s.lastmod : s.extra;
+        appendCapped(target, std::string_view(text, static_cast<std::size_t>(length)));
     }
 
     static void XMLCALL onDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int)
@@ -136,12 +301,8 @@ struct SitemapReader::State
         throw SitemapError("The sitemap " + name + " " + what + ".");
     }
 
-    void parse(const char* data, std::size_t size, bool final)
+    void parseXml(const char* data, std::size_t size, bool final)
     {
-        xmlBytes += size;
-        if (xmlBytes > MaxSitemapBytes)
-            fail("is larger than 50 MB uncompressed; the sitemap protocol allows 50 MB per file: "
-                 "split it and list the parts in a sitemap index");
         while (size > 0 || final) {
             const int part = static_cast<int>(std::min<std::size_t>(size, 1 << 30));
             const bool last = final && static_cast<std::size_t>(part) == size;
@@ -158,11 +319,74 @@ struct SitemapReader::State
         }
     }
 
-    void inflateChunk(std::string_view bytes, bool final)
+    void endTextLine()
+    {
+        ++lineNumber;
+        const std::string_view address = trimmed(line);
+        if (!address.empty() && sitemap.entries.empty() && !startsWithNoCase(address, "http://")
+            && !startsWithNoCase(address, "https://"))
+            fail("is neither XML nor a text sitemap: line " + std::to_string(lineNumber) + " (\""
+                 + shownAddress(address) + "\") is not an http or https address");
+        addEntry(address, {});
+        line.clear();
+    }
+
+    void parseText(std::string_view text)
+    {
+        while (!text.empty()) {
+            const std::size_t end = text.find('\n');
+            appendCapped(line, text.substr(0, end));
+            if (end == std::string_view::npos)
+                return;
+            endTextLine();
+            text.remove_prefix(end + 1);
+        }
+    }
+
+    // Uncompressed bytes, in order.
+    void parse(const char* data, std::size_t size)
+    {
+        bytes += size;
+        if (bytes > MaxSitemapBytes)
+            fail("is larger than 50 MB uncompressed; the sitemap protocol allows 50 MB per file: "
+                 "split it and list the parts in a sitemap index");
+        std::string_view text(data, size);
+        if (route == Route::Unknown) {
+            // A byte-order mark and blanks before the first sign of the form.
+            constexpr std::string_view Bom = "\xEF\xBB\xBF";
+            while (!text.empty()) {
+                if (bomMatched < Bom.size()) {
+                    if (text.front() == Bom[bomMatched]) {
+                        ++bomMatched;
+                        text.remove_prefix(1);
+                        continue;
+                    }
+                    if (bomMatched > 0)
+                        fail("starts with bytes that are not UTF-8");
+                    bomMatched = Bom.size();
+                }
+                const char c = text.front();
+                if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+                    break;
+                text.remove_prefix(1);
+            }
+            if (text.empty())
+                return;
+            route = text.front() == '<' ? Route::Xml : Route::Text;
+            if (route == Route::Text)
+                sitemap.form = SitemapForm::Text;
+        }
+        if (route == Route::Xml)
+            parseXml(text.data(), text.size(), false);
+        else
+            parseText(text);
+    }
+
+    void inflateChunk(std::string_view input, bool final)
     {
         char out[ChunkSize];
-        zip.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-        zip.avail_in = static_cast<uInt>(bytes.size());
+        zip.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
+        zip.avail_in = static_cast<uInt>(input.size());
         while (!zipEnded && (zip.avail_in > 0 || final)) {
             zip.next_out = reinterpret_cast<Bytef*>(out);
             zip.avail_out = sizeof out;
@@ -171,7 +395,7 @@ struct SitemapReader::State
                 fail("is damaged gzip data (" + std::string(zip.msg ? zip.msg : "inflate failed") + ")");
             const std::size_t produced = sizeof out - zip.avail_out;
             if (produced > 0)
-                parse(out, produced, false);
+                parse(out, produced);
             if (rc == Z_STREAM_END)
                 zipEnded = true;
             else if (produced == 0 && (rc == Z_BUF_ERROR || zip.avail_in == 0))
@@ -190,15 +414,37 @@ struct SitemapReader::State
         }
         std::string first;
         first.swap(head);
-        consume(first, false);
+        consume(first);
     }
 
-    void consume(std::string_view bytes, bool final)
+    void consume(std::string_view input)
     {
         if (zipOpen)
-            inflateChunk(bytes, final);
+            inflateChunk(input, false);
         else
-            parse(bytes.data(), bytes.size(), false);
+            parse(input.data(), input.size());
+    }
+
+    Sitemap finish()
+    {
+        if (!started)
+            start();
+        if (zipOpen) {
+            inflateChunk({}, true);
+            if (!zipEnded)
+                fail("is cut short (its gzip data ends early)");
+        }
+        if (route == Route::Unknown)
+            fail("is empty");
+        if (route == Route::Xml) {
+            parseXml(nullptr, 0, true);
+        } else if (!line.empty()) {
+            endTextLine();
+        }
+        if (notesLeftOut > 0)
+            sitemap.notes.push_back("The sitemap " + name + ": " + std::to_string(notesLeftOut)
+                                    + " more notes like these.");
+        return std::move(sitemap);
     }
 };
 
@@ -207,7 +453,7 @@ SitemapReader::SitemapReader(std::string name)
 {
     State& s = *m_state;
     s.name = std::move(name);
-    s.parser = XML_ParserCreate("UTF-8");
+    s.parser = XML_ParserCreateNS("UTF-8", NamespaceSeparator);
     if (!s.parser)
         throw SitemapError("Out of memory reading the sitemap " + s.name + ".");
     XML_SetUserData(s.parser, &s);
@@ -234,23 +480,12 @@ void SitemapReader::feed(std::string_view bytes)
             s.start();
         return;
     }
-    s.consume(bytes, false);
+    s.consume(bytes);
 }
 
 Sitemap SitemapReader::finish()
 {
-    State& s = *m_state;
-    if (!s.started)
-        s.start();
-    if (s.zipOpen) {
-        s.inflateChunk({}, true);
-        if (!s.zipEnded)
-            s.fail("is cut short (its gzip data ends early)");
-    }
-    if (s.xmlBytes == 0)
-        s.fail("is empty");
-    s.parse(nullptr, 0, true);
-    return std::move(s.sitemap);
+    return m_state->finish();
 }
 
 Sitemap parseSitemap(std::string_view bytes, std::string_view name)
@@ -294,7 +529,7 @@ std::optional<std::string> SitemapCollector::next()
         if (std::find(m_seen.begin(), m_seen.end(), p.address) != m_seen.end())
             continue;
         if (m_files == MaxFiles || m_pages.size() >= MaxPages) {
-            m_problems.push_back("Stopped before " + p.address + ": at most "
+            m_problems.push_back("Stopped before " + shownAddress(p.address) + ": at most "
                                  + std::to_string(MaxFiles) + " sitemaps and "
                                  + std::to_string(MaxPages) + " addresses are read at once.");
             m_nextIndex = m_queue.size();
@@ -308,11 +543,24 @@ std::optional<std::string> SitemapCollector::next()
     return std::nullopt;
 }
 
-void SitemapCollector::add(Sitemap sitemap)
+void SitemapCollector::add(Sitemap sitemap, std::string_view shownAs)
 {
     if (!m_current)
         return;
+    const std::size_t count = sitemap.entries.size();
+    m_readForms.push_back("Read " + (shownAs.empty() ? shownAddress(m_current->address) : std::string(shownAs)) + " as " + std::string(formName(sitemap)) + ": "
+                          + (sitemap.kind == SitemapKind::Index ? counted(count, "sitemap", "sitemaps")
+                                                                : counted(count, "address", "addresses"))
+                          + ".");
+    for (std::string& n : sitemap.notes)
+        m_problems.push_back(std::move(n));
     if (sitemap.kind == SitemapKind::UrlSet) {
+        // The first file's pages are taken whole: a large sitemap is not held twice.
+        if (m_pages.empty() && sitemap.entries.size() <= MaxPages) {
+            m_pages = std::move(sitemap.entries);
+            return;
+        }
+        m_pages.reserve(std::min(MaxPages, m_pages.size() + sitemap.entries.size()));
         for (SitemapEntry& e : sitemap.entries) {
             if (m_pages.size() >= MaxPages)
                 break;
@@ -321,20 +569,20 @@ void SitemapCollector::add(Sitemap sitemap)
         return;
     }
     if (m_current->depth >= MaxDepth) {
-        m_problems.push_back("The sitemap index " + m_current->address + " is nested more than "
+        m_problems.push_back("The sitemap index " + shownAddress(m_current->address) + " is nested more than "
                              + std::to_string(MaxDepth) + " levels deep; the sitemaps it lists were not read.");
         return;
     }
     for (SitemapEntry& e : sitemap.entries) {
         if (m_queue.size() >= MaxFiles) {
-            m_problems.push_back("The sitemap index " + m_current->address + " lists more sitemaps than "
+            m_problems.push_back("The sitemap index " + shownAddress(m_current->address) + " lists more sitemaps than "
                                  + std::to_string(MaxFiles) + ", the most read at once; the rest were not read.");
             break;
         }
         const UrlCheck check = checkUrl(e.loc);
         if (!check.url) {
-            m_problems.push_back("The sitemap index " + m_current->address + " lists \""
-                                 + e.loc.substr(0, 80) + "\", which is " + check.problem + ".");
+            m_problems.push_back("The sitemap index " + shownAddress(m_current->address) + " lists \""
+                                 + shownAddress(e.loc) + "\", which is " + check.problem + ".");
             continue;
         }
         m_queue.push_back({check.url->text, m_current->depth + 1});

@@ -32,16 +32,27 @@ struct SitemapEntry
 
 enum class SitemapKind { UrlSet, Index };
 
+// How the file gave its addresses; told by content, never by file name.
+enum class SitemapForm { Xml, Text, Rss, Atom };
+
 struct Sitemap
 {
     SitemapKind kind = SitemapKind::UrlSet;
+    SitemapForm form = SitemapForm::Xml;
     std::vector<SitemapEntry> entries; // pages of a urlset, sitemaps of an index
+    std::vector<std::string> notes;    // what was read but not used, and why
 };
 
-// Reads one sitemap (urlset or sitemap index, plain or gzip-compressed) from
-// chunks as they arrive. A document type declaration is refused outright, so
-// no entity is ever declared or expanded and nothing external is loaded.
-// Throws SitemapError naming the sitemap.
+// "XML sitemap", "sitemap index", "text sitemap", "RSS feed", "Atom feed".
+std::string_view formName(const Sitemap& sitemap);
+
+// Reads one sitemap from chunks as they arrive, plain or gzip-compressed: an
+// XML urlset or sitemap index, a UTF-8 text file of one address a line, an
+// RSS 2.0 feed (each item's <link>) or an Atom 1.0 feed (each entry's
+// <link href>). Only elements of the sitemap's own namespace (or of none)
+// give addresses; other namespaces are extensions. A document type
+// declaration is refused outright, so no entity is ever declared or expanded
+// and nothing external is loaded. Throws SitemapError naming the sitemap.
 class SitemapReader
 {
 public:
@@ -76,14 +87,17 @@ public:
 
     // The next sitemap to read, by address or path as written; nullopt when done.
     std::optional<std::string> next();
-    // What was read at the address next() gave.
-    void add(Sitemap sitemap);
+    // What was read at the address next() gave; shownAs names it in what is
+    // said about it (where it came from after a redirect), else the address.
+    void add(Sitemap sitemap, std::string_view shownAs = {});
     // Reading it failed; the message is kept and the walk goes on.
     void fail(std::string message);
 
     const std::vector<SitemapEntry>& pages() const { return m_pages; }
     std::vector<SitemapEntry> takePages() { return std::move(m_pages); }
     const std::vector<std::string>& problems() const { return m_problems; }
+    // One line per sitemap read: its address, form and number of entries.
+    const std::vector<std::string>& readForms() const { return m_readForms; }
 
 private:
     struct Pending
@@ -97,6 +111,7 @@ private:
     std::optional<Pending> m_current;
     std::vector<SitemapEntry> m_pages;
     std::vector<std::string> m_problems;
+    std::vector<std::string> m_readForms;
     std::size_t m_files = 0;
 };
 

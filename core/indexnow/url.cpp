@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <memory>
+
+#include <idn2.h>
 
 namespace orlavo::indexnow {
 
@@ -55,6 +59,29 @@ bool validHostName(std::string_view host)
                        [](char c) { return isAlpha(c) || isDigit(c) || c == '-' || c == '.'; });
 }
 
+bool isAscii(std::string_view s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// An internationalised host name in its ASCII (xn--) form, by IDNA 2008 with
+// the UTS #46 mapping; the problem in words when it has none.
+struct AsciiHost
+{
+    std::optional<std::string> name;
+    std::string problem; // when name is empty
+};
+
+AsciiHost asciiHost(std::string_view host)
+{
+    char* converted = nullptr;
+    const int rc = idn2_to_ascii_8z(std::string(host).c_str(), &converted, IDN2_NONTRANSITIONAL | IDN2_NFC_INPUT);
+    const std::unique_ptr<char, decltype(&idn2_free)> owned(converted, &idn2_free);
+    if (rc != IDN2_OK || !converted)
+        return {std::nullopt, std::string("a host name that has no ASCII (xn--) form: ") + idn2_strerror(rc)};
+    return {std::string(converted), {}};
+}
+
 } // namespace
 
 UrlCheck checkUrl(std::string_view text)
@@ -74,9 +101,6 @@ UrlCheck checkUrl(std::string_view text)
     const std::string_view authority = text.substr(hostBegin, hostEnd - hostBegin);
     if (authority.find('@') != std::string_view::npos)
         return fail("holds a user name or password before the host");
-    if (std::any_of(authority.begin(), authority.end(),
-                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-        return fail("the host name has non-ASCII letters: give it in its xn-- form");
 
     std::string_view host = authority;
     std::string_view port;
@@ -85,6 +109,14 @@ UrlCheck checkUrl(std::string_view text)
         && (authority.front() != '[' || portColon > authority.rfind(']'))) {
         host = authority.substr(0, portColon);
         port = authority.substr(portColon + 1);
+    }
+    std::string converted;
+    if (!isAscii(host)) {
+        AsciiHost ascii = asciiHost(host);
+        if (!ascii.name)
+            return fail(std::move(ascii.problem));
+        converted = std::move(*ascii.name);
+        host = converted;
     }
     if (!validHostName(host))
         return fail("no valid host name");
@@ -97,6 +129,7 @@ UrlCheck checkUrl(std::string_view text)
     }
     url.hostName = lowered(host);
     url.authority = url.hostName;
+    url.port = !port.empty() ? std::stoi(std::string(port)) : url.scheme == "https" ? 443 : 80;
     const bool defaultPort = port.empty() || (url.scheme == "http" && port == "80")
         || (url.scheme == "https" && port == "443");
     if (!defaultPort) {
@@ -127,8 +160,8 @@ UrlCheck checkUrl(std::string_view text)
     url.path.append(rest.substr(run));
     url.text = origin(url);
     url.text.append(url.path);
-    if (url.text.size() > MaxUrlLength)
-        return fail("longer than 2,048 characters");
+    if (url.text.size() >= MaxUrlLength)
+        return fail("2,048 characters long or longer (addresses must be shorter)");
     return {std::move(url), {}};
 }
 

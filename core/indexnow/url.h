@@ -7,7 +7,7 @@
 
 namespace orlavo::indexnow {
 
-// Longest address accepted, as the sitemap protocol allows.
+// Addresses must be shorter than this, as the sitemap protocol says.
 constexpr std::size_t MaxUrlLength = 2048;
 
 // An absolute http or https address in the form it is sent: scheme and host
@@ -19,6 +19,7 @@ struct Url
     std::string scheme;
     std::string hostName;   // without port; IPv6 addresses keep their brackets
     std::string authority;  // host name, with ":port" unless the scheme's default
+    int port = 0;           // the scheme's default when none is given
     std::string path;       // from the first '/', query included; at least "/"
 };
 
@@ -28,7 +29,8 @@ struct UrlCheck
     std::string problem; // in words when url is empty
 };
 
-// Checks one address and brings it into the form it is sent in.
+// Checks one address and brings it into the form it is sent in; an
+// internationalised host name becomes its ASCII (xn--) form.
 UrlCheck checkUrl(std::string_view text);
 
 // "scheme://authority" of the address.

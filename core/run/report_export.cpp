@@ -58,22 +58,9 @@ std::string secondsText(std::uint64_t ms)
 std::string reportCsv(const std::vector<EngineOutcome>& run)
 {
     std::string out;
-    const auto row = [&out](const auto& texts) {
-        bool first = true;
-        for (std::string_view text : texts) {
-            if (!first)
-                out += ',';
-            first = false;
-            if (!text.empty() && std::string_view("=+-@").find(text.front()) != std::string_view::npos)
-                appendCsvField(out, "'" + std::string(text));
-            else
-                appendCsvField(out, text);
-        }
-        out += "\r\n";
-    };
-    row(columns);
+    appendSpreadsheetRecord(out, columns);
     for (const EngineOutcome& e : run)
-        row(rowTexts(e));
+        appendSpreadsheetRecord(out, rowTexts(e));
     return out;
 }
 

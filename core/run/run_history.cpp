@@ -3,6 +3,7 @@
 #include "core/files/csv.h"
 #include "core/files/file_descriptor.h"
 #include "core/files/file_error.h"
+#include "core/files/file_io.h"
 #include "core/project/text_encoding.h"
 
 #include <algorithm>
@@ -163,41 +164,7 @@ std::optional<HistoryEntry> parseHistoryLine(std::string_view line)
 
 void appendHistory(const std::filesystem::path& file, const HistoryEntry& entry)
 {
-    const auto fail = [&] { return FileError::unableToWrite(file); };
-    // Non-blocking, so that a named pipe in its place cannot hang the program.
-    FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600));
-    if (fd.get() < 0)
-        throw fail();
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        throw fail();
-
-    std::string bytes;
-    if (info.st_size == 0) {
-        bytes = historyHeader;
-    } else {
-        // A line cut short by a crash is closed, so this one stands on its own.
-        char last = '\n';
-        FileDescriptor reader(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-        if (reader.get() >= 0 && ::pread(reader.get(), &last, 1, info.st_size - 1) == 1
-            && last != '\n') {
-            bytes = "\r\n";
-        }
-    }
-    bytes += historyLine(entry);
-
-    // One write puts the whole line in the file at once.
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            throw fail();
-        done += static_cast<std::size_t>(n);
-    }
-    if (!fd.close())
-        throw fail();
+    appendLines(file, historyLine(entry), "\r\n", historyHeader);
 }
 
 ByEngine<std::optional<HistoryEntry>> readLastOutcomes(const std::filesystem::path& file)

@@ -79,6 +79,22 @@ TEST(IndexNowAnswer, RetryAfterForms)
     }
 }
 
+TEST(IndexNowAnswer, RetryAfterDatesInEveryMonth)
+{
+    static constexpr const char* Months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    for (unsigned m = 1; m <= 12; ++m) {
+        static constexpr const char* Days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+        const sys_days day = sys_days(year{2027} / month{m} / 28);
+        const Seconds at = day + hours(6);
+        const std::string value = std::string(Days[weekday(day).c_encoding()]) + ", 28 " + Months[m - 1]
+            + " 2027 06:00:00 GMT";
+        SCOPED_TRACE(value);
+        EXPECT_EQ(parseRetryAfter(value, at - hours(1)), at);
+        EXPECT_EQ(parseHttpDate(value), at);
+    }
+}
+
 TEST(IndexNowTime, W3cDatesAndUtcText)
 {
     const Seconds day = sys_days(year{2026} / 12 / 16);

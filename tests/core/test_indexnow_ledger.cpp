@@ -96,11 +96,45 @@ TEST(IndexNowLedger, FileKeepsLastReceivedAndWaits)
     EXPECT_THROW(appendLedger(folder.path(), {record(Now, AnswerClass::Received, {"x"})}), orlavo::FileError);
 }
 
+TEST(IndexNowLedger, DigestIsPinnedSoOldLedgersStillMatch)
+{
+    // A change of the digest would make every ledger written before it forget its addresses.
+    EXPECT_EQ(urlDigest(""), 0xcbf29ce484222325ULL);
+    EXPECT_EQ(urlDigest("https://example.com/"), 0x0c8b41cfdcb3c914ULL);
+    const std::string line = formatLedgerLine(record(Now, AnswerClass::Received, {"https://example.com/"}));
+    EXPECT_TRUE(line.ends_with("\t0c8b41cfdcb3c914")) << line;
+}
+
+TEST(IndexNowLedger, CutLastLineIsSkippedAndNotGluedToTheNext)
+{
+    TempFolder folder;
+    const auto file = folder / "ledger.tsv";
+    appendLedger(file, {record(Now - hours(2), AnswerClass::Received, {"https://example.com/a"})});
+    const std::string whole = readBytes(file);
+    // A crash in the middle of the second record.
+    const std::string cut = formatLedgerLine(record(Now - hours(1), AnswerClass::Received, {"https://example.com/b"}));
+    writeBytes(file, whole + cut.substr(0, cut.size() / 2));
+    appendLedger(file, {record(Now - minutes(30), AnswerClass::Received, {"https://example.com/c"})});
+
+    LedgerIndex ledger;
+    ledger.readFile(file);
+    EXPECT_EQ(ledger.skippedLines(), 1u);
+    EXPECT_EQ(ledger.lastReceived("https://example.com/a"), Now - hours(2));
+    EXPECT_FALSE(ledger.lastReceived("https://example.com/b"));
+    EXPECT_EQ(ledger.lastReceived("https://example.com/c"), Now - minutes(30));
+
+    // Private to the user, as the run history is.
+    const auto perms = std::filesystem::status(file).permissions();
+    EXPECT_EQ(perms & std::filesystem::perms::all, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 TEST(IndexNowLedger, CooldownAndOnlyChanged)
 {
     LedgerIndex ledger;
     ledger.add(record(Now - minutes(9), AnswerClass::Received, {"https://example.com/recent"}));
     ledger.add(record(Now - hours(5), AnswerClass::Received, {"https://example.com/old"}));
+    ledger.add(record(Now - minutes(10), AnswerClass::KeyPending, {"https://example.com/ten"}));
+    ledger.add(record(Now - minutes(10) + seconds(1), AnswerClass::KeyPending, {"https://example.com/nearly-ten"}));
     struct Case
     {
         const char* url;
@@ -118,10 +152,16 @@ TEST(IndexNowLedger, CooldownAndOnlyChanged)
         {"https://example.com/old", Now - hours(6), false, false, ""},
         {"https://example.com/old", Now - hours(1), false, true, ""},
         {"https://example.com/recent", Now - hours(1), true, true, "unchanged"},
+        // Exactly 10 minutes after a receipt the address may go again.
+        {"https://example.com/ten", std::nullopt, false, false, ""},
+        {"https://example.com/nearly-ten", std::nullopt, false, false, "--insist"},
+        // A sitemap date equal to the receipt means unchanged; a second later, changed.
+        {"https://example.com/old", Now - hours(5), false, true, "unchanged"},
+        {"https://example.com/old", Now - hours(5) + seconds(1), false, true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
-        const std::string reason = ledgerExclusion(ledger, c.url, c.lastmod, Now, c.insist, c.onlyChanged);
+        const std::string reason = ledgerExclusion(ledger, c.url, c.lastmod, Now, c.insist, c.onlyChanged, "use --insist");
         if (*c.reasonHas == '\0')
             EXPECT_EQ(reason, "");
         else

@@ -1,3 +1,5 @@
+#include "core/indexnow/display_text.h"
+#include "core/indexnow/endpoints.h"
 #include "core/indexnow/key.h"
 #include "core/indexnow/requests.h"
 #include "core/indexnow/url.h"
@@ -74,7 +76,10 @@ TEST(IndexNowUrl, ChecksAndNormalises)
         {"https://user:pw@example.com/", "", ""},
         {"https:///path", "", ""},
         {"https://exa mple.com/", "", ""},
-        {"https://ex\xC3\xA4mple.com/", "", ""},
+        {"https://b\xC3\xBC" "cher.example/a", "https://xn--bcher-kva.example/a", "xn--bcher-kva.example"},
+        {"https://B\xC3\x9C" "CHER.example:8443/", "https://xn--bcher-kva.example:8443/", "xn--bcher-kva.example:8443"},
+        {"https://fa\xC3\x9F.de/", "https://xn--fa-hia.de/", "xn--fa-hia.de"},
+        {"https://\xE2\x98\x83\xFF.example/", "", ""},
         {"https://example.com:0/", "", ""},
         {"https://example.com:70000/", "", ""},
         {"https://example.com/a\tb", "", ""},
@@ -91,7 +96,54 @@ TEST(IndexNowUrl, ChecksAndNormalises)
             EXPECT_EQ(check.url->authority, c.authority);
         }
     }
-    EXPECT_FALSE(checkUrl("https://example.com/" + std::string(2100, 'a')).url);
+    // Addresses must be shorter than 2,048 characters, in the form they are sent.
+    const std::string base = "https://example.com/";
+    EXPECT_TRUE(checkUrl(base + std::string(2047 - base.size(), 'a')).url);
+    EXPECT_FALSE(checkUrl(base + std::string(2048 - base.size(), 'a')).url);
+    EXPECT_FALSE(checkUrl(base + std::string(2045 - base.size(), 'a') + " ").url); // 2,047 typed, 2,049 sent
+}
+
+TEST(IndexNowText, ShownAddressMasksPasswordsAndShortens)
+{
+    struct Case { std::string in; std::string out; };
+    const Case cases[] = {
+        {"https://example.com/a", "https://example.com/a"},
+        {"https://user:secret@example.com/a", "https://user:***@example.com/a"},
+        {"https://user@example.com/a@b", "https://user@example.com/a@b"},
+        {"https://user:@example.com/", "https://user:***@example.com/"},
+        {"https://example.com/a:b@c", "https://example.com/a:b@c"},
+        {"a\tb\x01", "a?b?"},
+        {std::string(200, 'x'), std::string(160, 'x') + "... [200 characters]"},
+        {std::string(159, 'x') + "\xC3\xA9" + "yy", std::string(159, 'x') + "... [163 characters]"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shownAddress(c.in), c.out);
+    EXPECT_EQ(counted(1, "address", "addresses"), "1 address");
+    EXPECT_EQ(counted(0, "address", "addresses"), "0 addresses");
+    EXPECT_EQ(counted(50000, "address", "addresses"), "50,000 addresses");
+}
+
+TEST(IndexNowEndpoint, HttpsOnlyExceptLoopbackAndTheValueIsShown)
+{
+    struct Case { const char* endpoint; const char* problemHas; };
+    const Case cases[] = {
+        {"https://api.indexnow.org/indexnow", ""},
+        {"http://127.0.0.1:8080/indexnow", ""},
+        {"http://[::1]:8080/indexnow", ""},
+        {"http://localhost/indexnow", ""},
+        {"http://api.indexnow.org/indexnow", "\"http://api.indexnow.org/indexnow\" is not an https address"},
+        {"api.indexnow.org/indexnow", "\"api.indexnow.org/indexnow\" is not a valid address"},
+        {"", "empty"},
+        {"https://u:pw@example.com/", "https://u:***@example.com/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.endpoint);
+        const std::string problem = endpointProblem(c.endpoint);
+        if (*c.problemHas == '\0')
+            EXPECT_EQ(problem, "");
+        else
+            EXPECT_NE(problem.find(c.problemHas), std::string::npos) << problem;
+    }
 }
 
 TEST(IndexNowUrl, KeyLocationCoversItsFolderOnly)
@@ -164,6 +216,14 @@ TEST(IndexNowPlan, LeavesOutWithReasons)
     EXPECT_NE(plan.leftOut[4].reason.find("listed before"), std::string::npos);
     EXPECT_EQ(plan.leftOut[4].url, "https://example.com/blog/a");
     EXPECT_EQ(plan.leftOut[5].reason, "cooling down");
+    // Only what the rule held back is held back; the rest cannot be sent at all.
+    for (std::size_t i = 0; i < plan.leftOut.size(); ++i)
+        EXPECT_EQ(plan.leftOut[i].heldBack, i == 5) << i;
+    EXPECT_FALSE(plan.allHeldBack());
+    PlanOptions holding;
+    holding.exclude = [](const std::string&, std::size_t) { return std::string("cooling down"); };
+    EXPECT_FALSE(planRequests({"https://example.com/a", "https://example.com/a"}, holding).allHeldBack());
+    EXPECT_TRUE(planRequests({"https://example.com/a"}, holding).allHeldBack());
 }
 
 TEST(IndexNowPlan, BadKeyLocationLeavesAllOut)

@@ -184,3 +184,85 @@ TEST(SitemapCollector, WalksNestedIndexesOnceAndNotTooDeep)
     EXPECT_NE(walk.problems()[1].find("404"), std::string::npos);
     EXPECT_NE(walk.problems()[2].find("nested more than 3"), std::string::npos);
 }
+
+TEST(Sitemap, ReadsEveryFormByContent)
+{
+    const std::string text = "\xEF\xBB\xBFhttps://example.com/a\r\n\r\n  https://example.com/b  \r\nhttps://example.com/c";
+    const std::string rss = R"(<?xml version="1.0"?>
+<rss version="2.0" xmlns:atom="http://www.w3.org/2005/Atom"><channel><title>t</title>
+<link>https://example.com/</link><atom:link href="https://example.com/feed" rel="self"/>
+<item><title>A</title><link> https://example.com/a </link><pubDate>Wed, 16 Dec 2026 07:30:00 GMT</pubDate></item>
+<item><title>B</title><guid>https://example.com/b</guid><link>https://example.com/b</link></item>
+</channel></rss>)";
+    const std::string atom = R"(<?xml version="1.0" encoding="utf-8"?>
+<feed xmlns="http://www.w3.org/2005/Atom"><link href="https://example.com/"/>
+<entry><link rel="edit" href="https://example.com/edit/1"/><link href="https://example.com/a"/>
+<updated>
+  2026-12-01T10:00:00Z
+</updated></entry>
+<entry><link rel="alternate" type="text/html" href="https://example.com/b"/></entry></feed>)";
+    struct Case { const char* name; std::string bytes; SitemapForm form; std::vector<std::string> locs; };
+    const Case cases[] = {
+        {"text", text, SitemapForm::Text, {"https://example.com/a", "https://example.com/b", "https://example.com/c"}},
+        {"text LF, blank lines first", "\n\nhttps://example.com/a\n", SitemapForm::Text, {"https://example.com/a"}},
+        {"text gzip", gzip(text), SitemapForm::Text, {"https://example.com/a", "https://example.com/b", "https://example.com/c"}},
+        {"rss", rss, SitemapForm::Rss, {"https://example.com/a", "https://example.com/b"}},
+        {"atom", gzip(atom), SitemapForm::Atom, {"https://example.com/a", "https://example.com/b"}},
+        {"xml with BOM and blanks first", "\xEF\xBB\xBF \n" + UrlSet, SitemapForm::Xml,
+         {"https://example.com/a?x=1&y=2", "https://example.com/b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (std::size_t piece : {std::size_t{1}, c.bytes.size()}) {
+            SitemapReader reader("S");
+            for (std::size_t i = 0; i < c.bytes.size(); i += piece)
+                reader.feed(std::string_view(c.bytes).substr(i, piece));
+            const Sitemap s = reader.finish();
+            EXPECT_EQ(s.form, c.form);
+            EXPECT_EQ(s.kind, SitemapKind::UrlSet);
+            std::vector<std::string> locs;
+            for (const SitemapEntry& e : s.entries)
+                locs.push_back(e.loc);
+            EXPECT_EQ(locs, c.locs);
+        }
+    }
+    EXPECT_EQ(formName(parseSitemap(text, "S")), "text sitemap");
+    EXPECT_EQ(formName(parseSitemap(atom, "S")), "Atom feed");
+    EXPECT_EQ(parseSitemap(atom, "S").entries[0].lastModified, Seconds(sys_days(year{2026} / 12 / 1) + hours(10)));
+    expectRefused("hello world\nhttps://example.com/a\n", "neither XML nor a text sitemap");
+    // A feed of no known namespace is not Atom.
+    expectRefused("<feed><entry/></feed>", "root element is <feed>");
+}
+
+TEST(Sitemap, OnlyTheSitemapNamespaceGivesAddresses)
+{
+    const std::string bytes = R"(<urlset xmlns="http://www.sitemaps.org/schemas/sitemap/0.9"
+ xmlns:x="urn:ext" xmlns:image="http://www.google.com/schemas/sitemap-image/1.1">
+<url><loc>https://example.com/a</loc><x:loc>/glued</x:loc>
+  <image:image><image:loc>https://example.com/pic.jpg</image:loc></image:image>
+  <lastmod>
+     2026-12-01
+  </lastmod></url>
+<x:url><loc>https://example.com/foreign</loc></x:url>
+<url><loc>https://example.com/b<x:b>c</x:b></loc><loc>https://example.com/second</loc></url>
+<url><loc xmlns="">https://example.com/none</loc></url>
+</urlset>)";
+    const Sitemap s = parseSitemap(bytes, "S");
+    ASSERT_EQ(s.entries.size(), 3u);
+    EXPECT_EQ(s.entries[0].loc, "https://example.com/a");
+    EXPECT_EQ(s.entries[0].lastModified, Seconds(sys_days(year{2026} / 12 / 1)));
+    EXPECT_EQ(s.entries[1].loc, "https://example.com/b");
+    EXPECT_EQ(s.entries[2].loc, "https://example.com/none");
+    ASSERT_EQ(s.notes.size(), 1u);
+    EXPECT_NE(s.notes[0].find("\"https://example.com/second\" was left out"), std::string::npos) << s.notes[0];
+    EXPECT_NE(s.notes[0].find("line 9"), std::string::npos) << s.notes[0];
+}
+
+TEST(SitemapCollector, SaysWhichFormWasRead)
+{
+    SitemapCollector walk("list.txt");
+    ASSERT_EQ(walk.next(), "list.txt");
+    walk.add(parseSitemap("https://example.com/a\n", "list.txt"));
+    EXPECT_FALSE(walk.next());
+    EXPECT_EQ(walk.readForms(), std::vector<std::string>{"Read list.txt as text sitemap: 1 address."});
+}

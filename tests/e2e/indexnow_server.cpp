@@ -6,7 +6,9 @@
 
 namespace orlavo::test {
 
-IndexNowServer::IndexNowServer() : m_server(std::make_unique<httplib::Server>())
+IndexNowServer::IndexNowServer(const std::string& host)
+    : m_server(std::make_unique<httplib::Server>())
+    , m_host(host.find(':') != std::string::npos ? "[" + host + "]" : host)
 {
     m_server->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
         std::lock_guard lock(m_mutex);
@@ -23,14 +25,24 @@ IndexNowServer::IndexNowServer() : m_server(std::make_unique<httplib::Server>())
         response.set_content(found->second.body, found->second.contentType);
     });
     m_server->Post("/indexnow", [this](const httplib::Request& request, httplib::Response& response) {
-        std::lock_guard lock(m_mutex);
-        m_posts.push_back({request.get_header_value("Content-Type"), request.body});
-        for (const auto& [name, value] : m_answer.headers)
+        Answer answer;
+        std::size_t count = 0;
+        {
+            std::lock_guard lock(m_mutex);
+            m_posts.push_back({request.get_header_value("Content-Type"), request.body});
+            answer = m_answer;
+            count = m_posts.size();
+        }
+        if (count > 1)
+            std::this_thread::sleep_for(answer.laterPostsWait);
+        for (const auto& [name, value] : answer.headers)
             response.set_header(name, value);
-        response.status = m_answer.status;
+        response.status = answer.status;
+        if (!answer.body.empty())
+            response.set_content(answer.body, "text/plain");
     });
     m_server->set_keep_alive_timeout(1);
-    m_port = m_server->bind_to_any_port("127.0.0.1");
+    m_port = m_server->bind_to_any_port(host);
     if (m_port <= 0)
         throw std::runtime_error("cannot bind a loopback port");
     m_thread = std::thread([this] { m_server->listen_after_bind(); });

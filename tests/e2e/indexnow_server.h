@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -30,6 +31,9 @@ public:
     {
         int status = 200;
         std::vector<std::pair<std::string, std::string>> headers;
+        std::string body;
+        // Every post after the first waits this long before its answer.
+        std::chrono::milliseconds laterPostsWait{0};
     };
     struct Post
     {
@@ -37,12 +41,14 @@ public:
         std::string body;
     };
 
-    IndexNowServer();
+    // host: the loopback address to listen on, "127.0.0.1" or "::1".
+    explicit IndexNowServer(const std::string& host = "127.0.0.1");
     ~IndexNowServer();
     IndexNowServer(const IndexNowServer&) = delete;
     IndexNowServer& operator=(const IndexNowServer&) = delete;
 
-    std::string origin() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+    std::string origin() const { return "http://" + m_host + ":" + std::to_string(m_port); }
+    int port() const { return m_port; }
     std::string endpoint() const { return origin() + "/indexnow"; }
 
     void setFile(const std::string& path, File file);
@@ -55,6 +61,7 @@ private:
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
     int m_port = 0;
+    std::string m_host;
     mutable std::mutex m_mutex;
     std::map<std::string, File> m_files;
     std::map<std::string, int> m_fetches;

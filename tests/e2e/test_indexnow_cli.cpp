@@ -3,7 +3,10 @@
 
 #include "tests/e2e/indexnow_server.h"
 
+#include <QFile>
+#include <QHostAddress>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,6 +17,17 @@ using orlavo::test::IndexNowServer;
 namespace {
 
 const std::string Key = "k3yK3yk3yK3yk3yK3yk3yK3yk3yK3y00";
+
+QByteArray gzip(const QByteArray& bytes)
+{
+    QProcess p;
+    p.start(QStringLiteral("gzip"), {QStringLiteral("-c")});
+    p.write(bytes);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(10000))
+        qFatal("gzip did not finish");
+    return p.readAllStandardOutput();
+}
 
 struct Run
 {
@@ -88,10 +102,12 @@ private slots:
         QVERIFY(ledger.open(QIODevice::ReadOnly));
         QVERIFY(ledger.readAll().startsWith("indexnow1\t"));
 
-        // The same addresses again at once: held back, unless insisted on.
+        // The same addresses again at once: held back (not refused), unless insisted on.
         const Run again = f.cli({QStringLiteral("send"), f.path("p.orl")});
-        QCOMPARE(again.status, 1);
+        QCOMPARE(again.status, 0);
+        QVERIFY2(again.out.contains(QStringLiteral("nothing to send: every address is held back")), qPrintable(again.out));
         QVERIFY2(again.err.contains(QStringLiteral("less than 10 minutes")), qPrintable(again.err));
+        QVERIFY2(again.err.contains(QStringLiteral("--insist")), qPrintable(again.err));
         QCOMPARE(f.server().posts().size(), std::size_t{1});
         QCOMPARE(f.cli({QStringLiteral("send"), f.path("p.orl"), QStringLiteral("--insist")}).status, 0);
         QCOMPARE(f.server().posts().size(), std::size_t{2});
@@ -120,7 +136,114 @@ private slots:
                                                         + Key + "\",\"urlList\":[\"" + o + "/x\"]}\n")));
         QVERIFY(run.out.contains(QStringLiteral("\"host\":\"localhost")));
         QVERIFY(f.server().posts().empty());
-        QCOMPARE(f.server().fetches("/" + Key + ".txt"), 0);
+        // Decided as a send decides: each host's key file checked.
+        QCOMPARE(f.server().fetches("/" + Key + ".txt"), 2);
+    }
+
+    void previewRefusesWhatSendWouldRefuse()
+    {
+        Fixture f;
+        f.server().setFile("/" + Key + ".txt", {"", "text/plain", 404, {}});
+        const Run run = f.cli({QStringLiteral("preview"), f.path("p.orl"), QString::fromStdString(f.server().origin() + "/x")});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.out.contains(QStringLiteral("1 address: would not be sent: Not sent: Key file not found")),
+                 qPrintable(run.out));
+        QVERIFY(!run.out.contains(QStringLiteral("{\"host\"")));
+        QVERIFY(f.server().posts().empty());
+    }
+
+    void readsEverySitemapFormByContent_data()
+    {
+        // ORIGIN stands for the loopback site's origin.
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("packed");
+        QTest::addColumn<QString>("form");
+        const QByteArray text = "\xEF\xBB\xBFORIGIN/1\r\n\r\nORIGIN/2\r\n";
+        QTest::newRow("text") << text << false << "text sitemap";
+        QTest::newRow("text gzip") << text << true << "text sitemap";
+        QTest::newRow("rss") << QByteArray("<rss version=\"2.0\"><channel><item><link>ORIGIN/1</link></item>"
+                                           "<item><link>ORIGIN/2</link></item></channel></rss>")
+                             << false << "RSS feed";
+        QTest::newRow("atom") << QByteArray("<feed xmlns=\"http://www.w3.org/2005/Atom\"><entry><link href=\"ORIGIN/1\"/>"
+                                            "</entry><entry><link href=\"ORIGIN/2\"/></entry></feed>")
+                              << true << "Atom feed";
+    }
+
+    void readsEverySitemapFormByContent()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, packed);
+        QFETCH(QString, form);
+        Fixture f;
+        const QByteArray origin = QByteArray::fromStdString(f.server().origin());
+        bytes.replace("ORIGIN", origin);
+        // A name that says nothing of the form.
+        QFile file(f.path("feed.bin"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(packed ? gzip(bytes) : bytes);
+        file.close();
+        const Run run = f.cli({QStringLiteral("preview"), f.path("p.orl"), QStringLiteral("--sitemap"), f.path("feed.bin")});
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.out.contains(QStringLiteral("as %1: 2 addresses.").arg(form)), qPrintable(run.out + run.err));
+        QVERIFY2(run.out.contains(QStringLiteral("\"urlList\":[\"%1/1\",\"%1/2\"]").arg(QString::fromUtf8(origin))),
+                 qPrintable(run.out));
+    }
+
+    void messagesShowTheValueMaskedAndShort()
+    {
+        Fixture f;
+        Run run = f.cli({QStringLiteral("preview"), f.path("p.orl"), QStringLiteral("--endpoint"),
+                         QStringLiteral("api.example/indexnow")});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("The endpoint \"api.example/indexnow\" is not a valid address")),
+                 qPrintable(run.err));
+        const QString longOne = QStringLiteral("https://example.com/") + QString(3000, QLatin1Char('a'));
+        run = f.cli({QStringLiteral("preview"), f.path("p.orl"), QStringLiteral("https://me:secret@example.com/a"), longOne,
+                     QString::fromStdString(f.server().origin() + "/x")});
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.out.contains(QStringLiteral("# left out: https://me:***@example.com/a: ")), qPrintable(run.out));
+        QVERIFY(!run.out.contains(QStringLiteral("secret")));
+        QVERIFY2(run.out.contains(QStringLiteral("... [3,020 characters]: Not sent: 2,048 characters long")), qPrintable(run.out));
+        QVERIFY2(run.out.contains(QStringLiteral("# 1 address, 1 request to ")), qPrintable(run.out));
+        for (const QString& control : {QStringLiteral("Generate"), QStringLiteral("Save key file"), QStringLiteral("press ")})
+            QVERIFY(!run.out.contains(control) && !run.err.contains(control));
+    }
+
+    void aKilledSendHasPrintedWhatItDid()
+    {
+        // Two hosts, two requests; the second answer is slow, and the run is
+        // killed while it waits: the first request's line is out already.
+        Fixture f;
+        const std::string o = f.server().origin();
+        f.server().setAnswer({200, {}, "", std::chrono::milliseconds(5000)});
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), f.path("data"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ORLAVO_CLI), {QStringLiteral("indexnow"), QStringLiteral("send"), f.path("p.orl"),
+                                            QString::fromStdString(o + "/a"),
+                                            QString::fromStdString("http://localhost" + o.substr(o.rfind(':')) + "/b")});
+        QTRY_COMPARE_WITH_TIMEOUT(f.server().posts().size(), std::size_t{2}, 20000);
+        QTest::qWait(200);
+        p.kill();
+        QVERIFY(p.waitForFinished(10000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(out.contains(QStringLiteral("\t1 address\t200\tReceived")), qPrintable(out));
+    }
+
+    void checkEndsWithAMessageWhenTheSiteIsDown()
+    {
+        Fixture f;
+        // A port nobody listens on.
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        std::ofstream(f.path("down.orl").toStdString(), std::ios::binary)
+            << "[User Info]\r\nURL=http://127.0.0.1:" << port << "/\r\n[IndexNow]\r\nKey=" << Key << "\r\n";
+        const Run run = f.cli({QStringLiteral("check"), f.path("down.orl")});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.out.contains(QStringLiteral("error: Connection refused")), qPrintable(run.out + run.err));
     }
 
     void keyFileFaultsAreEachReported_data()
@@ -184,12 +307,12 @@ private slots:
     void refusalsExitOneAndTooManyRequestsIsNotRetriedEarly()
     {
         Fixture f;
-        f.server().setAnswer({403, {}});
+        f.server().setAnswer({403, {}, ""});
         Run run = f.cli({QStringLiteral("send"), f.path("p.orl")});
         QCOMPARE(run.status, 1);
         QVERIFY2(run.out.contains(QStringLiteral("\t403\tKey not valid")), qPrintable(run.out));
 
-        f.server().setAnswer({429, {{"Retry-After", "120"}}});
+        f.server().setAnswer({429, {{"Retry-After", "120"}}, ""});
         run = f.cli({QStringLiteral("send"), f.path("p.orl")});
         QCOMPARE(run.status, 75);
         QVERIFY2(run.out.contains(QStringLiteral("\t429\tToo many requests")), qPrintable(run.out));
@@ -197,7 +320,7 @@ private slots:
         QCOMPARE(f.server().posts().size(), std::size_t{2});
 
         // At once again, even insisting: the endpoint is not asked before its time.
-        f.server().setAnswer({200, {}});
+        f.server().setAnswer({200, {}, ""});
         run = f.cli({QStringLiteral("send"), f.path("p.orl"), QStringLiteral("--insist")});
         QCOMPARE(run.status, 75);
         QVERIFY2(run.out.contains(QStringLiteral("not sent\tNot sent: this endpoint asked to wait until")), qPrintable(run.out));

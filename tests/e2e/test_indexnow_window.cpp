@@ -5,7 +5,11 @@
 #include "tests/ui/main_window_harness.h"
 #include "ui/indexnow_window.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
 #include <QPushButton>
+#include <QScreen>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -81,7 +85,7 @@ private slots:
         QVERIFY(f.find<QRadioButton>("SourceList")->isChecked());
         f.click("PreviewButton");
         const QString preview = f.find<QPlainTextEdit>("PreviewText")->toPlainText();
-        QVERIFY2(preview.contains(QStringLiteral("2 address(es) to send in 1 request(s)")), qPrintable(preview));
+        QVERIFY2(preview.contains(QStringLiteral("2 addresses to send in 1 request to")), qPrintable(preview));
         QVERIFY2(preview.contains(QStringLiteral("mailto:x - Not sent: not an absolute address")), qPrintable(preview));
         QVERIFY(f.server.posts().empty());
 
@@ -92,10 +96,13 @@ private slots:
         QCOMPARE(posts[0].contentType, std::string("application/json; charset=utf-8"));
         QCOMPARE(posts[0].body, "{\"host\":\"127.0.0.1" + o.substr(o.rfind(':')) + "\",\"key\":\"" + Key.toStdString()
                                     + "\",\"urlList\":[\"" + o + "/a\",\"" + o + "/caf%C3%A9\"]}");
-        QCOMPARE(f.cell(0, 0), QString::fromStdString(f.server.endpoint()));
-        QCOMPARE(f.cell(0, 2), QStringLiteral("2"));
-        QCOMPARE(f.cell(0, 3), QStringLiteral("200"));
-        QVERIFY(f.cell(0, 4).contains(QStringLiteral("Received is not indexed")));
+        // The endpoint once, above the rows; a row: host, count, outcome, meaning.
+        QVERIFY(f.find<QLabel>("ResultEndpoint")->text().contains(QString::fromStdString(f.server.endpoint())));
+        QCOMPARE(f.cell(0, 0), QString::fromStdString("127.0.0.1" + o.substr(o.rfind(':'))));
+        QCOMPARE(f.cell(0, 1), QStringLiteral("2"));
+        QCOMPARE(f.cell(0, 2), QStringLiteral("received (200)"));
+        QVERIFY(!f.results()->item(0, 2)->icon().isNull());
+        QVERIFY(f.cell(0, 3).contains(QStringLiteral("Received is not indexed")));
     }
 
     void readsTheSitemapForThePreview()
@@ -108,8 +115,11 @@ private slots:
         QTest::keyClicks(f.find<QLineEdit>("SitemapEdit"), QString::fromStdString(o + "/sitemap.xml"));
         QVERIFY(f.find<QRadioButton>("SourceSitemap")->isChecked());
         f.click("PreviewButton");
-        QTRY_VERIFY_WITH_TIMEOUT(f.find<QPlainTextEdit>("PreviewText")->toPlainText().contains(QStringLiteral("3 address(es)")), 20000);
-        QVERIFY(f.find<QPlainTextEdit>("PreviewText")->toPlainText().contains(QStringLiteral("elsewhere.example: 1")));
+        QTRY_VERIFY_WITH_TIMEOUT(f.find<QPlainTextEdit>("PreviewText")->toPlainText().contains(QStringLiteral("3 addresses")), 20000);
+        QVERIFY(f.find<QPlainTextEdit>("PreviewText")->toPlainText().contains(QStringLiteral("elsewhere.example: 1 address")));
+        // Which form was read is said by the source.
+        QVERIFY2(f.find<QLabel>("SourceStatus")->text().contains(QStringLiteral("as XML sitemap: 3 addresses")),
+                 qPrintable(f.find<QLabel>("SourceStatus")->text()));
         QCOMPARE(f.h.window->currentProfile().indexNow.Sitemap, o + "/sitemap.xml");
     }
 
@@ -121,26 +131,33 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f.find<QLabel>("KeyStatus")->text().contains(QStringLiteral("Key file not found")), 20000);
         f.click("SendButton");
         QTRY_COMPARE_WITH_TIMEOUT(f.results()->rowCount(), 1, 20000);
-        QCOMPARE(f.cell(0, 3), QStringLiteral("not sent"));
-        QVERIFY(f.cell(0, 4).contains(QStringLiteral("Key file not found")));
+        QCOMPARE(f.cell(0, 2), QStringLiteral("refused (not sent)"));
+        QVERIFY(f.cell(0, 3).contains(QStringLiteral("Key file not found")));
+
+        // A change of the key location takes the old host's message away.
+        QTest::keyClicks(f.find<QLineEdit>("KeyLocationEdit"), QStringLiteral("https://other.example/k.txt"));
+        QVERIFY(!f.find<QLabel>("KeyStatus")->text().contains(QStringLiteral("Key file not found")));
         QVERIFY(f.server.posts().empty());
     }
 
     void tooManyRequestsIsNotRetriedEarly()
     {
         Fixture f;
-        f.server.setAnswer({429, {{"Retry-After", "300"}}});
+        f.server.setAnswer({429, {{"Retry-After", "300"}}, ""});
         f.click("SendButton");
         QTRY_COMPARE_WITH_TIMEOUT(f.results()->rowCount(), 1, 20000);
-        QCOMPARE(f.cell(0, 3), QStringLiteral("429"));
-        QVERIFY(!f.cell(0, 5).isEmpty());
+        QCOMPARE(f.cell(0, 2), QStringLiteral("try later (429)"));
+        QVERIFY(!f.cell(0, 4).isEmpty());
+        QVERIFY(!f.cell(0, 4).contains(QLatin1Char('T')));
         f.find<QCheckBox>("Insist")->setChecked(true);
-        f.server.setAnswer({200, {}});
+        f.server.setAnswer({200, {}, ""});
         QTRY_VERIFY(f.find<QPushButton>("SendButton")->isEnabled());
         f.click("SendButton");
         QTRY_COMPARE_WITH_TIMEOUT(f.results()->rowCount(), 2, 20000);
-        QCOMPARE(f.cell(1, 3), QStringLiteral("not sent"));
-        QVERIFY(f.cell(1, 4).contains(QStringLiteral("asked to wait")));
+        QCOMPARE(f.cell(1, 2), QStringLiteral("try later (not sent)"));
+        QVERIFY(f.cell(1, 3).contains(QStringLiteral("asked to wait")));
+        // One date format, local time: no UTC stamps in the window.
+        QVERIFY2(!f.cell(1, 3).contains(QStringLiteral("(UTC)")), qPrintable(f.cell(1, 3)));
         QCOMPARE(f.server.posts().size(), std::size_t{1});
     }
 
@@ -153,13 +170,62 @@ private slots:
         QFile saved(dir.filePath(QStringLiteral("k.txt")));
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), Key.toUtf8());
-        QCOMPARE(f.h.dialogs.fileRequests.last().fileName, Key + QStringLiteral(".txt"));
+        // Untitled: the home folder, never the root.
+        QCOMPARE(f.h.dialogs.fileRequests.last().folder, QDir::homePath());
+        QCOMPARE(f.h.dialogs.fileRequests.last().fileName, QDir::home().filePath(Key + QStringLiteral(".txt")));
 
+        // Generate asks before it replaces a key.
+        f.click("GenerateButton");
+        QCOMPARE(f.find<QLineEdit>("KeyEdit")->text(), Key);
+        QVERIFY(f.find<QLabel>("KeyStatus")->text().contains(QStringLiteral("Press Generate again")));
         f.click("GenerateButton");
         const QString generated = f.find<QLineEdit>("KeyEdit")->text();
         QCOMPARE(generated.size(), 32);
         QVERIFY(generated != Key);
         QCOMPARE(QString::fromStdString(f.h.window->currentProfile().indexNow.Key), generated);
+    }
+
+    void staysOnScreenWithLongInputsAndClosesWithTheKeyboard()
+    {
+        Fixture f;
+        const QString longOne = QStringLiteral("https://example.com/") + QString(2500, QLatin1Char('k')) + QStringLiteral(".txt");
+        QTest::keyClicks(f.find<QLineEdit>("KeyLocationEdit"), longOne.left(200));
+        f.find<QLineEdit>("KeyLocationEdit")->setText(longOne);
+        f.click("CheckButton");
+        QTRY_VERIFY_WITH_TIMEOUT(f.find<QPushButton>("CheckButton")->isEnabled(), 20000);
+        QApplication::processEvents();
+        const QSize screen = f.w->screen()->availableGeometry().size();
+        QVERIFY2(f.w->width() <= screen.width(), qPrintable(QString::number(f.w->width())));
+        QVERIFY(f.w->minimumSizeHint().width() <= screen.width());
+
+        // Alt with a letter never lands in a field.
+        auto* key = f.find<QLineEdit>("KeyEdit");
+        key->setFocus();
+        QTest::keyClick(key, Qt::Key_H, Qt::AltModifier);
+        QCOMPARE(key->text(), Key);
+
+        // Every label, button and check box has a mnemonic.
+        for (QAbstractButton* b : f.w->findChildren<QAbstractButton*>())
+            if (!b->text().isEmpty()) // the table's corner button has none
+                QVERIFY2(b->text().contains(QLatin1Char('&')), qPrintable(b->text()));
+        for (QLabel* l : f.w->findChildren<QLabel*>())
+            if (l->buddy())
+                QVERIFY2(l->text().contains(QLatin1Char('&')), qPrintable(l->text()));
+
+        // Escape with the endpoint's list open closes the list only; then the window.
+        auto* endpoints = f.find<QComboBox>("EndpointBox");
+        endpoints->setFocus();
+        endpoints->showPopup();
+        QTRY_VERIFY(endpoints->view()->isVisible());
+        QTest::keyClick(endpoints->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!endpoints->view()->isVisible());
+        QVERIFY(f.w->isVisible());
+        QTest::keyClick(endpoints, Qt::Key_Escape);
+        QVERIFY(!f.w->isVisible());
+
+        f.w->show();
+        f.click("CloseButton");
+        QVERIFY(!f.w->isVisible());
     }
 
 private:

@@ -23,7 +23,9 @@ std::string outcome(std::string_view bytes, std::size_t piece)
         const Sitemap s = reader.finish();
         if (s.entries.size() > MaxSitemapUrls)
             std::abort();
-        std::string out = s.kind == SitemapKind::Index ? "index" : "urlset";
+        std::string out = std::string(formName(s));
+        for (const std::string& n : s.notes)
+            out += "\nnote " + n;
         for (const SitemapEntry& e : s.entries) {
             out += '\n';
             out += e.loc;

@@ -1,0 +1,245 @@
+#include "core/indexnow/http_answer.h"
+
+#include "core/indexnow/trimmed.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+
+namespace orlavo::indexnow {
+
+namespace {
+
+// Status line and headers together; endpoints send a few hundred bytes.
+constexpr std::size_t MaxHead = 64 * 1024;
+constexpr std::size_t MaxChunkLine = 1024;
+
+std::string_view trimmed(std::string_view s) { return indexnow::trimmed(s, " \t\r"); }
+
+bool sameNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+               return lower(x) == lower(y);
+           });
+}
+
+template <typename T>
+bool parseNumber(std::string_view s, T& value, int base = 10)
+{
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, base);
+    return !s.empty() && ec == std::errc() && end == s.data() + s.size();
+}
+
+} // namespace
+
+std::string postHead(const Url& url, std::size_t contentLength, std::string_view contentType)
+{
+    std::string head;
+    head.reserve(256 + url.path.size());
+    head.append("POST ").append(url.path).append(" HTTP/1.1\r\n");
+    head.append("Host: ").append(url.authority).append("\r\n");
+    head.append("User-Agent: orlavo2000-indexnow\r\n");
+    head.append("Accept: */*\r\n");
+    head.append("Content-Type: ").append(contentType).append("\r\n");
+    head.append("Content-Length: ").append(std::to_string(contentLength)).append("\r\n");
+    head.append("Connection: close\r\n\r\n");
+    return head;
+}
+
+HttpAnswerReader::HttpAnswerReader(std::size_t maxBody)
+    : m_maxBody(maxBody)
+{
+}
+
+void HttpAnswerReader::failWith(std::string problem)
+{
+    m_problem = std::move(problem);
+    m_stage = Stage::Failed;
+}
+
+bool HttpAnswerReader::parseHead(std::string_view head)
+{
+    const std::size_t lineEnd = std::min(head.find('\n'), head.size());
+    const std::string_view statusLine = trimmed(head.substr(0, lineEnd));
+    int status = 0;
+    if (!statusLine.starts_with("HTTP/1.") || statusLine.size() < 12 || statusLine[8] != ' '
+        || !parseNumber(statusLine.substr(9, 3), status) || status < 100 || status > 599
+        || (statusLine.size() > 12 && statusLine[12] != ' ')) {
+        failWith("the answer is not HTTP (\"" + std::string(statusLine.substr(0, 40)) + "\")");
+        return false;
+    }
+    HttpAnswer answer;
+    answer.status = status;
+    bool chunked = false;
+    std::optional<std::size_t> length;
+    std::string_view rest = lineEnd < head.size() ? head.substr(lineEnd + 1) : std::string_view{};
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        const std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos) {
+            if (trimmed(line).empty())
+                continue;
+            failWith("the answer has a damaged header line");
+            return false;
+        }
+        const std::string_view name = line.substr(0, colon);
+        const std::string_view value = trimmed(line.substr(colon + 1));
+        if (sameNoCase(name, "Content-Type")) {
+            answer.contentType = value;
+        } else if (sameNoCase(name, "Location")) {
+            answer.location = value;
+        } else if (sameNoCase(name, "Retry-After")) {
+            answer.retryAfter = value;
+        } else if (sameNoCase(name, "Transfer-Encoding")) {
+            const std::size_t comma = value.rfind(',');
+            chunked = sameNoCase(trimmed(comma == std::string_view::npos ? value : value.substr(comma + 1)), "chunked");
+        } else if (sameNoCase(name, "Content-Length")) {
+            std::size_t n = 0;
+            if (!parseNumber(value, n) || (length && *length != n)) {
+                failWith("the answer gives no valid Content-Length");
+                return false;
+            }
+            length = n;
+        }
+    }
+    if (status < 200) {
+        // An interim answer; the real one follows.
+        m_stage = Stage::Head;
+        return true;
+    }
+    m_answer = std::move(answer);
+    if (status == 204 || status == 304)
+        m_stage = Stage::Done;
+    else if (chunked)
+        m_stage = Stage::ChunkSize;
+    else if (length) {
+        m_remaining = *length;
+        m_stage = m_remaining == 0 ? Stage::Done : Stage::Body;
+    } else {
+        m_untilClose = true;
+        m_stage = Stage::Body;
+    }
+    return true;
+}
+
+void HttpAnswerReader::keepBody(std::string_view bytes)
+{
+    const std::size_t room = m_maxBody - std::min(m_maxBody, m_answer.body.size());
+    m_answer.body.append(bytes.substr(0, room));
+    if (bytes.size() > room) {
+        m_answer.bodyCut = true;
+        m_stage = Stage::Done;
+    }
+}
+
+bool HttpAnswerReader::feed(std::string_view bytes)
+{
+    std::string carried; // holds what follows a head read from m_pending
+    // Takes one line (up to '\n') into m_pending; true when it is complete.
+    const auto takeLine = [&](std::size_t limit) {
+        const std::size_t end = bytes.find('\n');
+        m_pending.append(bytes.substr(0, end));
+        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+        if (m_pending.size() > limit) {
+            failWith("the answer has a line too long");
+            return false;
+        }
+        return end != std::string_view::npos;
+    };
+    while (!bytes.empty() && m_stage != Stage::Done && m_stage != Stage::Failed) {
+        switch (m_stage) {
+        case Stage::Head: {
+            const std::size_t before = m_pending.size();
+            m_pending.append(bytes);
+            std::size_t end = m_pending.find("\n\r\n", before >= 2 ? before - 2 : 0);
+            std::size_t skip = 3;
+            const std::size_t bare = m_pending.find("\n\n", before >= 1 ? before - 1 : 0);
+            if (bare != std::string::npos && (end == std::string::npos || bare < end)) {
+                end = bare;
+                skip = 2;
+            }
+            if (end == std::string::npos) {
+                if (m_pending.size() > MaxHead)
+                    failWith("the answer's head is larger than 64 kB");
+                bytes = {};
+                break;
+            }
+            carried = m_pending.substr(end + skip);
+            const std::string head = m_pending.substr(0, end);
+            m_pending.clear();
+            bytes = carried;
+            parseHead(head);
+            break;
+        }
+        case Stage::Body: {
+            if (m_untilClose) {
+                keepBody(bytes);
+                bytes = {};
+                break;
+            }
+            const std::size_t take = std::min(m_remaining, bytes.size());
+            keepBody(bytes.substr(0, take));
+            bytes.remove_prefix(take);
+            m_remaining -= take;
+            if (m_remaining == 0 && m_stage == Stage::Body)
+                m_stage = Stage::Done;
+            break;
+        }
+        case Stage::ChunkSize: {
+            if (!takeLine(MaxChunkLine))
+                break;
+            const std::string_view line = trimmed(std::string_view(m_pending).substr(0, m_pending.find(';')));
+            std::size_t size = 0;
+            if (!parseNumber(line, size, 16)) {
+                failWith("the answer has a damaged chunk");
+                break;
+            }
+            m_pending.clear();
+            m_remaining = size;
+            m_stage = size == 0 ? Stage::Trailer : Stage::ChunkData;
+            break;
+        }
+        case Stage::ChunkData: {
+            const std::size_t take = std::min(m_remaining, bytes.size());
+            keepBody(bytes.substr(0, take));
+            bytes.remove_prefix(take);
+            m_remaining -= take;
+            if (m_remaining == 0 && m_stage == Stage::ChunkData)
+                m_stage = Stage::ChunkEnd;
+            break;
+        }
+        case Stage::ChunkEnd:
+        case Stage::Trailer: {
+            if (!takeLine(MaxChunkLine))
+                break;
+            const bool empty = trimmed(m_pending).empty();
+            m_pending.clear();
+            if (m_stage == Stage::ChunkEnd) {
+                if (!empty)
+                    failWith("the answer has a damaged chunk");
+                else
+                    m_stage = Stage::ChunkSize;
+            } else if (empty) {
+                m_stage = Stage::Done;
+            }
+            break;
+        }
+        case Stage::Done:
+        case Stage::Failed:
+            break;
+        }
+    }
+    return m_stage == Stage::Done;
+}
+
+bool HttpAnswerReader::endOfStream()
+{
+    if (m_stage == Stage::Body && m_untilClose)
+        m_stage = Stage::Done;
+    return m_stage == Stage::Done;
+}
+
+} // namespace orlavo::indexnow

@@ -1,0 +1,101 @@
+#include "core/indexnow/http_answer.h"
+
+#include <gtest/gtest.h>
+
+using namespace orlavo::indexnow;
+
+namespace {
+
+// Feeds the bytes in pieces of the given size; true when complete.
+bool feedInPieces(HttpAnswerReader& reader, std::string_view bytes, std::size_t piece)
+{
+    bool done = false;
+    for (std::size_t i = 0; i < bytes.size() && !done; i += piece)
+        done = reader.feed(bytes.substr(i, piece));
+    return done;
+}
+
+} // namespace
+
+TEST(HttpAnswer, ReadsEachFramingInAnyPieces)
+{
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        bool completeBeforeClose;
+        int status;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Type: text/plain\r\n\r\nhello", true, 200, "hello"},
+        {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3;x=y\r\nhel\r\n2\r\nlo\r\n0\r\nA: b\r\n\r\n", true,
+         200, "hello"},
+        {"until close", "HTTP/1.0 202 Accepted\r\n\r\nhello", false, 202, "hello"},
+        {"no content", "HTTP/1.1 204 No Content\r\n\r\n", true, 204, ""},
+        {"interim first", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 429 Too Many\r\nRetry-After: 120\r\nContent-Length: 0\r\n\r\n",
+         true, 429, ""},
+        {"bare line feeds", "HTTP/1.1 403 Forbidden\nContent-Length: 2\n\nno", true, 403, "no"},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t piece : {std::size_t{1}, std::size_t{3}, c.bytes.size()}) {
+            SCOPED_TRACE(std::string(c.name) + " in pieces of " + std::to_string(piece));
+            HttpAnswerReader reader(1024);
+            EXPECT_EQ(feedInPieces(reader, c.bytes, piece), c.completeBeforeClose);
+            EXPECT_TRUE(reader.endOfStream());
+            EXPECT_EQ(reader.problem(), "");
+            EXPECT_EQ(reader.answer().status, c.status);
+            EXPECT_EQ(reader.answer().body, c.body);
+        }
+    }
+    HttpAnswerReader reader(1024);
+    reader.feed("HTTP/1.1 429 Too Many\r\nretry-after:  120 \r\nLocation: /x\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_EQ(reader.answer().retryAfter, "120");
+    EXPECT_EQ(reader.answer().location, "/x");
+}
+
+TEST(HttpAnswer, BoundsAndDamage)
+{
+    // A body over the bound is cut and said to be cut.
+    HttpAnswerReader big(4);
+    EXPECT_TRUE(big.feed("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n0123456789"));
+    EXPECT_EQ(big.answer().body, "0123");
+    EXPECT_TRUE(big.answer().bodyCut);
+
+    // Cut short: the head came, the body did not all come.
+    HttpAnswerReader cut(1024);
+    EXPECT_FALSE(cut.feed("HTTP/1.1 500 Oops\r\nContent-Length: 10\r\n\r\n01"));
+    EXPECT_FALSE(cut.endOfStream());
+    EXPECT_TRUE(cut.headRead());
+    EXPECT_EQ(cut.answer().status, 500);
+
+    // Nothing at all, or not HTTP.
+    HttpAnswerReader nothing(1024);
+    EXPECT_FALSE(nothing.endOfStream());
+    EXPECT_FALSE(nothing.headRead());
+    for (const std::string bad : {"SSH-2.0-OpenSSH\r\n\r\n", "HTTP/1.1 2000 OK\r\n\r\n", "HTTP/1.1 200 OK\r\nContent-Length: x\r\n\r\n",
+                                  "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n"}) {
+        SCOPED_TRACE(bad);
+        HttpAnswerReader reader(1024);
+        reader.feed(bad);
+        EXPECT_NE(reader.problem(), "");
+        EXPECT_FALSE(reader.complete());
+    }
+    // An endless head is refused, not kept.
+    HttpAnswerReader endless(1024);
+    endless.feed("HTTP/1.1 200 OK\r\n");
+    for (int i = 0; i < 100 && endless.problem().empty(); ++i)
+        endless.feed("X-Long: " + std::string(1000, 'a') + "\r\n");
+    EXPECT_NE(endless.problem(), "");
+}
+
+TEST(HttpAnswer, PostHeadClosesTheConnection)
+{
+    const Url url = *checkUrl("https://B\xC3\xBC" "cher.example:8443/index now?x=1").url;
+    EXPECT_EQ(postHead(url, 12, "application/json; charset=utf-8"),
+              "POST /index%20now?x=1 HTTP/1.1\r\nHost: xn--bcher-kva.example:8443\r\n"
+              "User-Agent: orlavo2000-indexnow\r\nAccept: */*\r\n"
+              "Content-Type: application/json; charset=utf-8\r\nContent-Length: 12\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(url.port, 8443);
+    EXPECT_EQ(checkUrl("http://example.com/").url->port, 80);
+}
