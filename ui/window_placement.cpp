@@ -1,9 +1,10 @@
 #include "ui/window_placement.h"
 
 #include <QScreen>
+#include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
-#include <QWidget>
 
 namespace orlavo::ui {
 
@@ -17,31 +18,50 @@ void centreOnScreen(QWidget* window, const QWidget* anchor)
     window->move(frame.topLeft());
 }
 
-void placeBeside(QWidget* window, const QWidget* anchor)
+QRect besideRect(const QRect& mainFrame, QSize size, const QRect& screen, int minimumWidth)
 {
-    const QScreen* where = anchor->screen();
+    size = size.boundedTo(screen.size());
+    const int gap = 8;
+    const int roomRight = screen.right() - mainFrame.right() - gap;
+    const int roomLeft = mainFrame.left() - screen.left() - gap;
+    const bool rightIsWider = roomRight >= roomLeft;
+    int left;
+    if (roomRight >= size.width()) {
+        left = mainFrame.right() + 1 + gap;
+    } else if (roomLeft >= size.width()) {
+        left = mainFrame.left() - gap - size.width();
+    } else if (std::max(roomRight, roomLeft) >= std::max(minimumWidth, 1)) {
+        // Narrower, in the wider room, rather than over the main window.
+        size.setWidth(std::max(roomRight, roomLeft));
+        left = rightIsWider ? mainFrame.right() + 1 + gap : screen.left();
+    } else {
+        left = rightIsWider ? screen.right() + 1 - size.width() : screen.left();
+    }
+    const int top = std::clamp(mainFrame.top(), screen.top(), screen.bottom() + 1 - size.height());
+    left = std::clamp(left, screen.left(), screen.right() + 1 - size.width());
+    return QRect(QPoint(left, top), size);
+}
+
+void placeBeside(QWidget* window, QWidget* mainWindow)
+{
+    QWidget* main = mainWindow->window();
+    const QScreen* where = main->screen();
     if (!where)
         return;
     const QRect screen = where->availableGeometry();
-    const QRect main = anchor->frameGeometry();
-    // The frame adds a title bar and borders to the window's own size; a
-    // window not shown yet has none, so the main window's stands in.
-    const QSize decoration = window->isVisible() ? window->frameGeometry().size() - window->size()
-                                                 : anchor->frameGeometry().size() - anchor->size();
-    const int roomRight = screen.right() - main.right();
-    const int roomLeft = main.left() - screen.left();
-    const bool right = roomRight >= roomLeft;
-    const int room = std::max(right ? roomRight : roomLeft, 0);
-    // Narrower where the side has less room, but never past the screen.
-    const int width = std::min(std::max(window->width(), window->minimumSizeHint().width()),
-                               std::min(room, screen.width()) - decoration.width());
-    const int height = std::min(window->height(), screen.height() - decoration.height());
-    window->resize(std::max(width, window->minimumSizeHint().width()), height);
-    const QSize frame = window->size() + decoration;
-    int x = right ? main.right() + 1 : main.left() - frame.width();
-    x = std::clamp(x, screen.left(), std::max(screen.left(), screen.right() + 1 - frame.width()));
-    const int y = std::clamp(main.top(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - frame.height()));
-    window->move(x, y);
+    // The frame is known only once the window manager has framed the window;
+    // until then it is taken as the main window's.
+    const QSize frameExtra = main->frameGeometry().size() - main->geometry().size();
+    const QSize wanted = window->size().boundedTo(screen.size() - frameExtra);
+    window->resize(wanted);
+    const QRect frame = besideRect(main->frameGeometry(), wanted + frameExtra, screen,
+                                   window->minimumSizeHint().width() + frameExtra.width());
+    window->resize(frame.size() - frameExtra);
+    window->move(frame.topLeft());
+    // The window manager learns the owner before the window is mapped.
+    window->winId();
+    if (QWindow* own = window->windowHandle())
+        own->setTransientParent(main->windowHandle());
 }
 
 } // namespace orlavo::ui
