@@ -651,6 +651,12 @@ void IndexNowWindow::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
+void IndexNowWindow::setListedAddresses(const QStringList& addresses)
+{
+    m_list->setPlainText(addresses.join(QLatin1Char('\n')));
+    m_fromList->setChecked(true);
+}
+
 void IndexNowWindow::showEvent(QShowEvent* event)
 {
     // Messages of an earlier opening may be about another site or key.

@@ -44,6 +44,9 @@ public:
 
     orlavo::indexnow::ProjectSettings settings() const;
     void setSettings(const orlavo::indexnow::ProjectSettings& settings);
+    // Lists these addresses as the ones to send (the Site Check window's
+    // ready pages).
+    void setListedAddresses(const QStringList& addresses);
     // Big enough to read everything, never larger than the screen.
     QSize sizeHint() const override;
 
