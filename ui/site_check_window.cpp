@@ -190,7 +190,7 @@ void SiteCheckWindow::build()
     m_table->horizontalHeader()->setSectionResizeMode(AddressColumn, QHeaderView::Interactive);
     m_table->horizontalHeader()->setSectionResizeMode(ReasonColumn, QHeaderView::Stretch);
     m_table->setColumnWidth(VerdictColumn, fontMetrics().horizontalAdvance(QStringLiteral("could not check")) + 40);
-    m_table->setColumnWidth(AddressColumn, 280);
+    m_table->setColumnWidth(AddressColumn, fontMetrics().averageCharWidth() * 28);
     layout->addWidget(m_table, 1);
 
     auto* bottom = new QHBoxLayout;
