@@ -234,6 +234,9 @@ void IndexNowWindow::build()
     optionRow->addWidget(m_insist);
     optionRow->addStretch();
     sourceLayout->addLayout(optionRow);
+    m_includeNotReady = named(new QCheckBox(tr("Include pages the site check found &not ready"), sourceBox),
+                              "IncludeNotReady");
+    sourceLayout->addWidget(m_includeNotReady);
     layout->addWidget(sourceBox);
 
     // Preview, Send, results
@@ -361,8 +364,11 @@ QString IndexNowWindow::endpoint() const { return m_endpoint->currentText().trim
 
 net::SendChoice IndexNowWindow::choice() const
 {
+    const auto tickHint = [](const QCheckBox* box) {
+        return tr("tick \"%1\" to send it anyway").arg(box->text().remove(QLatin1Char('&'))).toStdString();
+    };
     return {m_key->text().toStdString(), m_keyLocation->text().trimmed().toStdString(), m_insist->isChecked(),
-            m_onlyChanged->isChecked(), tr("tick \"%1\" to send it anyway").arg(m_insist->text().remove(QLatin1Char('&'))).toStdString()};
+            m_onlyChanged->isChecked(), tickHint(m_insist), m_includeNotReady->isChecked(), tickHint(m_includeNotReady)};
 }
 
 void IndexNowWindow::showKeyStatus()

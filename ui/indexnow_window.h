@@ -100,6 +100,7 @@ private:
     QPushButton* m_browseSitemap = nullptr;
     QPlainTextEdit* m_list = nullptr;
     QCheckBox* m_onlyChanged = nullptr;
+    QCheckBox* m_includeNotReady = nullptr;
     QCheckBox* m_insist = nullptr;
     QPushButton* m_preview = nullptr;
     QPushButton* m_send = nullptr;
