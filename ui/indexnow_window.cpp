@@ -7,6 +7,7 @@
 #include "core/indexnow/key.h"
 #include "core/indexnow/url.h"
 #include "ui/dialogs.h"
+#include "ui/named_widget.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,13 +40,6 @@ namespace orlavo::ui {
 using namespace orlavo::indexnow;
 
 namespace {
-
-template <typename T>
-T* named(T* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
 

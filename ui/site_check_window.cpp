@@ -5,6 +5,7 @@
 #include "core/site_check/checked_pages_csv.h"
 #include "net/indexnow_service.h"
 #include "ui/dialogs.h"
+#include "ui/named_widget.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,13 +31,6 @@ namespace orlavo::ui {
 using namespace orlavo::site_check;
 
 namespace {
-
-template <typename T>
-T* named(T* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
 QString text(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
