@@ -153,11 +153,13 @@ orlavo::LoadEnding endingOf(const QWebEngineLoadingInfo& info, const QString& ti
     orlavo::LoadEnding ending;
     ending.finalAddress = info.url().toString(QUrl::FullyEncoded).toStdString();
     const int code = info.errorCode();
+    // A server's error page has a title worth keeping too.
+    if (info.status() == Info::LoadSucceededStatus || info.errorDomain() == Info::HttpStatusCodeDomain)
+        ending.title = title.toStdString();
     if (info.status() == Info::LoadSucceededStatus) {
         // The status of the page shown comes as an "error" code.
         if (info.errorDomain() == Info::HttpStatusCodeDomain)
             ending.httpStatus = code;
-        ending.title = title.toStdString();
         return ending;
     }
     ending.errorText = info.errorString().toStdString();

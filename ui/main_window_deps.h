@@ -4,6 +4,7 @@
 #include "core/run/tick_counter.h"
 #include "ui/address_opener.h"
 #include "ui/browser_pane_setup.h"
+#include "ui/desktop_notifier.h"
 #include "ui/dialogs.h"
 
 #include <QString>
@@ -22,6 +23,9 @@ struct MainWindowDeps
     BrowserPaneSetup browserPane = BrowserPaneSetup::forThisProgram();
     // Where the run history is kept; empty: nowhere.
     QString historyFile = {};
+    // Says that a run has ended while the window is not active; null: the
+    // desktop's notification service.
+    DesktopNotifier* notifier = nullptr;
     // The IndexNow ledger; empty: the one in the user's data folder.
     std::filesystem::path indexNowLedger{};
 };

@@ -110,7 +110,10 @@ void writeProjectFile(const std::filesystem::path& file, const Profile& profile)
     IniFile ini(file);
     try {
         writeProfile(ini, profile);
-    } catch (const FileError&) {
+    } catch (const FileError& error) {
+        // Some other kind of file is not overwritten, and says so.
+        if (error.isNotProjectFile())
+            throw;
         // The old content, which the new one keeps, could not be read.
         throw FileError::unableToWrite(file);
     }
