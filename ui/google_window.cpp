@@ -7,6 +7,7 @@
 #include "net/google_sign_in.h"
 #include "ui/address_opener.h"
 #include "ui/dialogs.h"
+#include "ui/named_widget.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,13 +27,6 @@
 namespace orlavo::ui {
 
 namespace {
-
-template <typename T>
-T* named(T* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
 

@@ -144,6 +144,7 @@ void MainWindow::buildMenu()
     buildPreviewMenu(tools);
     buildReportMenu(tools);
     addIndexNowEntry(tools);
+    buildSiteCheckMenu(tools);
     addGoogleEntry(tools);
     auto* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
