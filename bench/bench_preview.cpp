@@ -102,7 +102,13 @@ struct TypingSetup
         orlavo::ui::setFieldText(window.findChild<QWidget*>(QStringLiteral("URL")),
                                  QStringLiteral("http://www.example.com/"));
         memo = window.findChild<QPlainTextEdit*>(QStringLiteral("Description"));
-        memo->setPlainText(QString(static_cast<qsizetype>(descriptionSize), QLatin1Char('d')));
+        // Words and lines, as a description is written.
+        const QString line = QStringLiteral("Seeds, bulbs and tools for every garden, sent in a day.\n");
+        QString text;
+        while (static_cast<std::size_t>(text.size()) + line.size() <= descriptionSize)
+            text += line;
+        text += QString(static_cast<qsizetype>(descriptionSize) - text.size(), QLatin1Char('d'));
+        memo->setPlainText(text);
         window.findChild<QAction*>(QStringLiteral("PreviewRequests1"))->trigger();
         preview = window.findChild<orlavo::ui::PreviewWindow*>();
         memo->setFocus();
@@ -153,7 +159,7 @@ void BM_KeystrokeEcho(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_KeystrokeEcho)->Arg(100)->Arg(100'000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeEcho)->Arg(100)->Arg(100'000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_KeystrokeThenPause(benchmark::State& state)
 {
@@ -161,13 +167,13 @@ void BM_KeystrokeThenPause(benchmark::State& state)
     for (auto _ : state) {
         const double key = setup.typeKey('e');
         QElapsedTimer timer;
-        QThread::msleep(orlavo::ui::PreviewWindow::RefreshDelayMs + 5);
+        QThread::msleep(orlavo::ui::PreviewWindow::RefreshDelayMs + 30);  // past a coarse timer's slack
         timer.start();
         QApplication::processEvents();  // the refresh the pause set off
         state.SetIterationTime(key + static_cast<double>(timer.nsecsElapsed()) / 1e9);
     }
 }
-BENCHMARK(BM_KeystrokeThenPause)->Arg(100)->Arg(100'000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeThenPause)->Arg(100)->Arg(100'000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
