@@ -7,6 +7,7 @@
 #include "core/indexnow/key.h"
 #include "core/indexnow/url.h"
 #include "ui/dialogs.h"
+#include "ui/named_widget.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,13 +40,6 @@ namespace orlavo::ui {
 using namespace orlavo::indexnow;
 
 namespace {
-
-template <typename T>
-T* named(T* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
@@ -234,6 +228,9 @@ void IndexNowWindow::build()
     optionRow->addWidget(m_insist);
     optionRow->addStretch();
     sourceLayout->addLayout(optionRow);
+    m_includeNotReady = named(new QCheckBox(tr("Include pages the site check found &not ready"), sourceBox),
+                              "IncludeNotReady");
+    sourceLayout->addWidget(m_includeNotReady);
     layout->addWidget(sourceBox);
 
     // Preview, Send, results
@@ -361,8 +358,11 @@ QString IndexNowWindow::endpoint() const { return m_endpoint->currentText().trim
 
 net::SendChoice IndexNowWindow::choice() const
 {
+    const auto tickHint = [](const QCheckBox* box) {
+        return tr("tick \"%1\" to send it anyway").arg(box->text().remove(QLatin1Char('&'))).toStdString();
+    };
     return {m_key->text().toStdString(), m_keyLocation->text().trimmed().toStdString(), m_insist->isChecked(),
-            m_onlyChanged->isChecked(), tr("tick \"%1\" to send it anyway").arg(m_insist->text().remove(QLatin1Char('&'))).toStdString()};
+            m_onlyChanged->isChecked(), tickHint(m_insist), m_includeNotReady->isChecked(), tickHint(m_includeNotReady)};
 }
 
 void IndexNowWindow::showKeyStatus()
@@ -646,6 +646,12 @@ void IndexNowWindow::changeEvent(QEvent* event)
         && m_deps.siteUrl() != m_keyStatusSite && !m_service.busy())
         showKeyStatus();
     QWidget::changeEvent(event);
+}
+
+void IndexNowWindow::setListedAddresses(const QStringList& addresses)
+{
+    m_list->setPlainText(addresses.join(QLatin1Char('\n')));
+    m_fromList->setChecked(true);
 }
 
 void IndexNowWindow::showEvent(QShowEvent* event)

@@ -44,6 +44,9 @@ public:
 
     orlavo::indexnow::ProjectSettings settings() const;
     void setSettings(const orlavo::indexnow::ProjectSettings& settings);
+    // Lists these addresses as the ones to send (the Site Check window's
+    // ready pages).
+    void setListedAddresses(const QStringList& addresses);
     // Big enough to read everything, never larger than the screen.
     QSize sizeHint() const override;
 
@@ -97,6 +100,7 @@ private:
     QPushButton* m_browseSitemap = nullptr;
     QPlainTextEdit* m_list = nullptr;
     QCheckBox* m_onlyChanged = nullptr;
+    QCheckBox* m_includeNotReady = nullptr;
     QCheckBox* m_insist = nullptr;
     QPushButton* m_preview = nullptr;
     QPushButton* m_send = nullptr;

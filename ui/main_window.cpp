@@ -144,6 +144,7 @@ void MainWindow::buildMenu()
     buildPreviewMenu(tools);
     buildReportMenu(tools);
     addIndexNowEntry(tools);
+    buildSiteCheckMenu(tools);
     auto* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
     m_aboutAction = item(help, "About1", QStringLiteral("&About"), {}, [this] { showAbout(); });

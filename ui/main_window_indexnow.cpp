@@ -43,6 +43,12 @@ void MainWindow::showIndexNow()
     m_indexNowWindow->activateWindow();
 }
 
+void MainWindow::announceWithIndexNow(const QStringList& addresses)
+{
+    showIndexNow();
+    m_indexNowWindow->setListedAddresses(addresses);
+}
+
 void MainWindow::setIndexNowSettings(const orlavo::indexnow::ProjectSettings& settings)
 {
     m_indexNow = settings;

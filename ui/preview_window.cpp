@@ -15,7 +15,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QShortcut>
 #include <QTableWidget>
 #include <QTimer>
@@ -80,18 +82,28 @@ PreviewWindow::PreviewWindow(Source source, QWidget* mainWindow)
     setWindowIcon(QIcon(QStringLiteral(":/orlavo/icon.ico")));
     setFont(windowFont());
 
-    auto* layout = new QVBoxLayout(this);
-    m_warnings = makeSelectableLabel(this, QStringLiteral("PreviewWarnings"));
+    // Warnings and summary, the table and the requests share the height; the
+    // user moves the borders between them.
+    auto* top = new QWidget;
+    auto* topLayout = new QVBoxLayout(top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    m_warnings = makeSelectableLabel(top, QStringLiteral("PreviewWarnings"));
     m_warnings->setWordWrap(true);
     m_warnings->setStyleSheet(QStringLiteral("color: #a00000"));
     m_warnings->hide();
-    layout->addWidget(m_warnings);
-    m_summary = makeSelectableLabel(this, QStringLiteral("PreviewSummary"));
+    topLayout->addWidget(m_warnings);
+    m_summary = makeSelectableLabel(top, QStringLiteral("PreviewSummary"));
     m_summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_summary->setWordWrap(true);
-    layout->addWidget(m_summary);
+    topLayout->addWidget(m_summary);
+    topLayout->addStretch(1);
+    auto* topScroll = new QScrollArea;
+    topScroll->setObjectName(QStringLiteral("PreviewSummaryArea"));
+    topScroll->setWidget(top);
+    topScroll->setWidgetResizable(true);
+    topScroll->setFrameShape(QFrame::NoFrame);
 
-    m_table = new QTableWidget(0, 4, this);
+    m_table = new QTableWidget(0, 4);
     m_table->setObjectName(QStringLiteral("PreviewTable"));
     m_table->setHorizontalHeaderLabels({QStringLiteral("Engine"), QStringLiteral("Host"),
                                         QStringLiteral("Personal details"),
@@ -102,11 +114,13 @@ PreviewWindow::PreviewWindow(Source source, QWidget* mainWindow)
     m_table->setWordWrap(false);
     m_table->setTabKeyNavigation(false);
     m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-    layout->addWidget(m_table, 1);
 
-    auto* caption = new QLabel(QStringLiteral("&Requests of the next Submit, engine by engine:"), this);
-    layout->addWidget(caption);
-    m_requests = new QPlainTextEdit(this);
+    auto* bottom = new QWidget;
+    auto* bottomLayout = new QVBoxLayout(bottom);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    auto* caption = new QLabel(QStringLiteral("&Requests of the next Submit, engine by engine:"), bottom);
+    bottomLayout->addWidget(caption);
+    m_requests = new QPlainTextEdit(bottom);
     m_requests->setObjectName(QStringLiteral("PreviewRequests"));
     m_requests->setReadOnly(true);
     m_requests->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -114,7 +128,19 @@ PreviewWindow::PreviewWindow(Source source, QWidget* mainWindow)
     // Requests are long and have no blanks to break at.
     m_requests->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     caption->setBuddy(m_requests);
-    layout->addWidget(m_requests, 2);
+    bottomLayout->addWidget(m_requests);
+
+    auto* parts = new QSplitter(Qt::Vertical, this);
+    parts->setObjectName(QStringLiteral("PreviewParts"));
+    parts->setChildrenCollapsible(false);
+    parts->addWidget(topScroll);
+    parts->addWidget(m_table);
+    parts->addWidget(bottom);
+    parts->setStretchFactor(0, 1);
+    parts->setStretchFactor(1, 1);
+    parts->setStretchFactor(2, 2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(parts, 1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

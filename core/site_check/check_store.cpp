@@ -3,10 +3,12 @@
 #include "core/files/csv.h"
 #include "core/files/file_error.h"
 #include "core/files/file_io.h"
+#include "core/indexnow/time_text.h"
 #include "core/site_check/address.h"
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 
 namespace orlavo::site_check {
 
@@ -103,6 +105,20 @@ bool CheckStore::needsCheck(std::string_view address, std::int64_t now, std::int
 {
     const StoredCheck* r = find(address);
     return !r || r->readiness == Readiness::Unknown || now - r->checkedAt > maxAgeSeconds || r->checkedAt > now;
+}
+
+std::string CheckStore::notReadyReason(std::string_view address, std::string_view hint) const
+{
+    const StoredCheck* r = find(address);
+    if (!r || r->readiness != Readiness::NotReady)
+        return {};
+    std::string reason = "not ready by the site check of "
+        + indexnow::formatUtc(indexnow::Seconds(std::chrono::seconds(r->checkedAt)));
+    for (std::size_t i = 0; i < r->reasons.size(); ++i)
+        reason += (i == 0 ? ": " : "; ") + r->reasons[i];
+    if (!hint.empty())
+        reason.append(" (").append(hint).append(")");
+    return reason;
 }
 
 void CheckStore::put(const PageVerdict& verdict, std::int64_t now)

@@ -41,6 +41,10 @@ public:
     // True when the address has no record, an unknown one, or one older
     // than maxAgeSeconds at `now`.
     bool needsCheck(std::string_view address, std::int64_t now, std::int64_t maxAgeSeconds) const;
+    // Why an announcement should leave the page out: the reasons of a
+    // record that says not ready, else empty (no record, ready, or not
+    // known). `hint` says how to include it anyway.
+    std::string notReadyReason(std::string_view address, std::string_view hint) const;
     // Keeps the verdict, replacing any older record of the same page.
     void put(const PageVerdict& verdict, std::int64_t now);
 

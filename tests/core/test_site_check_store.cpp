@@ -60,6 +60,11 @@ TEST(CheckStore, ReCheckOnlyWhatIsUnknownOrOld)
 
     store.put(verdict("https://e.com/a", Readiness::NotReady, {"answers 404"}), 2000);
     ASSERT_EQ(store.records().size(), 3u);
+    // Announcements leave out what a check found not ready, and only that.
+    EXPECT_EQ(store.notReadyReason("https://E.com/a", "tick the box"),
+              "not ready by the site check of 1970-01-01T00:33:20Z: answers 404 (tick the box)");
+    EXPECT_EQ(store.notReadyReason("https://e.com/c", "x"), "");
+    EXPECT_EQ(store.notReadyReason("https://e.com/unchecked", "x"), "");
     EXPECT_EQ(store.find("https://e.com/a")->readiness, Readiness::NotReady);
 }
 

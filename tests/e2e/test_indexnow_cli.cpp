@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QHostAddress>
+#include <QDir>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -138,6 +139,26 @@ private slots:
         QVERIFY(f.server().posts().empty());
         // Decided as a send decides: each host's key file checked.
         QCOMPARE(f.server().fetches("/" + Key + ".txt"), 2);
+    }
+
+    void pagesTheSiteCheckFoundNotReadyAreLeftOutUnlessIncluded()
+    {
+        Fixture f;
+        const std::string o = f.server().origin();
+        QVERIFY(QDir().mkpath(f.path("data") + QStringLiteral("/orlavo2000")));
+        std::ofstream((f.path("data") + QStringLiteral("/orlavo2000/site-check.csv")).toStdString())
+            << "1000," << o << "/x,not ready,answers 404\n1000," << o << "/y,ready\n";
+        const QStringList pages{QString::fromStdString(o + "/x"), QString::fromStdString(o + "/y")};
+        Run run = f.cli(QStringList{QStringLiteral("preview"), f.path("p.orl")} + pages);
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.out.contains(QString::fromStdString(
+                     "# left out: " + o + "/x: ")
+                     + "not ready by the site check of 1970-01-01T00:16:40Z: answers 404 "
+                       "(give --include-not-ready to send it anyway)"),
+                 qPrintable(run.out));
+        QVERIFY2(run.out.contains(QStringLiteral("# 1 address,")), qPrintable(run.out));
+        run = f.cli(QStringList{QStringLiteral("preview"), f.path("p.orl"), QStringLiteral("--include-not-ready")} + pages);
+        QVERIFY2(run.out.contains(QStringLiteral("# 2 addresses")), qPrintable(run.out));
     }
 
     void previewRefusesWhatSendWouldRefuse()

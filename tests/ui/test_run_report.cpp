@@ -42,6 +42,21 @@ public:
     QStringList sent;
 };
 
+// A main window that keeps its history in the given file.
+struct WindowWithHistory
+{
+    explicit WindowWithHistory(const QString& history, orlavo::ui::DesktopNotifier* notifier = nullptr)
+        : window({.dialogs = dialogs, .opener = opener, .ticks = ticks, .historyFile = history,
+                  .notifier = notifier})
+    {
+    }
+
+    ScriptedDialogs dialogs;
+    RecordingOpener opener;
+    StoppedTicks ticks;
+    orlavo::ui::MainWindow window;
+};
+
 orlavo::HistoryEntry historyLine(const std::string& run, orlavo::RunKind kind, int engine,
                                  Outcome outcome, const std::string& project)
 {
@@ -264,11 +279,8 @@ private slots:
                                historyLine("2026-12-16T11:00:00.000+01:00", RunKind::Run, 1,
                                            Outcome::Answered, "/elsewhere.orl")});
 
-        ScriptedDialogs dialogs;
-        RecordingOpener opener;
-        StoppedTicks ticks;
-        orlavo::ui::MainWindow window({.dialogs = dialogs, .opener = opener, .ticks = ticks,
-                                       .historyFile = history});
+        WindowWithHistory h(history);
+        orlavo::ui::MainWindow& window = h.window;
         auto* resubmit = window.findChild<QAction*>(QStringLiteral("ResubmitFailed1"));
         QVERIFY(!resubmit->isEnabled());
         window.openProjectFile(QString::fromStdString(project));
@@ -316,12 +328,10 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         const QString history = folder.filePath(QStringLiteral("data/runs.csv"));
-        ScriptedDialogs dialogs;
-        RecordingOpener opener;
-        StoppedTicks ticks;
         RecordingNotifier notifier;
-        orlavo::ui::MainWindow window({.dialogs = dialogs, .opener = opener, .ticks = ticks,
-                                       .historyFile = history, .notifier = &notifier});
+        WindowWithHistory h(history, &notifier);
+        orlavo::ui::MainWindow& window = h.window;
+        ScriptedDialogs& dialogs = h.dialogs;
         auto* report = window.findChild<orlavo::ui::RunReport*>();
         QVERIFY(report);
 
@@ -406,11 +416,8 @@ private slots:
                               historyLine("2026-12-16T10:42:00.000+01:00", orlavo::RunKind::Run, 8,
                                           Outcome::Answered, ""));
 
-        ScriptedDialogs dialogs;
-        RecordingOpener opener;
-        StoppedTicks ticks;
-        orlavo::ui::MainWindow window({.dialogs = dialogs, .opener = opener, .ticks = ticks,
-                                       .historyFile = history});
+        WindowWithHistory h(history);
+        orlavo::ui::MainWindow& window = h.window;
         auto* box3 = window.findChild<QCheckBox*>(QStringLiteral("CheckBox3"));
         // Read only when a tool tip is first wanted.
         QCOMPARE(box3->toolTip(), QString());
