@@ -368,7 +368,6 @@ net::SendChoice IndexNowWindow::choice() const
 void IndexNowWindow::showKeyStatus()
 {
     const std::string problem = keyProblem(m_key->text().toStdString());
-    m_replaceKeyAsked = false;
     m_keyStatusSite = m_deps.siteUrl ? m_deps.siteUrl() : QString();
     m_keyStatus->setText(problem.empty() ? tr("Upload the key file (Save key file...) to the site, then press Check.")
                                          : text(problem) + tr(". Press Generate or type a key."));
@@ -377,12 +376,11 @@ void IndexNowWindow::showKeyStatus()
 void IndexNowWindow::generateNewKey()
 {
     // A key file already on the site holds the old key: ask first.
-    if (!m_key->text().isEmpty() && !m_replaceKeyAsked) {
-        m_replaceKeyAsked = true;
-        m_keyStatus->setText(tr("Generate replaces the key, and a key file already on the site would stop matching. "
-                                "Press Generate again to replace it."));
+    if (!m_key->text().isEmpty()
+        && !m_deps.dialogs.askYesNo(this, tr("Generate a new key? A key file already on the site holds "
+                                            "the current key and would stop matching until it is "
+                                            "replaced by the new one.")))
         return;
-    }
     try {
         m_key->setText(text(generateKey()));
     } catch (const std::exception& e) {
@@ -416,7 +414,6 @@ void IndexNowWindow::saveKeyFile()
         m_deps.dialogs.showError(this, text(e.what()) + QLatin1Char('.'));
         return;
     }
-    m_replaceKeyAsked = false;
     m_keyStatus->setText(breakable(tr("Saved %1. Upload it to the top folder of the site (or to the key location), then press Check.")
                                        .arg(path)));
 }

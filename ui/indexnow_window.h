@@ -111,7 +111,6 @@ private:
     QLabel* m_sourceStatus = nullptr;
     QLabel* m_endpointShown = nullptr;
     QPushButton* m_close = nullptr;
-    bool m_replaceKeyAsked = false; // Generate pressed once over an existing key
     QString m_keyStatusSite;        // the site address the key message is about
 };
 

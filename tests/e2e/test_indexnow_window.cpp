@@ -174,11 +174,16 @@ private slots:
         QCOMPARE(f.h.dialogs.fileRequests.last().folder, QDir::homePath());
         QCOMPARE(f.h.dialogs.fileRequests.last().fileName, QDir::home().filePath(Key + QStringLiteral(".txt")));
 
-        // Generate asks before it replaces a key.
+        // Generate asks before it replaces a key; No keeps it.
+        const qsizetype asked = f.h.dialogs.questions.size();
+        f.h.dialogs.yesNoAnswers << false;
         f.click("GenerateButton");
+        QCOMPARE(f.h.dialogs.questions.size(), asked + 1);
+        QVERIFY(f.h.dialogs.questions.last().contains(QStringLiteral("would stop matching")));
         QCOMPARE(f.find<QLineEdit>("KeyEdit")->text(), Key);
-        QVERIFY(f.find<QLabel>("KeyStatus")->text().contains(QStringLiteral("Press Generate again")));
+        f.h.dialogs.yesNoAnswers << true;
         f.click("GenerateButton");
+        QCOMPARE(f.h.dialogs.questions.size(), asked + 2);
         const QString generated = f.find<QLineEdit>("KeyEdit")->text();
         QCOMPARE(generated.size(), 32);
         QVERIFY(generated != Key);
