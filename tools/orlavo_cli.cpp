@@ -2,6 +2,7 @@
 
 #include "core/catalogue/engines.h"
 #include "core/project/project_file.h"
+#include "tools/cli_google.h"
 #include "tools/cli_indexnow.h"
 #include "tools/cli_robots.h"
 #include "tools/cli_site_check.h"
@@ -19,6 +20,7 @@ constexpr const char* Usage =
     "       orlavo-cli indexnow check|preview|send FILE ...\n"
     "       orlavo-cli site check FILE ...\n"
     "       orlavo-cli robots check ROBOTS-FILE AGENT ADDRESS...\n"
+    "       orlavo-cli google signin|signout|sites|sitemaps|submit-sitemap|inspect ...\n"
     "       orlavo-cli --help\n"
     "\n"
     "  requests FILE   print the 32 add-URL requests of project FILE, one line\n"
@@ -31,7 +33,9 @@ constexpr const char* Usage =
     "  site check ...  say which of the site's pages search engines may crawl\n"
     "                  and index; see orlavo-cli site --help\n"
     "  robots check    decide addresses by a robots.txt file, offline; see\n"
-    "                  orlavo-cli robots --help\n";
+    "                  orlavo-cli robots --help\n"
+    "  google ...      Google Search Console: sign in, sitemaps, inspections;\n"
+    "                  see orlavo-cli google --help\n";
 
 // Opens a project as the window's Open does: a fresh profile, then the file.
 void openProject(const std::string& file, orlavo::Profile& profile, orlavo::EngineTable& engines)
@@ -87,6 +91,8 @@ int main(int argc, char** argv)
         return orlavo::cli::siteCheckMain(argc, argv);
     if (argc >= 2 && arg(1) == "robots")
         return orlavo::cli::robotsMain(argc, argv);
+    if (argc >= 2 && arg(1) == "google")
+        return orlavo::cli::googleMain(argc, argv);
     try {
         if (argc == 2 && (arg(1) == "--help" || arg(1) == "-h")) {
             std::fputs(Usage, stdout);

@@ -145,6 +145,7 @@ void MainWindow::buildMenu()
     buildReportMenu(tools);
     addIndexNowEntry(tools);
     buildSiteCheckMenu(tools);
+    addGoogleEntry(tools);
     auto* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
     m_aboutAction = item(help, "About1", QStringLiteral("&About"), {}, [this] { showAbout(); });

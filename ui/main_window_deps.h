@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/catalogue/engines.h"
+#include "core/google/endpoints.h"
+#include "net/google_secret_store.h"
 #include "core/run/tick_counter.h"
 #include "ui/address_opener.h"
 #include "ui/browser_pane_setup.h"
@@ -9,6 +11,8 @@
 
 #include <QString>
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 namespace orlavo::ui {
 
@@ -28,6 +32,12 @@ struct MainWindowDeps
     DesktopNotifier* notifier = nullptr;
     // The IndexNow ledger; empty: the one in the user's data folder.
     std::filesystem::path indexNowLedger{};
+    // Where Search Console is reached and its sign-in kept: Google and the
+    // desktop's secret store, but for tests.
+    orlavo::google::Endpoints googleEndpoints = orlavo::google::googleEndpoints();
+    std::function<std::unique_ptr<orlavo::net::SecretStore>()> makeSecretStore = orlavo::net::makeKeychainStore;
+    // The inspection ledger; empty: the one in the user's data folder.
+    std::filesystem::path inspectionLedger{};
 };
 
 } // namespace orlavo::ui
