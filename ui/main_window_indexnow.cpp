@@ -33,10 +33,11 @@ void MainWindow::showIndexNow()
             m_indexNow = m_indexNowWindow->settings();
             setModified(true);
         });
-        // Centred the first time; later it opens where the user left it.
-        // Its own size hint, not adjustSize's two thirds of the screen.
+        // Beside the main window the first time, owned by it; later it opens
+        // where the user left it. Its own size hint, not adjustSize's two
+        // thirds of the screen.
         m_indexNowWindow->resize(m_indexNowWindow->sizeHint());
-        orlavo::ui::centreOnScreen(m_indexNowWindow, this);
+        placeBeside(m_indexNowWindow, this);
     }
     m_indexNowWindow->show();
     m_indexNowWindow->raise();

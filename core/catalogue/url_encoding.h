@@ -16,4 +16,8 @@ void appendPercentEncoded(std::string& out, std::string_view text);
 // The fragment, never sent, is left as it is.
 std::string addressAsSent(std::string_view address);
 
+// The value of one hex digit of a percent-escape (either case), -1 for any
+// other character.
+int hexDigitValue(char c);
+
 } // namespace orlavo

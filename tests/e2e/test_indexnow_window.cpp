@@ -161,6 +161,20 @@ private slots:
         QCOMPARE(f.server.posts().size(), std::size_t{1});
     }
 
+    void opensBesideTheMainWindowOwnedByIt()
+    {
+        MainWindowHarness h;
+        h.window->show();
+        const QRect screen = h.window->screen()->availableGeometry();
+        h.window->move(screen.topLeft());
+        h.action("IndexNow1")->trigger();
+        auto* w = h.window->findChild<IndexNowWindow*>(QStringLiteral("IndexNowWindow"));
+        QVERIFY(w);
+        QVERIFY(screen.contains(w->frameGeometry()));
+        QVERIFY(w->windowHandle());
+        QCOMPARE(w->windowHandle()->transientParent(), h.window->windowHandle());
+    }
+
     void savesTheKeyFileAsTheKeyAlone()
     {
         Fixture f;
