@@ -6,7 +6,9 @@
 #include "core/google/property.h"
 #include "net/google_sign_in.h"
 #include "ui/address_opener.h"
+#include "ui/csv_export.h"
 #include "ui/dialogs.h"
+#include "ui/file_path.h"
 #include "ui/named_widget.h"
 
 #include <QCheckBox>
@@ -223,6 +225,8 @@ void GoogleWindow::build()
     connect(m_stop, &QPushButton::clicked, &m_api, &net::SearchConsole::stopInspecting);
     connect(m_exportCsv, &QPushButton::clicked, this, &GoogleWindow::exportCsv);
     connect(m_openResult, &QPushButton::clicked, this, &GoogleWindow::openResult);
+    // The ledger is read when the count can change, not at every key.
+    connect(m_addresses, &QPlainTextEdit::textChanged, this, &GoogleWindow::showListAgainstQuota);
     connect(m_inspections, &QTableWidget::itemSelectionChanged, this, [this] {
         const auto selected = m_inspections->selectedItems();
         m_openResult->setEnabled(!selected.isEmpty()
@@ -290,12 +294,42 @@ void GoogleWindow::showAccount()
 
 void GoogleWindow::showQuota()
 {
+    m_left = m_chosen.empty() ? 0 : static_cast<qsizetype>(m_api.inspectionsLeft(property()));
+    showListAgainstQuota();
+}
+
+void GoogleWindow::showListAgainstQuota()
+{
     if (m_chosen.empty()) {
         m_quota->setText(tr("Pick a property."));
         return;
     }
-    m_quota->setText(tr("%1 of 2,000 inspections left today for this property.")
-                         .arg(m_api.inspectionsLeft(property())));
+    const qsizetype left = m_left;
+    QString quota = tr("%1 of 2,000 inspections left today for this property.").arg(left);
+    // Inspect stops at the quota: say beforehand what will be left over.
+    const qsizetype over = listedAddresses().size() - left;
+    if (over == 1)
+        quota += tr(" The list holds 1 address more than can be inspected today.");
+    else if (over > 1)
+        quota += tr(" The list holds %1 addresses more than can be inspected today.").arg(over);
+    m_quota->setText(quota);
+}
+
+QStringList GoogleWindow::listedAddresses() const
+{
+    QStringList addresses;
+    for (const QString& line : m_addresses->toPlainText().split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+            addresses << line.trimmed();
+    return addresses;
+}
+
+void GoogleWindow::setInspectionAddresses(const QStringList& addresses)
+{
+    m_addresses->setPlainText(addresses.join(QLatin1Char('\n')));
+    say(addresses.size() == 1 ? tr("1 ready page from the site check: press Inspect to inspect it.")
+                              : tr("%1 ready pages from the site check: press Inspect to inspect them.")
+                                    .arg(addresses.size()));
 }
 
 void GoogleWindow::signIn()
@@ -308,7 +342,7 @@ void GoogleWindow::signIn()
         return;
     std::optional<std::string> json;
     try {
-        json = readFileIfExists(file.toStdString(), google::MaxClientFileSize);
+        json = readFileIfExists(toPath(file), google::MaxClientFileSize);
     } catch (const FileError& e) {
         say(QString::fromUtf8(e.what()));
         return;
@@ -471,15 +505,12 @@ void GoogleWindow::inspect()
         say(tr("Pick a property first."));
         return;
     }
-    QStringList addresses;
-    for (const QString& line : m_addresses->toPlainText().split(QLatin1Char('\n')))
-        if (!line.trimmed().isEmpty())
-            addresses << line.trimmed();
+    QStringList addresses = listedAddresses();
     if (addresses.isEmpty())
         addresses << m_deps.siteUrl();
     m_inspect->setEnabled(false);
     m_stop->setEnabled(true);
-    say(tr("Inspecting %n address(es)...", nullptr, static_cast<int>(addresses.size())));
+    say(addresses.size() == 1 ? tr("Inspecting 1 address...") : tr("Inspecting %1 addresses...").arg(addresses.size()));
     m_api.inspect(property(), addresses, languageCode());
 }
 
@@ -524,20 +555,10 @@ void GoogleWindow::exportCsv()
         say(tr("Nothing inspected yet."));
         return;
     }
-    FileDialogRequest request;
-    request.kind = FileDialogRequest::Kind::Save;
-    request.fileName = QStringLiteral("inspections.csv");
-    request.filter = tr("CSV files (*.csv)");
-    request.defaultSuffix = QStringLiteral("csv");
-    const QString file = m_deps.dialogs.chooseFile(this, request);
-    if (file.isEmpty())
-        return;
-    try {
-        replaceFileContent(file.toStdString(), google::inspectionsCsv(m_rows));
+    const QString file = exportCsvFile(m_deps.dialogs, this, QStringLiteral("inspections.csv"),
+                                       google::inspectionsCsv(m_rows));
+    if (!file.isEmpty())
         say(tr("Saved %1.").arg(file));
-    } catch (const FileError& e) {
-        m_deps.dialogs.showError(this, QString::fromUtf8(e.what()));
-    }
 }
 
 } // namespace orlavo::ui

@@ -56,6 +56,9 @@ public:
 
     google::ProjectSettings settings() const;
     void setSettings(const google::ProjectSettings& settings);
+    // Fills the inspection list (the site check's ready pages); the user starts
+    // the inspections, which spend the day's quota.
+    void setInspectionAddresses(const QStringList& addresses);
 
 signals:
     // The user picked another property.
@@ -78,6 +81,8 @@ private:
     QString property() const;
     void showAccount();
     void showQuota();
+    void showListAgainstQuota();
+    QStringList listedAddresses() const;
     void say(const QString& message);
     void sayVerdict(const google::ApiVerdict& verdict);
 
@@ -91,6 +96,7 @@ private:
     std::string m_chosen; // the project's property, also before the list is loaded
     bool m_loading = false;
     bool m_storeMissing = false;
+    qsizetype m_left = 0; // inspections left today, as the ledger said last
     std::vector<google::InspectionRow> m_rows;
 
     QLabel* m_account = nullptr;

@@ -45,6 +45,12 @@ void MainWindow::showGoogleSearchConsole()
     m_googleWindow->activateWindow();
 }
 
+void MainWindow::inspectWithGoogle(const QStringList& addresses)
+{
+    showGoogleSearchConsole();
+    m_googleWindow->setInspectionAddresses(addresses);
+}
+
 void MainWindow::setGoogleSettings(const orlavo::google::ProjectSettings& settings)
 {
     m_google = settings;

@@ -313,13 +313,19 @@ void replaceFileContent(const fs::path& file, std::string_view content, Flush fl
     }
 }
 
-void appendLines(const std::filesystem::path& file, std::string_view text, std::string_view lineBreak,
-                 std::string_view header)
+namespace {
+
+enum class AppendTo { AnyFile, PrivateFile };
+
+void append(const std::filesystem::path& file, std::string_view text, std::string_view lineBreak,
+            std::string_view header, AppendTo to)
 {
     // The reason goes with the message: the user is told once, and must know what to mend.
     const auto fail = [&](int error = errno) { return FileError::unableToWrite(file, error); };
+    const bool privateFile = to == AppendTo::PrivateFile;
     // Non-blocking, so that a named pipe in its place cannot hang the program.
-    FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600));
+    const int noLink = privateFile ? O_NOFOLLOW : 0;
+    FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | noLink, 0600));
     if (fd.get() < 0)
         throw fail();
     struct stat info {};
@@ -327,13 +333,16 @@ void appendLines(const std::filesystem::path& file, std::string_view text, std::
         throw fail();
     if (!S_ISREG(info.st_mode))
         throw fail(EINVAL);
+    // One that an older copy left readable by others is made private.
+    if (privateFile && (info.st_mode & 077) != 0 && ::fchmod(fd.get(), 0600) != 0)
+        throw fail();
 
     std::string bytes;
     if (info.st_size == 0) {
         bytes = header;
     } else {
         char last = '\n';
-        FileDescriptor reader(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        FileDescriptor reader(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | noLink));
         if (reader.get() >= 0 && ::pread(reader.get(), &last, 1, info.st_size - 1) == 1 && last != '\n')
             bytes = lineBreak;
     }
@@ -351,6 +360,19 @@ void appendLines(const std::filesystem::path& file, std::string_view text, std::
     }
     if (!fd.close())
         throw fail();
+}
+
+} // namespace
+
+void appendLines(const std::filesystem::path& file, std::string_view text, std::string_view lineBreak,
+                 std::string_view header)
+{
+    append(file, text, lineBreak, header, AppendTo::AnyFile);
+}
+
+void appendPrivateLines(const std::filesystem::path& file, std::string_view text, std::string_view lineBreak)
+{
+    append(file, text, lineBreak, {}, AppendTo::PrivateFile);
 }
 
 } // namespace orlavo

@@ -44,6 +44,11 @@ void replaceFileContent(const std::filesystem::path& file, std::string_view cont
 void appendLines(const std::filesystem::path& file, std::string_view text, std::string_view lineBreak,
                  std::string_view header = {});
 
+// appendLines for a file that holds what others must not read: a symbolic
+// link in its place is refused, and an existing file that others can read is
+// made private (0600) first.
+void appendPrivateLines(const std::filesystem::path& file, std::string_view text, std::string_view lineBreak);
+
 // Test seam for the system calls of a save: while a hook is set, it is asked
 // before each of them and the call fails (errno set by the hook) when it
 // answers true.

@@ -5,10 +5,12 @@
 #include "tests/google/browser_step.h"
 #include "tests/google/fake_secret_store.h"
 #include "tests/google/google_stand_in.h"
+#include "tests/google/signed_in_session.h"
 #include "tests/ui/recording_opener.h"
 #include "tests/ui/scripted_dialogs.h"
 #include "ui/google_window.h"
 #include "ui/main_window.h"
+#include "core/google/quota_ledger.h"
 #include "core/run/tick_counter.h"
 
 #include <QAction>
@@ -159,6 +161,7 @@ private slots:
         const QString csv = dir.filePath(QStringLiteral("out.csv"));
         dialogs.fileAnswers << csv;
         window.findChild<QPushButton*>(QStringLiteral("ExportCsv"))->click();
+        QVERIFY(dialogs.fileRequests.last().confirmOverwrite);
         QFile f(csv);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray text = f.readAll();
@@ -169,6 +172,54 @@ private slots:
         QTRY_VERIFY(status->text().startsWith(QLatin1String("Signed out")));
         QVERIFY(store.secret.isEmpty());
         QCOMPARE(standIn.revoked().size(), size_t(1));
+    }
+
+    void siteCheckPagesFillTheListAndTheQuotaSaysWhatWaits()
+    {
+        QTemporaryDir dir;
+        GoogleStandIn standIn;
+        test::FakeSecretStore store;
+        store.secret = test::SignedInSession(standIn).store.secret;
+        // 1,999 of today's inspections used: one is left.
+        const std::string ledger = dir.filePath(QStringLiteral("ledger.tsv")).toStdString();
+        {
+            std::ofstream out(ledger);
+            const auto earlier = std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now())
+                - std::chrono::hours(2);
+            for (int i = 0; i < 1999; ++i)
+                out << google::formatQuotaLine("sc-domain:example.com", earlier) << '\n';
+        }
+        ScriptedDialogs dialogs;
+        RecordingOpener opener;
+        ui::GoogleWindow window({.dialogs = dialogs,
+                                 .opener = opener,
+                                 .siteUrl = [] { return QStringLiteral("https://www.example.com/"); },
+                                 .sitemap = {},
+                                 .endpoints = standIn.endpoints(),
+                                 .makeStore = [&store] { return std::make_unique<test::StoreHandle>(store); },
+                                 .ledger = ledger});
+        window.show();
+        auto* quota = window.findChild<QLabel*>(QStringLiteral("QuotaLeft"));
+        QTRY_COMPARE(quota->text(), QStringLiteral("1 of 2,000 inspections left today for this property."));
+
+        const QStringList ready{QStringLiteral("https://www.example.com/a"), QStringLiteral("https://www.example.com/b")};
+        window.setInspectionAddresses(ready);
+        QCOMPARE(window.findChild<QPlainTextEdit*>(QStringLiteral("InspectAddresses"))->toPlainText(),
+                 ready.join(QLatin1Char('\n')));
+        auto* status = window.findChild<QLabel*>(QStringLiteral("Status"));
+        QCOMPARE(status->text(), QStringLiteral("2 ready pages from the site check: press Inspect to inspect them."));
+        QCOMPARE(quota->text(), QStringLiteral("1 of 2,000 inspections left today for this property. The list "
+                                               "holds 1 address more than can be inspected today."));
+        // Filling the list spends nothing: the user starts the inspections.
+        auto* inspect = window.findChild<QPushButton*>(QStringLiteral("Inspect"));
+        QVERIFY(inspect->isEnabled());
+        QVERIFY(!window.findChild<QPushButton*>(QStringLiteral("StopInspect"))->isEnabled());
+
+        inspect->click();
+        QTRY_VERIFY(inspect->isEnabled());
+        QCOMPARE(window.findChild<QTableWidget*>(QStringLiteral("InspectionTable"))->rowCount(), 1);
+        QVERIFY(status->text().endsWith(QLatin1String("(1 not inspected)")));
+        QCOMPARE(standIn.callsTo("/inspect").size(), size_t(1));
     }
 
     void withoutASecretStoreItSaysSoAndOffersAFile()
