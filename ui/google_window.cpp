@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -22,9 +23,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orlavo::ui {
 
@@ -32,15 +36,42 @@ namespace {
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
-QTableWidget* table(QWidget* parent, const char* name, const QStringList& headers)
+// A table of one line a row; each column starts as wide as a sample of what
+// it holds (or its heading), and long addresses lose their middle, not their
+// end. Widths are set once, not fitted to each new row: a list of thousands of
+// inspections fills without slowing down.
+// Asks for no more height than its minimum; the window gives it what is left,
+// so that the window's content fits on a small screen without scrolling.
+class Table : public QTableWidget
 {
-    auto* t = named(new QTableWidget(0, static_cast<int>(headers.size()), parent), name);
+public:
+    using QTableWidget::QTableWidget;
+    QSize sizeHint() const override { return {QTableWidget::sizeHint().width(), minimumHeight()}; }
+};
+
+QTableWidget* table(QWidget* parent, const char* name, int rows, const QList<std::pair<QString, QString>>& columns)
+{
+    auto* t = named(new Table(0, static_cast<int>(columns.size()), parent), name);
+    QStringList headers;
+    for (const auto& [heading, sample] : columns)
+        headers << heading;
     t->setHorizontalHeaderLabels(headers);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->setWordWrap(false);
+    t->setTextElideMode(Qt::ElideMiddle);
     t->horizontalHeader()->setStretchLastSection(true);
     t->verticalHeader()->hide();
+    t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 8);
+    const QFontMetrics headingMetrics(t->horizontalHeader()->font());
+    const int padding = t->style()->pixelMetric(QStyle::PM_SmallIconSize) + 16; // room for an icon and the margins
+    for (int c = 0; c < columns.size(); ++c)
+        t->setColumnWidth(c, std::max(t->fontMetrics().horizontalAdvance(columns[c].second),
+                                      headingMetrics.horizontalAdvance(columns[c].first)) + padding);
+    // Room for `rows` rows below the headings, and the sideways scroll bar.
+    t->setMinimumHeight(t->verticalHeader()->defaultSectionSize() * rows + t->horizontalHeader()->sizeHint().height()
+                        + t->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * t->frameWidth());
     return t;
 }
 
@@ -90,7 +121,8 @@ GoogleWindow::GoogleWindow(Deps deps, QWidget* parent)
                 m_inspect->setEnabled(true);
                 m_stop->setEnabled(false);
                 if (stop.problem != google::ApiProblem::None)
-                    say(text(stop.message) + tr(" (%n not inspected)", nullptr, notInspected));
+                    say(text(stop.message)
+                        + (notInspected > 0 ? tr(" (%1 not inspected)").arg(notInspected) : QString()));
                 else
                     say(tr("Inspection done."));
                 showQuota();
@@ -121,6 +153,7 @@ void GoogleWindow::build()
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the controls, and the area follows them
     auto* content = new QWidget(scroll);
     auto* layout = new QVBoxLayout(content);
 
@@ -159,10 +192,12 @@ void GoogleWindow::build()
 
     auto* sitemapBox = new QGroupBox(tr("Sitemaps"), this);
     auto* sitemapColumn = new QVBoxLayout(sitemapBox);
-    m_sitemaps = table(sitemapBox, "SitemapTable",
-                       {tr("Sitemap"), tr("Submitted"), tr("Last read"), tr("Pending"), tr("Errors"), tr("Warnings"),
-                        tr("Listed"), tr("Indexed")});
-    m_sitemaps->setMinimumHeight(72);
+    const QString address = QStringLiteral("https://www.example.com/a-page-address");
+    const QString time = QStringLiteral("2026-12-31T23:59:59Z");
+    // Most properties have a sitemap or two; more scroll.
+    m_sitemaps = table(sitemapBox, "SitemapTable", 3,
+                       {{tr("Sitemap"), address}, {tr("Submitted"), time}, {tr("Last read"), time}, {tr("Pending"), {}},
+                        {tr("Errors"), {}}, {tr("Warnings"), {}}, {tr("Listed"), {}}, {tr("Indexed"), {}}});
     auto* submitRow = new QHBoxLayout;
     m_sitemap = named(new QLineEdit(sitemapBox), "SitemapAddress");
     m_sitemap->setPlaceholderText(tr("Sitemap address, e.g. https://www.example.com/sitemap.xml"));
@@ -190,15 +225,21 @@ void GoogleWindow::build()
     inspectRow->addWidget(m_inspect);
     inspectRow->addWidget(m_stop);
     inspectRow->addWidget(m_quota, 1);
-    m_inspections = table(inspectBox, "InspectionTable",
-                          {tr("Address"), tr("Verdict"), tr("Coverage"), tr("Indexing"), tr("robots.txt"),
-                           tr("Page fetch"), tr("Last crawl"), tr("Google's canonical"), tr("Declared canonical")});
+    m_inspections = table(inspectBox, "InspectionTable", 4,
+                          {{tr("Address"), address},
+                           {tr("Verdict"), text(google::verdictWords(google::Verdict::Fail))},
+                           {tr("Coverage"), QStringLiteral("Discovered - currently not indexed")},
+                           {tr("Indexing"), QStringLiteral("Indexing allowed")},
+                           {tr("robots.txt"), QStringLiteral("Disallowed")},
+                           {tr("Page fetch"), QStringLiteral("Blocked by robots.txt")},
+                           {tr("Last crawl"), time},
+                           {tr("Google's canonical"), address},
+                           {tr("Declared canonical"), address}});
     m_inspections->setSortingEnabled(true);
-    m_inspections->setMinimumHeight(96);
     auto* resultRow = new QHBoxLayout;
     m_openResult = named(new QPushButton(tr("Open in Search &Console"), inspectBox), "OpenResult");
     m_openResult->setEnabled(false);
-    m_exportCsv = named(new QPushButton(tr("Export C&SV..."), inspectBox), "ExportCsv");
+    m_exportCsv = named(new QPushButton(tr("Export CS&V..."), inspectBox), "ExportCsv");
     resultRow->addStretch(1);
     resultRow->addWidget(m_openResult);
     resultRow->addWidget(m_exportCsv);
@@ -208,12 +249,18 @@ void GoogleWindow::build()
     inspectColumn->addLayout(resultRow);
     layout->addWidget(inspectBox, 1);
 
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+    // Never so narrow that the controls scroll sideways (the tables still may).
+    scroll->setMinimumWidth(content->minimumSizeHint().width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent)
+                            + 2 * style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing));
+    // Outside the scrolled part: what happened is in sight whatever is scrolled.
     m_status = named(new QLabel(this), "Status");
     m_status->setWordWrap(true);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    layout->addWidget(m_status);
-    scroll->setWidget(content);
-    outer->addWidget(scroll);
+    m_status->setContentsMargins(layout->contentsMargins().left(), 0, layout->contentsMargins().right(),
+                                 layout->contentsMargins().bottom());
+    outer->addWidget(m_status);
 
     connect(m_signIn, &QPushButton::clicked, this, &GoogleWindow::signIn);
     connect(m_signOut, &QPushButton::clicked, this, &GoogleWindow::signOut);
@@ -221,6 +268,8 @@ void GoogleWindow::build()
     connect(m_refreshProperties, &QPushButton::clicked, this, &GoogleWindow::loadProperties);
     connect(m_refreshSitemaps, &QPushButton::clicked, this, &GoogleWindow::loadSitemaps);
     connect(m_submit, &QPushButton::clicked, this, &GoogleWindow::submitSitemap);
+    connect(m_sitemap, &QLineEdit::returnPressed, m_submit, &QPushButton::animateClick);
+    connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, &QWidget::close);
     connect(m_inspect, &QPushButton::clicked, this, &GoogleWindow::inspect);
     connect(m_stop, &QPushButton::clicked, &m_api, &net::SearchConsole::stopInspecting);
     connect(m_exportCsv, &QPushButton::clicked, this, &GoogleWindow::exportCsv);
@@ -472,7 +521,6 @@ void GoogleWindow::loadSitemaps()
                     s.isPending ? tr("pending") : QString(), QString::number(s.errors), QString::number(s.warnings),
                     QString::number(listed), indexed ? QString::number(*indexed) : tr("-")});
         }
-        m_sitemaps->resizeColumnsToContents();
         if (sitemaps.empty())
             say(tr("No sitemap submitted for this property yet."));
     });

@@ -168,6 +168,7 @@ void SiteCheckWindow::build()
     m_summary->setWordWrap(true);
     m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_summary->setMinimumWidth(100);
+    m_summary->hide(); // until a check has something to say
     layout->addWidget(m_summary);
 
     m_notReadyOnly = named(new QCheckBox(tr("&Not ready only"), this), "NotReadyOnlyCheck");

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -138,7 +139,8 @@ private slots:
         auto* sitemaps = window.findChild<QTableWidget*>(QStringLiteral("SitemapTable"));
         QTRY_COMPARE(sitemaps->rowCount(), 1);
         QCOMPARE(sitemaps->item(0, 7)->text(), QStringLiteral("9"));
-        window.findChild<QPushButton*>(QStringLiteral("SubmitSitemap"))->click();
+        // Enter in the sitemap's field submits it.
+        QTest::keyClick(window.findChild<QLineEdit*>(QStringLiteral("SitemapAddress")), Qt::Key_Return);
         QTRY_VERIFY(status->text().startsWith(QLatin1String("Submitted https://www.example.com/sitemap.xml")));
         QCOMPARE(standIn.callsTo("/webmasters/v3/sites/sc-domain%3Aexample.com/sitemaps/https").size(), size_t(1));
 
@@ -172,6 +174,11 @@ private slots:
         QTRY_VERIFY(status->text().startsWith(QLatin1String("Signed out")));
         QVERIFY(store.secret.isEmpty());
         QCOMPARE(standIn.revoked().size(), size_t(1));
+
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
     }
 
     void siteCheckPagesFillTheListAndTheQuotaSaysWhatWaits()
