@@ -299,12 +299,19 @@ google::ProjectSettings GoogleWindow::settings() const
 
 void GoogleWindow::setSettings(const google::ProjectSettings& settings)
 {
+    const bool changed = settings.Property != m_chosen;
     m_chosen = settings.Property;
     m_loading = true;
     const int at = m_property->findData(text(m_chosen));
     m_property->setCurrentIndex(at);
     m_loading = false;
     showQuota();
+    // Another project: its property's sitemaps, not the last one's.
+    if (changed) {
+        m_sitemaps->setRowCount(0);
+        if (at >= 0)
+            loadSitemaps();
+    }
 }
 
 QString GoogleWindow::property() const

@@ -170,6 +170,14 @@ private slots:
         QVERIFY(text.startsWith("Address,Verdict,"));
         QVERIFY(text.contains("https://www.example.com/a,Not on Google,Discovered - currently not indexed"));
 
+        // Another project's choice: that property's sitemaps replace these.
+        const auto edits = edited.size();
+        window.setSettings({"https://other.test/"});
+        QCOMPARE(sitemaps->rowCount(), 0);
+        QTRY_COMPARE(standIn.callsTo("/webmasters/v3/sites/https%3A%2F%2Fother.test%2F/sitemaps").size(), size_t(1));
+        QTRY_COMPARE(sitemaps->rowCount(), 1);
+        QCOMPARE(edited.size(), edits); // not an edit of the project's own
+
         window.findChild<QPushButton*>(QStringLiteral("SignOut"))->click();
         QTRY_VERIFY(status->text().startsWith(QLatin1String("Signed out")));
         QVERIFY(store.secret.isEmpty());
