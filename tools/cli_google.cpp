@@ -132,7 +132,7 @@ public:
     {
         std::optional<std::string> json;
         try {
-            json = readFileIfExists(clientFile, google::MaxClientFileSize);
+            json = readFileIfExists(clientFile, google::MaxClientFileSize, "an OAuth client file");
         } catch (const FileError& e) {
             return fail(e.what());
         }
