@@ -27,11 +27,6 @@ namespace {
 
 using namespace orlavo::indexnow;
 
-constexpr int ExitReceived = 0;
-constexpr int ExitRefused = 1;
-constexpr int ExitUsage = 2;
-constexpr int ExitTryLater = 75;
-
 constexpr const char* Usage =
     "Usage: orlavo-cli indexnow check FILE\n"
     "       orlavo-cli indexnow preview FILE [OPTIONS] [ADDRESS...]\n"
@@ -167,7 +162,7 @@ int run(const Options& o)
                          [&](const QString&, const KeyFileVerdict& v) { usable = v.usable(); });
         service.checkKeyFile(QString::fromStdString(address), settings.Key);
         waitFor(service, &net::IndexNowService::keyFileChecked);
-        return usable ? ExitReceived : ExitRefused;
+        return usable ? ExitDone : ExitRefused;
     }
 
     const std::string endpoint = !o.endpoint.empty() ? o.endpoint
@@ -211,7 +206,7 @@ int run(const Options& o)
         std::printf("nothing to send: %s (%s%s)\n",
                     heldBack ? "every address is held back" : "every address was left out",
                     plan.leftOut.front().reason.c_str(), plan.leftOut.size() > 1 ? ", ..." : "");
-        return heldBack ? ExitReceived : ExitRefused;
+        return heldBack ? ExitDone : ExitRefused;
     }
     if (preview)
         std::printf("# %s, %s to %s\n", counted(plan.urlCount(), "address", "addresses").c_str(),
@@ -242,7 +237,7 @@ int run(const Options& o)
         waitFor(service, &net::IndexNowService::sendFinished);
     for (const QString& p : problems)
         complain(p.toStdString());
-    return refused ? ExitRefused : later ? ExitTryLater : ExitReceived;
+    return refused ? ExitRefused : later ? ExitTryLater : ExitDone;
 }
 
 } // namespace
@@ -250,7 +245,7 @@ int run(const Options& o)
 int indexNowMain(int argc, char** argv)
 {
     if (argc == 3 && isHelpOption(argv[2]))
-        return printHelp(Usage) ? ExitReceived : ExitRefused;
+        return printHelp(Usage) ? ExitDone : ExitRefused;
     Options options;
     if (!parseOptions(argc, argv, options)) {
         std::fputs(Usage, stderr);

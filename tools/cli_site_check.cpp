@@ -32,11 +32,6 @@ namespace {
 
 using namespace orlavo::site_check;
 
-constexpr int ExitReady = 0;
-constexpr int ExitNotReady = 1;
-constexpr int ExitUsage = 2;
-constexpr int ExitTryLater = 75;
-
 constexpr const char* Usage =
     "Usage: orlavo-cli site check FILE [OPTIONS] [ADDRESS...]\n"
     "\n"
@@ -98,7 +93,7 @@ bool parseOptions(int argc, char** argv, Options& o)
 int fail(const std::string& message)
 {
     complain(message);
-    return ExitNotReady;
+    return ExitRefused;
 }
 
 std::int64_t nowSeconds()
@@ -271,8 +266,8 @@ int run(const Options& o)
         }
     }
     if (!standardOutputWritten())
-        return ExitNotReady;
-    return notReady ? ExitNotReady : unknown ? ExitTryLater : ExitReady;
+        return ExitRefused;
+    return notReady ? ExitRefused : unknown ? ExitTryLater : ExitDone;
 }
 
 } // namespace
@@ -280,7 +275,7 @@ int run(const Options& o)
 int siteCheckMain(int argc, char** argv)
 {
     if (argc == 3 && isHelpOption(argv[2]))
-        return printHelp(Usage) ? ExitReady : ExitNotReady;
+        return printHelp(Usage) ? ExitDone : ExitRefused;
     Options options;
     if (!parseOptions(argc, argv, options)) {
         std::fputs(Usage, stderr);
