@@ -398,7 +398,7 @@ void GoogleWindow::signIn()
         return;
     std::optional<std::string> json;
     try {
-        json = readFileIfExists(toPath(file), google::MaxClientFileSize);
+        json = readFileIfExists(toPath(file), google::MaxClientFileSize, "an OAuth client file");
     } catch (const FileError& e) {
         say(QString::fromUtf8(e.what()));
         return;
