@@ -2,6 +2,7 @@
 // outcome of each engine; lines cut short by a crash are skipped, never
 // spreading to their neighbours.
 #include "core/files/file_error.h"
+#include "core/run/last_outcomes.h"
 #include "core/run/run_history.h"
 #include "tests/core/temp_folder.h"
 
@@ -73,6 +74,8 @@ TEST(RunHistory, TextsOfAnyKindComeBackFromTheirOwnLine)
     odd.name = "alldeal.test ";
     odd.detail = "connection refused";
     odd.kind = RunKind::Resubmit;
+    odd.request = "http://x.test/add?url=http%3A%2F%2Fa.test&email=ann%40b.test&t=\"x\",y\r\n";
+    odd.siteAddress = "http://a.test/,\"q\"";
     HistoryEntry titled = entry(5, Outcome::HttpError, 404);
     titled.title = "Not \"found\",\r\n here";
     const std::vector<HistoryEntry> written = {
@@ -91,7 +94,7 @@ TEST(RunHistory, TextsOfAnyKindComeBackFromTheirOwnLine)
     EXPECT_EQ(lines[1],
               "\"2026-12-16T10:42:01+01:00\",\"/home/ann/site.orl\",\"1\",\"Engine 1\",\"answered\","
               "\"200\",\"1234\",\"http://e1.test/thanks\",\"2026-12-16T10:41:59.250+01:00\",\"run\","
-              "\"\",\"\"\r");
+              "\"\",\"\",\"\",\"\"\r");
     // No status is an empty field, not 0.
     EXPECT_NE(lines[3].find("\"not reached (run stopped)\",\"\",\"1234\""), std::string::npos);
 
@@ -203,6 +206,40 @@ TEST(RunHistory, AnAppendAfterACrashStartsOnItsOwnLine)
     EXPECT_EQ(last[5]->outcome, Outcome::Skipped);
 }
 
+// The requests carry the user's e-mail and the like: the file is the user's
+// alone, and a request too long to read back is left out, not its line.
+TEST(RunHistory, RequestsAreKeptPrivatelyAndWithinALinesLength)
+{
+    TempFolder folder;
+    const auto file = folder / "runs.csv";
+    HistoryEntry sent = entry(4, Outcome::Answered, 200);
+    sent.request = "http://e4.test/add?email=ann%40example.com";
+    appendHistory(file, sent);
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    // One left readable by others (a copy, a restore) is made private again.
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    EngineOutcome huge;
+    huge.engineNumber = 6;
+    huge.outcome = Outcome::Answered;
+    huge.request = "http://e6.test/add?d=" + std::string(200 * 1024, 'x');
+    const HistoryEntry kept = historyEntry(huge, {"2026-12-16T10:41:59.250+01:00", RunKind::Run,
+                                                  "/p.orl", "http://a.test/"},
+                                           "2026-12-16T10:42:00+01:00");
+    EXPECT_EQ(kept.request, "");
+    EXPECT_EQ(kept.siteAddress, "http://a.test/");
+    HistoryEntry direct = kept;
+    direct.request = huge.request; // even handed over whole
+    appendHistory(file, direct);
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    const auto last = readLastOutcomes(file);
+    EXPECT_EQ(last[4], sent);
+    EXPECT_EQ(last[6], kept);
+    EXPECT_EQ(engineOutcome(*last[4]).request, sent.request);
+}
+
 TEST(RunHistory, AHistoryThatCannotBeWrittenOrReadThrows)
 {
     TempFolder folder;
@@ -277,4 +314,156 @@ TEST(RunHistory, KillingTheWriterLeavesEarlierLinesWhole)
     appendHistory(file, entry(2, Outcome::HostNotFound));
     ASSERT_TRUE(readLastOutcomes(file)[2]);
     EXPECT_EQ(readLastOutcomes(file)[2]->outcome, Outcome::HostNotFound);
+}
+
+namespace {
+
+// A history in which engines 1 to 20 ran long ago (their lines lie far
+// below the end), 21 to 30 ran often since, and 31 and 32 never ran.
+std::string longHistory()
+{
+    std::string bytes(historyHeader);
+    for (int n = 1; n <= 20; ++n) {
+        bytes += historyLine(entry(n, Outcome::Waiting));
+        bytes += historyLine(entry(n, n % 2 ? Outcome::Answered : Outcome::HostNotFound, n % 2 ? 200 : 0));
+    }
+    std::mt19937 random(5);
+    for (int i = 0; i < 3000; ++i)
+        bytes += historyLine(entry(21 + static_cast<int>(random() % 10), Outcome::HttpError, 404,
+                                   "http://e.test/" + std::to_string(i)));
+    return bytes;
+}
+
+// The index text with engine `number`'s line replaced.
+std::string withEngineLine(const std::string& index, int number, const std::string& line)
+{
+    const std::string start = "\n" + std::to_string(number) + " ";
+    const std::size_t at = index.find(start) + 1;
+    return index.substr(0, at) + line + index.substr(index.find('\n', at));
+}
+
+std::string engineLine(const std::string& index, int number)
+{
+    const std::string start = "\n" + std::to_string(number) + " ";
+    const std::size_t at = index.find(start) + 1;
+    return index.substr(at, index.find('\n', at) - at);
+}
+
+std::uint64_t engineOffset(const std::string& index, int number)
+{
+    return std::stoull(engineLine(index, number).substr(std::to_string(number).size() + 1));
+}
+
+} // namespace
+
+// The index beside the history spares reading it all; after each read it
+// covers what the history holds, and lines added since are read on top.
+TEST(RunHistoryIndex, FollowsTheHistory)
+{
+    TempFolder folder;
+    const auto file = folder / "runs.csv";
+    std::string bytes = longHistory();
+    writeBytes(file, bytes);
+    EXPECT_FALSE(std::filesystem::exists(lastOutcomesIndexFile(file)));
+    EXPECT_EQ(readLastOutcomes(file), lastByForwardScan(bytes));
+    const std::string index = readBytes(lastOutcomesIndexFile(file));
+    EXPECT_EQ(index.substr(0, index.find('\n')), "orlavo last outcomes 1");
+    EXPECT_EQ(engineLine(index, 32), "32 -");
+    EXPECT_EQ(readLastOutcomes(file), lastByForwardScan(bytes)); // through the index
+
+    // A run that adds engines old and new, one of them never ran before.
+    for (const HistoryEntry& e : {entry(4, Outcome::Answered, 301), entry(31, Outcome::TimedOut),
+                                  entry(22, Outcome::Skipped)}) {
+        appendHistory(file, e);
+        bytes += historyLine(e);
+        EXPECT_EQ(readLastOutcomes(file), lastByForwardScan(bytes));
+    }
+    EXPECT_NE(readBytes(lastOutcomesIndexFile(file)), index);
+    // A line cut short at the end, then closed by the next append.
+    const std::string torn = historyLine(entry(32, Outcome::Answered, 200));
+    writeBytes(file, bytes + torn.substr(0, 30));
+    EXPECT_EQ(readLastOutcomes(file), lastByForwardScan(bytes));
+    appendHistory(file, entry(1, Outcome::TimedOut));
+    bytes = readBytes(file);
+    EXPECT_EQ(readLastOutcomes(file), lastByForwardScan(bytes));
+    EXPECT_FALSE(readLastOutcomes(file)[32]);
+
+    // The history made shorter, or replaced by another file.
+    bytes = std::string(historyHeader) + historyLine(entry(2, Outcome::Answered, 200));
+    writeBytes(file, bytes);
+    EXPECT_EQ(readLastOutcomes(file), lastByForwardScan(bytes));
+    bytes = longHistory() + historyLine(entry(32, Outcome::Answered, 204));
+    writeBytes(folder / "other.csv", bytes);
+    std::filesystem::rename(folder / "other.csv", file);
+    EXPECT_EQ(readLastOutcomes(file), lastByForwardScan(bytes));
+}
+
+// Whatever the index holds, the answers are the history's: an index that
+// does not read back exactly, does not belong to this history or names a
+// line the history does not hold there is made anew.
+TEST(RunHistoryIndex, AnIndexThatDisagreesIsMadeAnew)
+{
+    TempFolder folder;
+    const auto file = folder / "runs.csv";
+    const std::string bytes = longHistory();
+    writeBytes(file, bytes);
+    const auto truth = lastByForwardScan(bytes);
+    readLastOutcomes(file);
+    const std::string good = readBytes(lastOutcomesIndexFile(file));
+    const std::uint64_t at5 = engineOffset(good, 5);
+    const std::uint64_t at22 = engineOffset(good, 22);
+    // An older line of engine 22, inside the stretch the reader checks.
+    const std::uint64_t older22 = bytes.rfind('\n', bytes.rfind("\"22\",\"Engine 22\"", at22 - 1)) + 1;
+    ASSERT_LT(at22 - older22, 2000u);
+    const std::string historyLineOfIndex = good.substr(good.find('\n') + 1, good.find('\n', good.find('\n') + 1) - good.find('\n') - 1);
+    const auto withHistoryLine = [&](const std::string& line) {
+        return std::string("orlavo last outcomes 1\n") + line + good.substr(good.find('\n', good.find('\n') + 1));
+    };
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    const std::string size = std::to_string(bytes.size());
+    const std::string ids = std::to_string(info.st_dev) + " " + std::to_string(info.st_ino);
+    ASSERT_EQ(historyLineOfIndex, "history " + size + " " + ids);
+
+    const struct
+    {
+        const char* name;
+        std::string index;
+    } cases[] = {
+        {"empty", ""},
+        {"bytes of anything", std::string("\x00\xff\x01 garbage\n", 13)},
+        {"cut short", good.substr(0, good.size() / 2)},
+        {"last line break missing", good.substr(0, good.size() - 1)},
+        {"line ends CR LF", withEngineLine(good, 5, engineLine(good, 5) + "\r")},
+        {"another tag", "orlavo last outcomes 2" + good.substr(good.find('\n'))},
+        {"another file", withHistoryLine("history " + size + " " + std::to_string(info.st_dev) + " "
+                                         + std::to_string(info.st_ino + 1))},
+        {"longer than the history", withHistoryLine("history " + std::to_string(bytes.size() + 100) + " " + ids)},
+        {"size with a sign", withHistoryLine("history +" + size + " " + ids)},
+        {"offset in the middle of a line", withEngineLine(good, 5, "5 " + std::to_string(at5 + 3))},
+        {"offset of another engine's line", withEngineLine(good, 5, "5 " + std::to_string(engineOffset(good, 6)))},
+        {"offset of a queued line", withEngineLine(good, 5, "5 " + std::to_string(bytes.rfind('\n', at5 - 2) + 1))},
+        {"offset with a leading zero", withEngineLine(good, 5, "5 0" + std::to_string(at5))},
+        {"offset past the end", withEngineLine(good, 5, "5 99999999999999999999")},
+        {"negative offset", withEngineLine(good, 5, "5 -1")},
+        {"engine said never to have run", withEngineLine(good, 22, "22 -")},
+        {"an older line of an engine met near the end", withEngineLine(good, 22, "22 " + std::to_string(older22))},
+        {"an engine that never ran given a line", withEngineLine(good, 32, "32 " + std::to_string(at5))},
+        {"engines out of order", withEngineLine(withEngineLine(good, 5, engineLine(good, 6)), 6, engineLine(good, 5))},
+        {"a line too many", good + "33 -\n"},
+        {"too large to be one", good + std::string(8000, '#')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(lastOutcomesIndexFile(file), c.index);
+        EXPECT_EQ(readLastOutcomes(file), truth);
+        EXPECT_EQ(readBytes(lastOutcomesIndexFile(file)), good);
+    }
+    // Not a file at all: read past, never waited on.
+    std::filesystem::remove(lastOutcomesIndexFile(file));
+    ASSERT_EQ(::mkfifo(lastOutcomesIndexFile(file).c_str(), 0600), 0);
+    EXPECT_EQ(readLastOutcomes(file), truth);
+    std::filesystem::remove(lastOutcomesIndexFile(file));
+    std::filesystem::create_directory(lastOutcomesIndexFile(file));
+    EXPECT_EQ(readLastOutcomes(file), truth);
 }
