@@ -102,18 +102,29 @@ std::size_t afterQuotedField(std::string_view line, std::size_t i)
 
 int historyLineEngine(std::string_view line)
 {
-    // Every field this program writes is quoted.
+    // Every field this program writes is quoted. The readers call this for
+    // every line they pass, so the engine field is found without searching
+    // where the form allows it: the time has a fixed width, and the engine
+    // number (one or two digits) follows the project file.
     std::size_t i = 0;
-    for (int skip = 0; skip < 2; ++skip) {
+    for (std::string_view time : {TimePattern, OldTimePattern}) {
+        const std::size_t width = time.size();
+        if (line.size() > width + 2 && line[0] == '"' && line[11] == time[10]
+            && line[width + 1] == '"' && line[width + 2] == ',') {
+            i = width + 3;
+            break;
+        }
+    }
+    for (int skip = i == 0 ? 0 : 1; skip < 2; ++skip) {
         i = afterQuotedField(line, i);
         if (i >= line.size() || line[i] != ',')
             return 0;
         ++i;
     }
-    const std::size_t end = afterQuotedField(line, i);
-    if (end == std::string_view::npos)
+    if (i + 3 >= line.size() || line[i] != '"')
         return 0;
-    const std::string_view digits = line.substr(i + 1, end - i - 2);
+    const std::size_t length = line[i + 2] == '"' ? 1 : line[i + 3] == '"' ? 2 : 0;
+    const std::string_view digits = line.substr(i + 1, length);
     if (!isDigits(digits, 2))
         return 0;
     const int number = static_cast<int>(toNumber(digits));

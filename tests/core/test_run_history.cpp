@@ -152,6 +152,11 @@ TEST(RunHistory, DamagedLinesAreSkipped)
          "\"2026-12-16 10:42:00\",\"p\",\"4\",\"E\",\"fine\",\"200\",\"1\",\"a\"\r\n", {}},
         {"a line far too long", good3 + "\"" + std::string(200000, 'x') + "\"\r\n" + good4, {3, 4}},
         {"LF only line ends", "\"2026-12-16 10:42:00\",\"p\",\"4\",\"E\",\"answered\",\"200\",\"1\",\"a\"\n", {4}},
+        // Whole, though its project ends where a newer line's time would.
+        {"older line, project of three letters",
+         "\"2026-12-16 10:42:00\",\"abc\",\"4\",\"E\",\"answered\",\"200\",\"1\",\"a\"\r\n", {4}},
+        {"project with quotes and commas",
+         historyLine([] { auto e = entry(12, Outcome::Answered, 200); e.projectFile = "/a\",\"7\",\"b.orl"; return e; }()), {12}},
     };
     TempFolder folder;
     for (const Case& c : cases) {

@@ -339,6 +339,7 @@ private slots:
         QVERIFY(!resubmit->isEnabled());
 
         // New: an untitled profile has no run of its own in this history.
+        h.dialogs.saveAnswers << orlavo::ui::SaveChangesAnswer::Discard; // the site address typed above
         window.newProject();
         QCOMPARE(table->rowCount(), 0);
         QVERIFY(!resubmit->isEnabled());
