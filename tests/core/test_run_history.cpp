@@ -464,6 +464,31 @@ TEST(RunHistoryIndex, AnIndexThatDisagreesIsMadeAnew)
         EXPECT_EQ(readLastOutcomes(file), truth);
         EXPECT_EQ(readBytes(lastOutcomesIndexFile(file)), good);
     }
+    // Copied over in place (same file, same length), with other lines: the
+    // stretch near the end no longer agrees with the index, so what it says
+    // of the lines below is not believed either (engine 32 ran there now).
+    writeBytes(lastOutcomesIndexFile(file), good);
+    std::string copied = bytes;
+    const auto renumber = [&](std::size_t from, const std::string& was, const std::string& now) {
+        const std::size_t at = copied.find("\"" + was + "\",\"Engine " + was + "\"", from);
+        ASSERT_NE(at, std::string::npos);
+        copied.replace(at, 2 * now.size() + 12, "\"" + now + "\",\"Engine " + now + "\"");
+    };
+    std::size_t firstOfTheMany = 0; // past the header and the 40 lines of engines 1 to 20
+    for (int i = 0; i < 41; ++i)
+        firstOfTheMany = bytes.find('\n', firstOfTheMany) + 1;
+    const auto many = parseHistoryLine(bytes.substr(firstOfTheMany, bytes.find('\n', firstOfTheMany) - firstOfTheMany));
+    ASSERT_TRUE(many);
+    renumber(firstOfTheMany, std::to_string(many->engineNumber), "32");
+    renumber(at22, "22", "23");
+    ASSERT_EQ(copied.size(), bytes.size());
+    writeBytes(file, copied);
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    ASSERT_EQ(std::to_string(info.st_dev) + " " + std::to_string(info.st_ino), ids);
+    EXPECT_EQ(readLastOutcomes(file), lastByForwardScan(copied));
+    EXPECT_TRUE(readLastOutcomes(file)[32]);
+    writeBytes(file, bytes);
+
     // Not a file at all: read past, never waited on.
     std::filesystem::remove(lastOutcomesIndexFile(file));
     ASSERT_EQ(::mkfifo(lastOutcomesIndexFile(file).c_str(), 0600), 0);
