@@ -173,8 +173,7 @@ HistoryEntry historyEntry(const EngineOutcome& engine, const PassInfo& pass, con
     entry.finalAddress = engine.finalAddress;
     entry.detail = engine.reason;
     entry.title = engine.title;
-    if (engine.request.size() <= MaxKeptRequestLength)
-        entry.request = engine.request;
+    entry.request = engine.request;
     return entry;
 }
 
@@ -201,7 +200,9 @@ std::string lastRunText(const HistoryEntry& entry)
     return "Last run " + when + ": " + engineOutcome(entry).describe();
 }
 
-std::string historyLine(const HistoryEntry& entry)
+namespace {
+
+std::string formatLine(const HistoryEntry& entry)
 {
     std::string line;
     const auto field = [&line](std::string_view text) {
@@ -221,9 +222,33 @@ std::string historyLine(const HistoryEntry& entry)
     field(runKindWords(entry.kind));
     field(entry.detail);
     field(entry.title);
-    field(entry.request.size() <= MaxKeptRequestLength ? entry.request : std::string());
+    field(entry.request);
     field(entry.siteAddress);
     line += "\r\n";
+    return line;
+}
+
+// What is left of a page title or a failure's detail that would make a line too long.
+constexpr std::size_t CutTextLength = 1024;
+
+} // namespace
+
+std::string historyLine(const HistoryEntry& entry)
+{
+    std::string line = formatLine(entry);
+    const auto fits = [&line] { return line.size() <= MaxHistoryLineLength; };
+    if (fits())
+        return line;
+    HistoryEntry fitted = entry;
+    for (std::string* text : {&fitted.title, &fitted.detail})
+        text->resize(utf8PrefixLength(*text, CutTextLength));
+    line = formatLine(fitted);
+    for (std::string* address : {&fitted.request, &fitted.finalAddress, &fitted.siteAddress}) {
+        if (fits())
+            break;
+        address->clear();
+        line = formatLine(fitted);
+    }
     return line;
 }
 

@@ -55,9 +55,6 @@ struct PassInfo
     std::string siteAddress;
 };
 
-// Requests longer than this are not kept, so that a line stays short enough
-// to be read back; the report then cannot copy them.
-constexpr std::size_t MaxKeptRequestLength = 16 * 1024;
 
 // Local time in ISO 8601 with its UTC offset: "2026-12-16T10:42:05+01:00",
 // with milliseconds when asked ("...:05.123+01:00").
@@ -77,6 +74,10 @@ extern const std::string_view historyHeader;
 
 // One CSV line ending in CR LF, every field quoted. Line breaks inside a text
 // are written as \r and \n, so each entry is exactly one line of the file.
+// A line is never longer than the readers take (MaxHistoryLineLength): when
+// the texts would make it so, the title and the failure's detail are cut,
+// then the request, the final and the site address are left out, in this
+// order, until it fits (never a part of an address: it would be wrong).
 std::string historyLine(const HistoryEntry& entry);
 // The entry of one line without its line break, in this form or the older
 // ones of eight and twelve fields; nullopt for the header and for any line that is not a

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -212,36 +213,63 @@ TEST(RunHistory, AnAppendAfterACrashStartsOnItsOwnLine)
 }
 
 // The requests carry the user's e-mail and the like: the file is the user's
-// alone, and a request too long to read back is left out, not its line.
-TEST(RunHistory, RequestsAreKeptPrivatelyAndWithinALinesLength)
+// alone. A line too long for the readers would lose the whole entry: the
+// longest texts give way instead, addresses whole, titles cut.
+TEST(RunHistory, RequestsAreKeptPrivatelyAndLinesWithinReach)
 {
     TempFolder folder;
     const auto file = folder / "runs.csv";
     HistoryEntry sent = entry(4, Outcome::Answered, 200);
     sent.request = "http://e4.test/add?email=ann%40example.com";
+    sent.siteAddress = "http://a.test/";
     appendHistory(file, sent);
     struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     // One left readable by others (a copy, a restore) is made private again.
     ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
-    EngineOutcome huge;
-    huge.engineNumber = 6;
-    huge.outcome = Outcome::Answered;
-    huge.request = "http://e6.test/add?d=" + std::string(200 * 1024, 'x');
-    const HistoryEntry kept = historyEntry(huge, {"2026-12-16T10:41:59.250+01:00", RunKind::Run,
-                                                  "/p.orl", "http://a.test/"},
-                                           "2026-12-16T10:42:00+01:00");
-    EXPECT_EQ(kept.request, "");
-    EXPECT_EQ(kept.siteAddress, "http://a.test/");
-    HistoryEntry direct = kept;
-    direct.request = huge.request; // even handed over whole
-    appendHistory(file, direct);
+
+    const std::string huge(70 * 1024, 'x');
+    std::string title = "T";
+    for (int i = 0; i < 40000; ++i)
+        title += "\xc3\xa9"; // é: cut between its two bytes, the whole letter goes
+    struct Case
+    {
+        const char* name;
+        int engine;
+        std::function<void(HistoryEntry&)> make;
+        std::function<void(HistoryEntry&)> kept;
+    };
+    const std::vector<Case> cases = {
+        {"a long request", 6, [&](HistoryEntry& e) { e.request = "http://e6.test/?d=" + std::string(60 * 1024, '"'); },
+         [](HistoryEntry& e) { e.request.clear(); }},
+        {"a long final address too", 7,
+         [&](HistoryEntry& e) {
+             e.request = "http://e7.test/?d=" + huge;
+             e.finalAddress = "http://e7.test/thanks?" + huge;
+         },
+         [](HistoryEntry& e) { e.request.clear(); e.finalAddress.clear(); }},
+        {"a server's endless title", 8, [&](HistoryEntry& e) { e.title = "\r\n" + title; e.detail = std::string(70000, '\\'); },
+         [&](HistoryEntry& e) {
+             e.title = e.title.substr(0, 1023);
+             e.detail = std::string(1024, '\\');
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HistoryEntry written = entry(c.engine, Outcome::HttpError, 500);
+        written.siteAddress = "http://a.test/";
+        c.make(written);
+        appendHistory(file, written);
+        HistoryEntry expected = written;
+        c.kept(expected);
+        EXPECT_LE(historyLine(written).size(), MaxHistoryLineLength);
+        EXPECT_EQ(readLastOutcomes(file)[c.engine], expected);
+    }
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     const auto last = readLastOutcomes(file);
     EXPECT_EQ(last[4], sent);
-    EXPECT_EQ(last[6], kept);
     EXPECT_EQ(engineOutcome(*last[4]).request, sent.request);
 }
 
