@@ -11,6 +11,7 @@
 #include "core/indexnow/url.h"
 #include "core/project/project_file.h"
 #include "net/indexnow_service.h"
+#include "tools/cli_output.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -291,10 +292,8 @@ int run(const Options& o)
 
 int indexNowMain(int argc, char** argv)
 {
-    if (argc == 3 && (std::string_view(argv[2]) == "--help" || std::string_view(argv[2]) == "-h")) {
-        std::fputs(Usage, stdout);
-        return std::fflush(stdout) == 0 ? ExitReceived : ExitRefused;
-    }
+    if (argc == 3 && isHelpOption(argv[2]))
+        return printHelp(Usage) ? ExitReceived : ExitRefused;
     Options options;
     if (!parseOptions(argc, argv, options)) {
         std::fputs(Usage, stderr);
@@ -302,8 +301,7 @@ int indexNowMain(int argc, char** argv)
     }
     // Each line out as soon as it is whole, so a killed run has told what it did.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    // The ledger is the program's: the same folder as the window's.
-    QCoreApplication::setApplicationName(QStringLiteral("orlavo2000"));
+    nameAsProgram();
     int qtArgc = 1;
     QCoreApplication app(qtArgc, argv);
     const int status = run(options);

@@ -10,6 +10,7 @@
 #include "core/site_check/crawlers.h"
 #include "net/indexnow_service.h"
 #include "net/site_checker.h"
+#include "tools/cli_output.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -319,10 +320,8 @@ int run(const Options& o)
             std::printf("%s\n", line.c_str());
         }
     }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fputs("Unable to write to standard output.\n", stderr);
+    if (!standardOutputWritten())
         return ExitNotReady;
-    }
     return notReady ? ExitNotReady : unknown ? ExitTryLater : ExitReady;
 }
 
@@ -330,17 +329,14 @@ int run(const Options& o)
 
 int siteCheckMain(int argc, char** argv)
 {
-    if (argc == 3 && (std::string_view(argv[2]) == "--help" || std::string_view(argv[2]) == "-h")) {
-        std::fputs(Usage, stdout);
-        return std::fflush(stdout) == 0 ? ExitReady : ExitNotReady;
-    }
+    if (argc == 3 && isHelpOption(argv[2]))
+        return printHelp(Usage) ? ExitReady : ExitNotReady;
     Options options;
     if (!parseOptions(argc, argv, options)) {
         std::fputs(Usage, stderr);
         return ExitUsage;
     }
-    // The kept results are the program's: the same folder as the window's.
-    QCoreApplication::setApplicationName(QStringLiteral("orlavo2000"));
+    nameAsProgram();
     int qtArgc = 1;
     QCoreApplication app(qtArgc, argv);
     return run(options);

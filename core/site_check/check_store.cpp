@@ -56,7 +56,7 @@ std::optional<Readiness> readinessFromText(std::string_view text)
 CheckStore CheckStore::load(const std::filesystem::path& file)
 {
     CheckStore store;
-    const std::optional<std::string> text = readFileIfExists(file, MaxCheckStoreBytes);
+    const std::optional<std::string> text = readFileIfExists(file, MaxCheckStoreBytes, "a file of kept site check results");
     if (!text)
         return store;
     std::string_view rest = *text;

@@ -94,6 +94,22 @@ TEST(CheckStore, AnUnwritableFolderIsAFileError)
     EXPECT_THROW(store.save(folder / "file" / "pages.csv"), orlavo::FileError);
 }
 
+// A huge results file is refused before it is read, and the message says
+// what the file is, not that it is some other kind of file.
+TEST(CheckStore, AHugeFileIsRefusedAsWhatItIs)
+{
+    TempFolder folder;
+    const auto file = folder / "pages.csv";
+    writeBytes(file, "");
+    std::filesystem::resize_file(file, MaxCheckStoreBytes + 1);
+    try {
+        CheckStore::load(file);
+        ADD_FAILURE() << "loaded";
+    } catch (const orlavo::FileError& e) {
+        EXPECT_EQ(std::string(e.what()), '"' + file.string() + "\" is too large to be a file of kept site check results");
+    }
+}
+
 } // namespace
 
 namespace {
