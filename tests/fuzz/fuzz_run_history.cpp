@@ -9,6 +9,7 @@
 
 #include "core/run/last_outcomes.h"
 #include "core/run/run_history.h"
+#include "tests/fuzz/work_folder.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -26,25 +27,6 @@ namespace fs = std::filesystem;
 using namespace orlavo;
 
 namespace {
-
-class WorkFolder
-{
-public:
-    WorkFolder()
-        : m_path(fs::temp_directory_path() / ("orlavo-fuzz-history-" + std::to_string(::getpid())))
-    {
-        fs::create_directories(m_path);
-    }
-    ~WorkFolder()
-    {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    fs::path operator/(const char* name) const { return m_path / name; }
-
-private:
-    fs::path m_path;
-};
 
 void write(const fs::path& file, std::string_view bytes)
 {
