@@ -327,7 +327,7 @@ ByEngine<std::optional<HistoryEntry>> readLastOutcomes(const std::filesystem::pa
     const std::filesystem::path indexFile = lastOutcomesIndexFile(historyFile);
     std::optional<Index> index;
     try {
-        if (const auto text = readFileIfExists(indexFile, MaxIndexSize))
+        if (const auto text = readFileIfExists(indexFile, MaxIndexSize, "an index of last outcomes"))
             index = parseIndex(*text);
     } catch (const FileError&) {
         // Not readable, or too large to be one: made anew.

@@ -317,7 +317,7 @@ private slots:
         window.findChild<QLineEdit*>(QStringLiteral("URL"))->setText(QStringLiteral("http://now.example/"));
         h.dialogs.fileAnswers << folder.filePath(QStringLiteral("then.csv"));
         QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("ExportCsv")), Qt::LeftButton);
-        const auto csv = orlavo::readFileIfExists(orlavo::ui::toPath(folder.filePath(QStringLiteral("then.csv"))), 1 << 20);
+        const auto csv = orlavo::readFileIfExists(orlavo::ui::toPath(folder.filePath(QStringLiteral("then.csv"))), 1 << 20, "a report");
         QVERIFY(csv && csv->find("http://then.example/") != std::string::npos);
         QVERIFY(csv->find("http://now.example/") == std::string::npos);
 
