@@ -31,10 +31,6 @@ namespace orlavo::cli {
 
 namespace {
 
-constexpr int ExitDone = 0;
-constexpr int ExitRefused = 1;
-constexpr int ExitUsage = 2;
-
 constexpr const char* Usage =
     "Usage: orlavo-cli google signin CLIENT-FILE [--read-only]\n"
     "       orlavo-cli google signout\n"

@@ -10,6 +10,13 @@
 
 namespace orlavo::cli {
 
+// The exit statuses of every command, so that a script tells them apart
+// alike whatever it ran.
+constexpr int ExitDone = 0;      // received, ready, done
+constexpr int ExitRefused = 1;   // refused, not ready, or bad input
+constexpr int ExitUsage = 2;
+constexpr int ExitTryLater = 75; // nothing wrong with the input: try later
+
 inline bool isHelpOption(std::string_view argument)
 {
     return argument == "--help" || argument == "-h";
