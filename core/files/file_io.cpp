@@ -315,16 +315,15 @@ void replaceFileContent(const fs::path& file, std::string_view content, Flush fl
 
 namespace {
 
-enum class AppendTo { AnyFile, PrivateFile };
+enum class Link { Follow, Refuse };
 
 void append(const std::filesystem::path& file, std::string_view text, std::string_view lineBreak,
-            std::string_view header, AppendTo to)
+            std::string_view header, Link link)
 {
     // The reason goes with the message: the user is told once, and must know what to mend.
     const auto fail = [&](int error = errno) { return FileError::unableToWrite(file, error); };
-    const bool privateFile = to == AppendTo::PrivateFile;
     // Non-blocking, so that a named pipe in its place cannot hang the program.
-    const int noLink = privateFile ? O_NOFOLLOW : 0;
+    const int noLink = link == Link::Refuse ? O_NOFOLLOW : 0;
     FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | noLink, 0600));
     if (fd.get() < 0)
         throw fail();
@@ -333,8 +332,9 @@ void append(const std::filesystem::path& file, std::string_view text, std::strin
         throw fail();
     if (!S_ISREG(info.st_mode))
         throw fail(EINVAL);
-    // One that an older copy left readable by others is made private.
-    if (privateFile && (info.st_mode & 077) != 0 && ::fchmod(fd.get(), 0600) != 0)
+    // One left readable by others (a copy, a restore) is made private again:
+    // such files may hold the user's personal details.
+    if ((info.st_mode & 077) != 0 && ::fchmod(fd.get(), 0600) != 0)
         throw fail();
 
     std::string bytes;
@@ -367,12 +367,12 @@ void append(const std::filesystem::path& file, std::string_view text, std::strin
 void appendLines(const std::filesystem::path& file, std::string_view text, std::string_view lineBreak,
                  std::string_view header)
 {
-    append(file, text, lineBreak, header, AppendTo::AnyFile);
+    append(file, text, lineBreak, header, Link::Follow);
 }
 
-void appendPrivateLines(const std::filesystem::path& file, std::string_view text, std::string_view lineBreak)
+void appendLinesRefusingLinks(const std::filesystem::path& file, std::string_view text, std::string_view lineBreak)
 {
-    append(file, text, lineBreak, {}, AppendTo::PrivateFile);
+    append(file, text, lineBreak, {}, Link::Refuse);
 }
 
 } // namespace orlavo

@@ -36,8 +36,9 @@ enum class Flush {
 void replaceFileContent(const std::filesystem::path& file, std::string_view content,
                         Flush flush = Flush::ToDisk);
 
-// Appends text to a log-like file in one write. A new file is private to the
-// user (mode 0600); a new or empty one gets the header first. When the file
+// Appends text to a log-like file in one write. The file is private to the
+// user (mode 0600, also made so when found open to others); a new or empty
+// one gets the header first. When the file
 // does not end with a line break (a line cut short by a crash or a full
 // disk), lineBreak goes first, so the text starts a line of its own instead of
 // being glued to the damaged one. A named pipe or other non-regular file in
@@ -45,10 +46,8 @@ void replaceFileContent(const std::filesystem::path& file, std::string_view cont
 void appendLines(const std::filesystem::path& file, std::string_view text, std::string_view lineBreak,
                  std::string_view header = {});
 
-// appendLines for a file that holds what others must not read: a symbolic
-// link in its place is refused, and an existing file that others can read is
-// made private (0600) first.
-void appendPrivateLines(const std::filesystem::path& file, std::string_view text, std::string_view lineBreak);
+// appendLines, but a symbolic link in the file's place is refused, not followed.
+void appendLinesRefusingLinks(const std::filesystem::path& file, std::string_view text, std::string_view lineBreak);
 
 // Test seam for the system calls of a save: while a hook is set, it is asked
 // before each of them and the call fails (errno set by the hook) when it

@@ -141,7 +141,7 @@ void appendQuotaRecord(const std::filesystem::path& file, std::string_view prope
     std::error_code ec;
     if (file.has_parent_path())
         std::filesystem::create_directories(file.parent_path(), ec);
-    appendPrivateLines(file, formatQuotaLine(property, time) + '\n', "\n");
+    appendLinesRefusingLinks(file, formatQuotaLine(property, time) + '\n', "\n");
 }
 
 void trimQuotaLedger(const std::filesystem::path& file, const QuotaLedger& ledger, Seconds now)
