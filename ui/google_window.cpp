@@ -23,6 +23,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QShortcut>
 #include <QStyle>
 #include <QTableWidget>
@@ -104,12 +106,42 @@ QString languageCode()
 
 enum InspectionColumn { Address, Verdict, Coverage, Indexing, Robots, Fetch, Crawled, GoogleCanonical, DeclaredCanonical };
 
+const QString SignInFileKey = QStringLiteral("SignInFile");
+
+QString keptSignInFile(const QString& note)
+{
+    return note.isEmpty() ? QString() : QSettings(note, QSettings::IniFormat).value(SignInFileKey).toString();
+}
+
+void noteSignInFile(const QString& note, const QString& file)
+{
+    if (note.isEmpty())
+        return;
+    QSettings settings(note, QSettings::IniFormat);
+    if (file.isEmpty())
+        settings.remove(SignInFileKey);
+    else
+        settings.setValue(SignInFileKey, file);
+}
+
+// The private file the user chose once, else the desktop's secret store.
+std::unique_ptr<net::SecretStore> startStore(const GoogleWindow::Deps& deps)
+{
+    const QString file = keptSignInFile(deps.signInFileNote);
+    return file.isEmpty() ? deps.makeStore() : net::makePrivateFileStore(file);
+}
+
 } // namespace
+
+QString defaultSignInFileNote()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/google-signin.ini");
+}
 
 GoogleWindow::GoogleWindow(Deps deps, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_deps(std::move(deps))
-    , m_store(m_deps.makeStore())
+    , m_store(startStore(m_deps))
     , m_session(m_deps.endpoints, m_http, *m_store)
     , m_api(m_session, m_deps.ledger)
 {
@@ -441,6 +473,8 @@ void GoogleWindow::signOut()
 {
     m_session.signOut([this](bool, const QString& message) {
         say(message);
+        // Signed out, the file is gone: the next start asks the desktop's secret store again.
+        noteSignInFile(m_deps.signInFileNote, {});
         m_loading = true;
         m_property->clear();
         m_loading = false;
@@ -459,6 +493,7 @@ void GoogleWindow::keepInFile()
         return;
     m_fallback = net::makePrivateFileStore(file);
     m_session.setStore(*m_fallback);
+    noteSignInFile(m_deps.signInFileNote, file);
     if (!m_session.signedIn()) {
         say(tr("A sign-in will be kept in %1, readable by you only. Anyone who can read your files can use it.").arg(file));
         showAccount();

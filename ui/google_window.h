@@ -33,6 +33,10 @@ namespace orlavo::ui {
 class AddressOpener;
 class Dialogs;
 
+// google-signin.ini in the user's configuration folder: the path of the
+// private file a sign-in is kept in, never the sign-in itself.
+QString defaultSignInFileNote();
+
 // The Google Search Console window: the account and the project's property,
 // the property's sitemaps with their state, and an inspection table.
 // Non-modal; the main window keeps the property choice for the project file.
@@ -49,6 +53,9 @@ public:
         google::Endpoints endpoints = google::googleEndpoints();
         std::function<std::unique_ptr<net::SecretStore>()> makeStore = net::makeKeychainStore;
         std::filesystem::path ledger = net::defaultInspectionLedgerPath();
+        // Remembers the private file the user chose for the sign-in, so that
+        // the next start reads it there; empty: only while the window lives.
+        QString signInFileNote = defaultSignInFileNote();
     };
 
     GoogleWindow(Deps deps, QWidget* parent = nullptr);

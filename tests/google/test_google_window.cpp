@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,6 +72,9 @@ class TestGoogleWindow : public QObject
 {
     Q_OBJECT
 private slots:
+    // Nothing the windows remember lands in the real configuration folder.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
     void opensFromToolsBesideTheMainWindowOnScreen()
     {
         QTemporaryDir dir;
@@ -245,23 +249,46 @@ private slots:
         test::FakeSecretStore store;
         store.refuse = true;
         GoogleStandIn standIn;
-        ui::GoogleWindow window({.dialogs = dialogs,
-                                 .opener = opener,
-                                 .siteUrl = [] { return QString(); },
-                                 .sitemap = {},
-                                 .endpoints = standIn.endpoints(),
-                                 .makeStore = [&store] { return std::make_unique<test::StoreHandle>(store); },
-                                 .ledger = dir.filePath(QStringLiteral("ledger.tsv")).toStdString()});
-        window.show();
-        auto* status = window.findChild<QLabel*>(QStringLiteral("Status"));
+        const QString note = dir.filePath(QStringLiteral("google-signin.ini"));
+        const auto open = [&] {
+            auto window = std::make_unique<ui::GoogleWindow>(ui::GoogleWindow::Deps{
+                .dialogs = dialogs,
+                .opener = opener,
+                .siteUrl = [] { return QString(); },
+                .sitemap = {},
+                .endpoints = standIn.endpoints(),
+                .makeStore = [&store] { return std::make_unique<test::StoreHandle>(store); },
+                .ledger = dir.filePath(QStringLiteral("ledger.tsv")).toStdString(),
+                .signInFileNote = note});
+            window->show();
+            return window;
+        };
+        auto window = open();
+        auto* status = window->findChild<QLabel*>(QStringLiteral("Status"));
         QTRY_VERIFY(status->text().contains(QLatin1String("lasts until the program quits")));
-        auto* keep = window.findChild<QPushButton*>(QStringLiteral("KeepInFile"));
+        auto* keep = window->findChild<QPushButton*>(QStringLiteral("KeepInFile"));
         QVERIFY(keep->isVisible());
         const QString file = dir.filePath(QStringLiteral("signin"));
         dialogs.fileAnswers << file;
         keep->click();
         QVERIFY(status->text().contains(QLatin1String("readable by you only")));
-        QVERIFY(window.findChild<QLabel*>(QStringLiteral("AccountStatus"))->text() == QLatin1String("Not signed in."));
+        QVERIFY(window->findChild<QLabel*>(QStringLiteral("AccountStatus"))->text() == QLatin1String("Not signed in."));
+
+        // A sign-in kept in that file is there again at the next start, and signing out forgets the file.
+        bool written = false;
+        net::makePrivateFileStore(file)->write(test::SignedInSession(standIn).store.secret,
+                                               [&written](const net::SecretStore::Result& r) { written = r.ok; });
+        QTRY_VERIFY(written);
+        window = open();
+        auto* account = window->findChild<QLabel*>(QStringLiteral("AccountStatus"));
+        QTRY_VERIFY(account->text().startsWith(QLatin1String("Signed in")));
+        QVERIFY(account->text().contains(file));
+        window->findChild<QPushButton*>(QStringLiteral("SignOut"))->click();
+        QTRY_VERIFY(window->findChild<QLabel*>(QStringLiteral("Status"))->text().startsWith(QLatin1String("Signed out")));
+        QVERIFY(!QFile::exists(file));
+        window = open();
+        QTRY_VERIFY(window->findChild<QLabel*>(QStringLiteral("Status"))->text().contains(
+            QLatin1String("lasts until the program quits")));
     }
 };
 
