@@ -9,7 +9,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -140,11 +140,15 @@ RunReportWindow::RunReportWindow(Dialogs& dialogs, QWidget* parent)
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     close->setObjectName(QStringLiteral("CloseReport"));
 
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {m_copy, m_resubmit, m_exportCsv, m_exportHtml})
-        buttons->addWidget(button);
-    buttons->addStretch();
-    buttons->addWidget(close);
+    // Two rows, so that the window fits beside the main window on a laptop's
+    // screen: what acts on the run, then what takes it elsewhere.
+    auto* buttons = new QGridLayout;
+    buttons->addWidget(m_copy, 0, 0);
+    buttons->addWidget(m_resubmit, 0, 1);
+    buttons->addWidget(m_exportCsv, 1, 0);
+    buttons->addWidget(m_exportHtml, 1, 1);
+    buttons->setColumnStretch(2, 1);
+    buttons->addWidget(close, 1, 3);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_summary);
     layout->addWidget(m_table);

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -188,15 +189,17 @@ void SiteCheckWindow::build()
     m_table->setColumnWidth(AddressColumn, fontMetrics().averageCharWidth() * 28);
     layout->addWidget(m_table, 1);
 
-    auto* bottom = new QHBoxLayout;
+    // The two hand-overs stand one above the other, so that the window fits
+    // beside the main window on a laptop's screen.
+    auto* bottom = new QGridLayout;
     m_export = named(new QPushButton(tr("&Export CSV..."), this), "ExportCsvButton");
     m_announce = named(new QPushButton(tr("Announce ready pages with &IndexNow"), this), "AnnounceButton");
     m_inspect = named(new QPushButton(tr("Inspect ready pages with &Google"), this), "InspectWithGoogleButton");
     m_inspect->setToolTip(tr("Fills Google Search Console's inspection list; the inspections start when you press Inspect there"));
-    bottom->addWidget(m_export);
-    bottom->addStretch(1);
-    bottom->addWidget(m_announce);
-    bottom->addWidget(m_inspect);
+    bottom->addWidget(m_export, 0, 0);
+    bottom->setColumnStretch(1, 1);
+    bottom->addWidget(m_announce, 0, 2);
+    bottom->addWidget(m_inspect, 1, 2);
     layout->addLayout(bottom);
     m_export->setEnabled(false);
     m_announce->setEnabled(false);

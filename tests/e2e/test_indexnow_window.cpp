@@ -176,9 +176,9 @@ private slots:
         QVERIFY(w->windowHandle());
         QCOMPARE(w->windowHandle()->transientParent(), h.window->windowHandle());
 
-        // The room beside the main window, centred on a screen 1280 pixels
-        // wide, is enough: nothing has to scroll sideways.
-        const int room = (1280 - h.window->frameGeometry().width()) / 2 - 8;
+        // The room beside the main window is enough: nothing has to scroll
+        // sideways.
+        const int room = h.roomBesideOnLaptopScreen();
         w->resize(room, w->height());
         QApplication::processEvents();
         QCOMPARE(w->width(), room);

@@ -49,6 +49,10 @@ struct MainWindowHarness
     QLabel* label(const char* name) const { return find<QLabel>(QString::fromLatin1(name)); }
     bool saveEnabled() const { return action("Save1")->isEnabled(); }
     bool selected(int n) const { return window->state().engines[n].selected; }
+    // The room on either side of the main window centred on a screen 1280
+    // pixels wide, a common laptop's: a Tools window that needs no more
+    // opens beside it instead of over it.
+    int roomBesideOnLaptopScreen() const { return (1280 - window->frameGeometry().width()) / 2 - 8; }
 
     // Picks item `index` (from 0) as the user does, through the drop-down.
     void pick(const char* name, int index) const

@@ -240,6 +240,29 @@ private slots:
         QCOMPARE(preview->pos(), there);
     }
 
+    // A window wider than the room beside the main window has to open over it.
+    void everyToolsWindowFitsBesideTheMainWindowOnALaptopScreen()
+    {
+        MainWindowHarness h;
+        h.window->show();
+        for (const char* action : {"PreviewRequests1", "RunReport1", "RunHistory1", "IndexNow1", "SiteCheck1",
+                                   "GoogleSearchConsole1"}) {
+            const QWidgetList before = QApplication::topLevelWidgets();
+            h.action(action)->trigger();
+            QWidget* opened = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && !before.contains(w) && w != h.window.get())
+                    opened = w;
+            QVERIFY2(opened, action);
+            QVERIFY2(opened->minimumSizeHint().width() <= h.roomBesideOnLaptopScreen(),
+                     qPrintable(QStringLiteral("%1: %2 > %3")
+                                    .arg(QLatin1String(action))
+                                    .arg(opened->minimumSizeHint().width())
+                                    .arg(h.roomBesideOnLaptopScreen())));
+            opened->close();
+        }
+    }
+
     // Across restarts too, per window, as long as the place is still wholly
     // on a screen; else beside the main window again.
     void toolsWindowsComeBackWhereTheUserLeftThem()
