@@ -1,7 +1,8 @@
 // The baseline of bench_startup: a bare main window with a menu and five
 // empty tab pages, linked to Qt Widgets only, started as the program is.
 // With --plain it does not ask for OpenGL contexts shared between windows,
-// which makes Qt create one at start (the program must, for its pane).
+// which makes Qt create one at start: the program starts plain and leaves
+// that to its first Submit.
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>

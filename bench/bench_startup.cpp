@@ -6,8 +6,9 @@
 // started the same way, alternately: from process start until its window is
 // mapped and painted, seen from this process through the X server. Each is
 // then ended; its peak memory comes from the kernel. The baseline runs twice:
-// as the program starts Qt (OpenGL contexts shared, which the browser pane
-// needs and which makes Qt create one at start), and plain. Idle: the
+// plain, as the program now starts Qt, and with OpenGL contexts shared from
+// the start (which makes Qt create one then), as the program did before it
+// left that to the first Submit. Idle: the
 // processor time each uses over five seconds once shown.
 //
 // First Submit: in a fresh process (this program, in child mode), the main
@@ -351,7 +352,6 @@ public:
 // number of processes.
 int firstSubmit(int argc, char** argv)
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     orlavo::test::LoopbackServer server;
     NoDialogs dialogs;
