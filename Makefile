@@ -56,6 +56,8 @@ bench: build
 	./$(BUILD)/bench/bench_history
 	./$(BUILD)/bench/bench_indexnow
 	/usr/bin/python3 bench/indexnow_vs_lxml.py ./$(BUILD)/tools/orlavo-cli
+	/usr/bin/python3 bench/robots_vs_protego.py $(BUILD)
+	./$(BUILD)/bench/bench_site_check
 	$(NOSANDBOX) $(XRUN) ./$(BUILD)/bench/bench_startup
 	$(XRUN) ./$(BUILD)/bench/bench_preview
 	$(NOSANDBOX) $(XRUN) ./$(BUILD)/bench/bench_run

@@ -4,6 +4,7 @@
 // and one in which engine 32 never ran (it has to read the whole file). The
 // files live in the temporary folder ($TMPDIR or /tmp).
 #include "core/files/file_io.h"
+#include "core/run/recorded_run.h"
 #include "core/run/run_history.h"
 
 #include <benchmark/benchmark.h>
@@ -38,7 +39,11 @@ public:
                                     Outcome::TimedOut, Outcome::ConnectionFailed};
         for (int i = 0; i < Lines; ++i) {
             HistoryEntry e;
-            e.time = "2026-12-16 10:42:17";
+            // A run of about ten engines, then the next.
+            e.runId = "2026-12-" + std::to_string(10 + i / 10 % 20) + "T10:"
+                      + std::to_string(10 + i / 200 % 50) + ":" + std::to_string(10 + i / 10 % 50)
+                      + ".000+01:00";
+            e.time = "2026-12-16T10:42:17+01:00";
             e.projectFile = "/home/ann/projects/my site, \"best\".orl";
             e.engineNumber = 1 + static_cast<int>(random() % static_cast<unsigned>(engines));
             e.name = "Engine " + std::to_string(e.engineNumber);
@@ -102,8 +107,28 @@ void BM_LastOutcomes_OneEngineNeverRan(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(history.size()));
 }
 
+// The Run Report at start: the open project's last run, read forwards.
+void BM_LastRunOfProject(benchmark::State& state)
+{
+    History history(32);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readRun(history.path(), "/home/ann/projects/my site, \"best\".orl"));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(history.size()));
+}
+
+// Tools > Run History: every run with its counts.
+void BM_ListRuns(benchmark::State& state)
+{
+    History history(32);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(listRuns(history.path()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(history.size()));
+}
+
 } // namespace
 
+BENCHMARK(BM_LastRunOfProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListRuns)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadHistoryBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadHistoryIntoString)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LastOutcomes_EveryEngineRan)->Unit(benchmark::kMillisecond);

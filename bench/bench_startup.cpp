@@ -345,6 +345,9 @@ public:
     {
         return orlavo::ui::SaveChangesAnswer::Discard;
     }
+    // Submit with an empty site address goes ahead, as it did before it asked.
+    bool askYesNo(QWidget*, const QString&) override { return true; }
+    void showNotice(QWidget*, const QString&) override {}
 };
 
 // One first Submit: prints milliseconds from the click to the first request,

@@ -133,7 +133,6 @@ void fill(QWidget* parent, QWidget* child)
 }
 
 // Chromium's network error numbers that the run tells apart.
-constexpr int ErrAborted = -3;
 constexpr int ErrNameNotResolved = -105;
 constexpr int ErrNameResolutionFailed = -137;
 
@@ -153,11 +152,13 @@ orlavo::LoadEnding endingOf(const QWebEngineLoadingInfo& info, const QString& ti
     orlavo::LoadEnding ending;
     ending.finalAddress = info.url().toString(QUrl::FullyEncoded).toStdString();
     const int code = info.errorCode();
+    // A server's error page has a title worth keeping too.
+    if (info.status() == Info::LoadSucceededStatus || info.errorDomain() == Info::HttpStatusCodeDomain)
+        ending.title = title.toStdString();
     if (info.status() == Info::LoadSucceededStatus) {
         // The status of the page shown comes as an "error" code.
         if (info.errorDomain() == Info::HttpStatusCodeDomain)
             ending.httpStatus = code;
-        ending.title = title.toStdString();
         return ending;
     }
     ending.errorText = info.errorString().toStdString();
@@ -198,25 +199,8 @@ WebBrowser::WebBrowser(QWidget* parent)
     connect(m_profile, &QWebEngineProfile::downloadRequested, this,
             [](QWebEngineDownloadRequest* download) { download->cancel(); });
 
-    m_page = new GuardedPage(m_profile, this);
-    restrictSettings(m_page->settings());
-    connect(m_page, &QWebEnginePage::featurePermissionRequested, m_page,
-            [page = m_page](const QUrl& origin, QWebEnginePage::Feature feature) {
-                page->setFeaturePermission(origin, feature,
-                                           QWebEnginePage::PermissionDeniedByUser);
-            });
-    connect(m_page, &QWebEnginePage::fileSystemAccessRequested, m_page,
-            [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
-    connect(m_page, &QWebEnginePage::registerProtocolHandlerRequested, m_page,
-            [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
-    connect(m_page, &QWebEnginePage::loadingChanged, this, &WebBrowser::loadingChanged);
-    connect(m_page, &QWebEnginePage::loadProgress, this,
-            [this](int progress) { emit progressChange(progress, 100); });
-    connect(m_page, &QWebEnginePage::loadFinished, this,
-            [this] { emit progressChange(-1, 100); });
-
     m_view = new QWebEngineView;
-    m_view->setPage(m_page);
+    m_view->setPage(newPage());
     const QOpenGLContext* shared = QOpenGLContext::globalShareContext();
     if (!shared || !shared->isValid()) {
         // No OpenGL here: the view draws into the window like any widget.
@@ -237,43 +221,73 @@ WebBrowser::WebBrowser(QWidget* parent)
 
 WebBrowser::~WebBrowser()
 {
-    // The page must go before the profile it was made with, the view's own
-    // window before the embedding that holds it.
-    delete m_page;
+    // The pages (the last one, and any not yet gone) must go before the
+    // profile they were made with, the view's own window before the
+    // embedding that holds it.
+    qDeleteAll(findChildren<QWebEnginePage*>(Qt::FindDirectChildrenOnly));
     delete m_surface;
+}
+
+QWebEnginePage* WebBrowser::newPage()
+{
+    m_page = new GuardedPage(m_profile, this);
+    restrictSettings(m_page->settings());
+    connect(m_page, &QWebEnginePage::featurePermissionRequested, m_page,
+            [page = m_page](const QUrl& origin, QWebEnginePage::Feature feature) {
+                page->setFeaturePermission(origin, feature,
+                                           QWebEnginePage::PermissionDeniedByUser);
+            });
+    connect(m_page, &QWebEnginePage::fileSystemAccessRequested, m_page,
+            [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+    connect(m_page, &QWebEnginePage::registerProtocolHandlerRequested, m_page,
+            [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
+    connect(m_page, &QWebEnginePage::loadingChanged, this, &WebBrowser::loadingChanged);
+    connect(m_page, &QWebEnginePage::loadProgress, this,
+            [this](int progress) { emit progressChange(progress, 100); });
+    connect(m_page, &QWebEnginePage::loadFinished, this,
+            [this] { emit progressChange(-1, 100); });
+    return m_page;
 }
 
 void WebBrowser::navigate(const std::string& url)
 {
     const QUrl address(QString::fromStdString(url));
+    // Each request gets a page of its own: whatever the last page is still
+    // attempting (scripts, navigations of its own, late reports) goes with it
+    // and cannot cancel or be taken for this load.
+    QWebEnginePage* previous = m_page;
+    m_view->setPage(newPage());
+    // It may be reporting right now: it goes once that report is over, and
+    // nothing it still says reaches the pane.
+    disconnect(previous, nullptr, this, nullptr);
+    previous->triggerAction(QWebEnginePage::Stop);
+    previous->deleteLater();
+    m_loading = false;
+    m_requestEnded = false;
+    ++m_navigation;
     // An address that cannot be loaded, or that the page refuses, ends at
     // once; nothing will start.
     m_awaitingLoad = address.isValid() && isWebAddress(address);
-    m_reportsAreCurrent = false;
-    // Queued the same way as the page's own reports, so it arrives after
-    // every report queued before this call and before any queued after it.
-    QTimer::singleShot(0, this, [this, navigation = ++m_navigation] {
-        if (navigation == m_navigation)
-            m_reportsAreCurrent = true;
-    });
-    m_page->load(address);
-    if (!m_awaitingLoad) {
-        // Nothing starts, so nothing else will tell how it ended.
-        QTimer::singleShot(0, this, [this, navigation = m_navigation, url] {
-            if (navigation != m_navigation)
-                return;
-            orlavo::LoadEnding ending;
-            ending.error = orlavo::LoadEnding::Error::Other;
-            ending.errorText = "not a valid address";
-            ending.finalAddress = url;
-            emit loadEnded(ending);
-        });
+    if (m_awaitingLoad) {
+        m_page->load(address);
+        return;
     }
+    // Nothing starts, so nothing else will tell how it ended.
+    QTimer::singleShot(0, this, [this, navigation = m_navigation, url] {
+        if (navigation != m_navigation)
+            return;
+        orlavo::LoadEnding ending;
+        ending.error = orlavo::LoadEnding::Error::Other;
+        ending.errorText = "not a valid address";
+        ending.finalAddress = url;
+        emit loadEnded(ending);
+    });
 }
 
 void WebBrowser::stop()
 {
     m_awaitingLoad = false;
+    m_loading = false;
     m_page->triggerAction(QWebEnginePage::Stop);
 }
 
@@ -288,31 +302,46 @@ void WebBrowser::resizeEvent(QResizeEvent* event)
 
 bool WebBrowser::busy() const
 {
-    return m_awaitingLoad || m_page->isLoading();
+    return m_awaitingLoad || m_loading;
 }
 
 void WebBrowser::loadingChanged(const QWebEngineLoadingInfo& info)
 {
-    // Any report after the marker means the page has taken over: it has
-    // started the load (and says so through isLoading) or has ended it.
-    if (m_reportsAreCurrent)
-        m_awaitingLoad = false;
-
-    // A start or a stop tells nothing of how a request ended. A failure to
-    // connect comes with the browser's own error page; that page loading
-    // fine says nothing more.
+    // The page delivers its reports later than it changes its loading state,
+    // so busy follows the reports: when the pane turns idle, the ending of
+    // the load has been told.
+    m_awaitingLoad = false;
     const auto status = info.status();
-    if (status == QWebEngineLoadingInfo::LoadStartedStatus
-        || status == QWebEngineLoadingInfo::LoadStoppedStatus
+    // A navigation the page starts to an address the pane refuses is the
+    // page's own business. It is reported like a load, and one that starts
+    // before the request's load has ended takes that load's ending with it:
+    // the request has then ended with the page shown, its status untold.
+    const bool refused = !isWebAddress(info.url());
+    if (status == QWebEngineLoadingInfo::LoadStartedStatus) {
+        if (!refused)
+            m_loading = true;
+        return;
+    }
+    m_loading = false;
+    if (refused) {
+        if (!m_requestEnded && isWebAddress(m_page->url())) {
+            orlavo::LoadEnding ending;
+            ending.finalAddress = m_page->url().toString(QUrl::FullyEncoded).toStdString();
+            ending.title = m_page->title().toStdString();
+            m_requestEnded = true;
+            emit loadEnded(ending);
+        }
+        return;
+    }
+    // A stop tells nothing of how a request ended. A failure to connect
+    // comes with the browser's own error page; that page loading fine says
+    // nothing more.
+    if (status == QWebEngineLoadingInfo::LoadStoppedStatus
         || (status == QWebEngineLoadingInfo::LoadSucceededStatus && info.isErrorPage())) {
         return;
     }
-    // An earlier load cut short by the next navigation ended by our choice.
-    if (!m_reportsAreCurrent && info.errorCode() == ErrAborted)
-        return;
-    orlavo::LoadEnding ending = endingOf(info, m_page->title());
-    ending.ofEarlierLoad = !m_reportsAreCurrent;
-    emit loadEnded(ending);
+    m_requestEnded = true;
+    emit loadEnded(endingOf(info, m_page->title()));
 }
 
 } // namespace orlavo::ui

@@ -39,27 +39,28 @@ protected:
 signals:
     // Load progress out of total; loaded is -1 once a load has completed.
     void progressChange(int loaded, int total);
-    // How a load ended, once it has: every finished or failed load except the
-    // browser's own error pages. A report that belongs to a load before the
-    // latest navigate says so.
+    // How a load ended, once it has: every finished or failed load of the
+    // latest request's page except the browser's own error pages, and never
+    // a navigation the pane refused.
     void loadEnded(const orlavo::LoadEnding& ending);
 
 private:
+    // A fresh page, with the pane's restrictions, in place of the current one.
+    QWebEnginePage* newPage();
     void loadingChanged(const QWebEngineLoadingInfo& info);
 
     QWebEngineProfile* m_profile = nullptr;
     QWebEnginePage* m_page = nullptr;
     QWidget* m_surface = nullptr;  // the view's own native window
     QWebEngineView* m_view = nullptr;
-    // From navigate until the page reports that load as begun or over: the
-    // page's own loading state lags behind the call.
+    // From navigate until the page's first report: the page's own loading
+    // state lags behind the call.
     bool m_awaitingLoad = false;
-    // The page delivers its loading reports through queued calls, so a report
-    // of an earlier load can arrive after navigate. Reports count for the
-    // latest navigation only once a marker queued by navigate has come
-    // through: everything queued before it belongs to earlier loads.
+    // Between a load's start and its ending, as the page reports them.
+    bool m_loading = false;
+    // The ending of the latest request has been told.
+    bool m_requestEnded = false;
     quint64 m_navigation = 0;
-    bool m_reportsAreCurrent = true;
 };
 
 } // namespace orlavo::ui

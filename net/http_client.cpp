@@ -97,6 +97,25 @@ void HttpClient::postJson(const std::string& endpoint, const QByteArray& body, q
     post->start();
 }
 
+void HttpClient::send(const QByteArray& method, const QUrl& url, const Headers& headers, const QByteArray& body,
+                      qint64 maxBytes, Done done)
+{
+    const QByteArray text = url.toEncoded();
+    const indexnow::UrlCheck check = indexnow::checkUrl(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    if (!check.url || (check.url->scheme != "https" && !indexnow::isLoopbackHost(check.url->hostName))) {
+        answerLater(refusal(QStringLiteral("%1 is not an https address; credentials go over https only")
+                                .arg(url.toDisplayString(QUrl::RemovePassword))),
+                    std::move(done));
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("orlavo2000"));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    for (const auto& [name, value] : headers)
+        request.setRawHeader(name, value);
+    watch(m_manager.sendCustomRequest(request, method, body), maxBytes, std::move(done));
+}
+
 void HttpClient::watch(QNetworkReply* reply, qint64 maxBytes, Done done)
 {
     auto result = std::make_shared<HttpResult>();

@@ -5,6 +5,8 @@
 #include "core/indexnow/key.h"
 #include "core/indexnow/ledger.h"
 #include "core/indexnow/url.h"
+#include "core/site_check/check_store.h"
+#include "net/site_checker.h"
 
 #include <QStandardPaths>
 #include <QMetaObject>
@@ -40,6 +42,7 @@ std::filesystem::path defaultLedgerPath()
 IndexNowService::IndexNowService(std::filesystem::path ledger, QObject* parent)
     : QObject(parent)
     , m_ledger(std::move(ledger))
+    , m_siteCheckStore(siteCheckStorePath())
     , m_now(systemNow)
     , m_http(this)
 {
@@ -155,13 +158,26 @@ Plan IndexNowService::plan(UrlSource source, const SendChoice& choice, QString* 
         if (ledgerProblem)
             *ledgerProblem = QString::fromStdString(e.what());
     }
+    auto checked = std::make_shared<site_check::CheckStore>();
+    if (!choice.includeNotReady) {
+        try {
+            *checked = site_check::CheckStore::load(m_siteCheckStore);
+        } catch (const FileError& e) {
+            if (ledgerProblem)
+                *ledgerProblem += (ledgerProblem->isEmpty() ? QString() : QStringLiteral("; "))
+                    + QString::fromStdString(e.what());
+        }
+    }
     PlanOptions options;
     options.keyLocation = choice.keyLocation;
     const Seconds now = m_now();
     auto dates = std::make_shared<std::vector<std::optional<Seconds>>>(std::move(source.lastModified));
-    options.exclude = [ledger, dates, now, choice](const std::string& url, std::size_t index) {
+    options.exclude = [ledger, checked, dates, now, choice](const std::string& url, std::size_t index) {
         const std::optional<Seconds> date = index < dates->size() ? (*dates)[index] : std::nullopt;
-        return ledgerExclusion(*ledger, url, date, now, choice.insist, choice.onlyChanged, choice.insistHint);
+        std::string why = ledgerExclusion(*ledger, url, date, now, choice.insist, choice.onlyChanged, choice.insistHint);
+        if (why.empty())
+            why = checked->notReadyReason(url, choice.includeNotReadyHint);
+        return why;
     };
     return planRequests(std::move(source.urls), options);
 }

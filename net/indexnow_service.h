@@ -50,6 +50,9 @@ struct SendChoice
     bool insist = false;      // send again within the cooldown
     bool onlyChanged = false; // leave out what is unchanged since it was received
     std::string insistHint;   // how the user insists, in the caller's terms
+    // Pages the site check found not ready are left out unless this is set.
+    bool includeNotReady = false;
+    std::string includeNotReadyHint; // how the user includes them, in the caller's terms
 };
 
 // Checks key files, reads sitemaps and sends requests over Qt Network; every
@@ -63,6 +66,8 @@ public:
     void setClock(std::function<indexnow::Seconds()> now) { m_now = std::move(now); }
     void setTimeLimits(TimeLimits limits) { m_http.setTimeLimits(limits); }
     const std::filesystem::path& ledgerPath() const { return m_ledger; }
+    // The site check's kept results (the user's data folder unless set).
+    void setSiteCheckStore(std::filesystem::path file) { m_siteCheckStore = std::move(file); }
 
     void checkKeyFile(const QString& address, const std::string& key);
     void loadSitemap(const QString& source);
@@ -71,8 +76,9 @@ public:
     UrlSource takeLoaded() { return std::move(m_loaded); }
 
     // Checks and splits the addresses, leaving out those the ledger holds
-    // back. Reads the ledger; a ledger that cannot be read is reported in
-    // ledgerProblem and nothing is held back.
+    // back, and those the site check found not ready unless the choice
+    // includes them. Reads the ledger; a ledger that cannot be read is
+    // reported in ledgerProblem and nothing is held back.
     indexnow::Plan plan(UrlSource source, const SendChoice& choice, QString* ledgerProblem = nullptr) const;
     enum class Mode { Send, Preview };
     // Checks each host's key file first: a host whose key file fails is not
@@ -99,6 +105,7 @@ private:
     RequestResult row(std::size_t batch, bool sent, int status, indexnow::AnswerVerdict verdict) const;
 
     std::filesystem::path m_ledger;
+    std::filesystem::path m_siteCheckStore;
     std::function<indexnow::Seconds()> m_now;
     HttpClient m_http;
     bool m_busy = false;

@@ -56,6 +56,8 @@ constexpr const char* Usage =
     "  --only-changed    leave out addresses whose sitemap date is not newer\n"
     "                    than their last received send\n"
     "  --insist          send addresses received less than 10 minutes ago\n"
+    "  --include-not-ready  send pages too that the last site check found not\n"
+    "                    ready (left out by default)\n"
     "\n"
     "Exit status: 0 received, 1 refused or bad input, 75 try later, 2 usage.\n";
 
@@ -69,6 +71,7 @@ struct Options
     std::string endpoint;
     bool onlyChanged = false;
     bool insist = false;
+    bool includeNotReady = false;
 };
 
 bool parseOptions(int argc, char** argv, Options& o)
@@ -100,6 +103,8 @@ bool parseOptions(int argc, char** argv, Options& o)
             o.onlyChanged = true;
         } else if (a == "--insist") {
             o.insist = true;
+        } else if (a == "--include-not-ready") {
+            o.includeNotReady = true;
         } else if (a.starts_with("--")) {
             return false;
         } else {
@@ -232,7 +237,8 @@ int run(const Options& o)
                     "section of " + o.file);
 
     net::SendChoice choice{settings.Key, settings.KeyLocation, o.insist, o.onlyChanged,
-                           "give --insist to send it anyway"};
+                           "give --insist to send it anyway", o.includeNotReady,
+                           "give --include-not-ready to send it anyway"};
     QString ledgerProblem;
     Plan plan = service.plan(std::move(source), choice, &ledgerProblem);
     if (!ledgerProblem.isEmpty())

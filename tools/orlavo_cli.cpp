@@ -2,7 +2,10 @@
 
 #include "core/catalogue/engines.h"
 #include "core/project/project_file.h"
+#include "tools/cli_google.h"
 #include "tools/cli_indexnow.h"
+#include "tools/cli_robots.h"
+#include "tools/cli_site_check.h"
 
 #include <cstdio>
 #include <exception>
@@ -15,6 +18,9 @@ constexpr const char* Usage =
     "Usage: orlavo-cli requests FILE\n"
     "       orlavo-cli resave IN OUT\n"
     "       orlavo-cli indexnow check|preview|send FILE ...\n"
+    "       orlavo-cli site check FILE ...\n"
+    "       orlavo-cli robots check ROBOTS-FILE AGENT ADDRESS...\n"
+    "       orlavo-cli google signin|signout|sites|sitemaps|submit-sitemap|inspect ...\n"
     "       orlavo-cli --help\n"
     "\n"
     "  requests FILE   print the 32 add-URL requests of project FILE, one line\n"
@@ -23,7 +29,13 @@ constexpr const char* Usage =
     "  resave IN OUT   read project IN and save it as OUT (in place when OUT\n"
     "                  exists)\n"
     "  indexnow ...    announce the site's pages by IndexNow; see\n"
-    "                  orlavo-cli indexnow --help\n";
+    "                  orlavo-cli indexnow --help\n"
+    "  site check ...  say which of the site's pages search engines may crawl\n"
+    "                  and index; see orlavo-cli site --help\n"
+    "  robots check    decide addresses by a robots.txt file, offline; see\n"
+    "                  orlavo-cli robots --help\n"
+    "  google ...      Google Search Console: sign in, sitemaps, inspections;\n"
+    "                  see orlavo-cli google --help\n";
 
 // Opens a project as the window's Open does: a fresh profile, then the file.
 void openProject(const std::string& file, orlavo::Profile& profile, orlavo::EngineTable& engines)
@@ -75,6 +87,12 @@ int main(int argc, char** argv)
     const auto arg = [&](int i) { return std::string_view(argv[i]); };
     if (argc >= 2 && arg(1) == "indexnow")
         return orlavo::cli::indexNowMain(argc, argv);
+    if (argc >= 2 && arg(1) == "site")
+        return orlavo::cli::siteCheckMain(argc, argv);
+    if (argc >= 2 && arg(1) == "robots")
+        return orlavo::cli::robotsMain(argc, argv);
+    if (argc >= 2 && arg(1) == "google")
+        return orlavo::cli::googleMain(argc, argv);
     try {
         if (argc == 2 && (arg(1) == "--help" || arg(1) == "-h")) {
             std::fputs(Usage, stdout);

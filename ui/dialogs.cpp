@@ -16,7 +16,9 @@ QString QtDialogs::chooseFile(QWidget* parent, const FileDialogRequest& request)
     dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     // Open takes a name that does not exist yet; Save writes without asking.
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    if (!request.title.isEmpty())
+        dialog.setWindowTitle(request.title);
     dialog.setNameFilter(request.filter);
     dialog.setDefaultSuffix(request.defaultSuffix);
     dialog.setDirectory(request.folder);
@@ -48,6 +50,25 @@ SaveChangesAnswer QtDialogs::askSaveChanges(QWidget* parent)
     case QMessageBox::Discard: return SaveChangesAnswer::Discard;
     default: return SaveChangesAnswer::Cancel;
     }
+}
+
+bool QtDialogs::askYesNo(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, Title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void QtDialogs::showNotice(QWidget* parent, const QString& text)
+{
+    auto* box = new QMessageBox(QMessageBox::Information, Title, text, QMessageBox::Ok, parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
 }
 
 } // namespace orlavo::ui

@@ -15,6 +15,8 @@ struct FileDialogRequest
     QString fileName;       // the name chosen last time, offered again; empty at first
     QString filter;         // e.g. "Orlavo Files (*.orl)"
     QString defaultSuffix;  // added to a name typed without one
+    QString title;          // what is chosen for; empty: the toolkit's own
+    bool confirmOverwrite = false;  // Save: an existing file only after the usual question
 };
 
 // The answer to "save the changes?".
@@ -32,6 +34,10 @@ public:
     virtual void showError(QWidget* parent, const QString& text) = 0;
     // Asks whether the unsaved changes should be saved first.
     virtual SaveChangesAnswer askSaveChanges(QWidget* parent) = 0;
+    // A warning with Yes and No, No the default; true for Yes.
+    virtual bool askYesNo(QWidget* parent, const QString& text) = 0;
+    // A message that does not wait for its answer (the end of a run).
+    virtual void showNotice(QWidget* parent, const QString& text) = 0;
 };
 
 // The real dialogs: QFileDialog and QMessageBox.
@@ -41,6 +47,8 @@ public:
     QString chooseFile(QWidget* parent, const FileDialogRequest& request) override;
     void showError(QWidget* parent, const QString& text) override;
     SaveChangesAnswer askSaveChanges(QWidget* parent) override;
+    bool askYesNo(QWidget* parent, const QString& text) override;
+    void showNotice(QWidget* parent, const QString& text) override;
 };
 
 } // namespace orlavo::ui

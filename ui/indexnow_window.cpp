@@ -7,6 +7,7 @@
 #include "core/indexnow/key.h"
 #include "core/indexnow/url.h"
 #include "ui/dialogs.h"
+#include "ui/named_widget.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,13 +40,6 @@ namespace orlavo::ui {
 using namespace orlavo::indexnow;
 
 namespace {
-
-template <typename T>
-T* named(T* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
@@ -234,6 +228,9 @@ void IndexNowWindow::build()
     optionRow->addWidget(m_insist);
     optionRow->addStretch();
     sourceLayout->addLayout(optionRow);
+    m_includeNotReady = named(new QCheckBox(tr("Include pages the site check found &not ready"), sourceBox),
+                              "IncludeNotReady");
+    sourceLayout->addWidget(m_includeNotReady);
     layout->addWidget(sourceBox);
 
     // Preview, Send, results
@@ -361,14 +358,16 @@ QString IndexNowWindow::endpoint() const { return m_endpoint->currentText().trim
 
 net::SendChoice IndexNowWindow::choice() const
 {
+    const auto tickHint = [](const QCheckBox* box) {
+        return tr("tick \"%1\" to send it anyway").arg(box->text().remove(QLatin1Char('&'))).toStdString();
+    };
     return {m_key->text().toStdString(), m_keyLocation->text().trimmed().toStdString(), m_insist->isChecked(),
-            m_onlyChanged->isChecked(), tr("tick \"%1\" to send it anyway").arg(m_insist->text().remove(QLatin1Char('&'))).toStdString()};
+            m_onlyChanged->isChecked(), tickHint(m_insist), m_includeNotReady->isChecked(), tickHint(m_includeNotReady)};
 }
 
 void IndexNowWindow::showKeyStatus()
 {
     const std::string problem = keyProblem(m_key->text().toStdString());
-    m_replaceKeyAsked = false;
     m_keyStatusSite = m_deps.siteUrl ? m_deps.siteUrl() : QString();
     m_keyStatus->setText(problem.empty() ? tr("Upload the key file (Save key file...) to the site, then press Check.")
                                          : text(problem) + tr(". Press Generate or type a key."));
@@ -377,12 +376,11 @@ void IndexNowWindow::showKeyStatus()
 void IndexNowWindow::generateNewKey()
 {
     // A key file already on the site holds the old key: ask first.
-    if (!m_key->text().isEmpty() && !m_replaceKeyAsked) {
-        m_replaceKeyAsked = true;
-        m_keyStatus->setText(tr("Generate replaces the key, and a key file already on the site would stop matching. "
-                                "Press Generate again to replace it."));
+    if (!m_key->text().isEmpty()
+        && !m_deps.dialogs.askYesNo(this, tr("Generate a new key? A key file already on the site holds "
+                                            "the current key and would stop matching until it is "
+                                            "replaced by the new one.")))
         return;
-    }
     try {
         m_key->setText(text(generateKey()));
     } catch (const std::exception& e) {
@@ -416,7 +414,6 @@ void IndexNowWindow::saveKeyFile()
         m_deps.dialogs.showError(this, text(e.what()) + QLatin1Char('.'));
         return;
     }
-    m_replaceKeyAsked = false;
     m_keyStatus->setText(breakable(tr("Saved %1. Upload it to the top folder of the site (or to the key location), then press Check.")
                                        .arg(path)));
 }
@@ -649,6 +646,12 @@ void IndexNowWindow::changeEvent(QEvent* event)
         && m_deps.siteUrl() != m_keyStatusSite && !m_service.busy())
         showKeyStatus();
     QWidget::changeEvent(event);
+}
+
+void IndexNowWindow::setListedAddresses(const QStringList& addresses)
+{
+    m_list->setPlainText(addresses.join(QLatin1Char('\n')));
+    m_fromList->setChecked(true);
 }
 
 void IndexNowWindow::showEvent(QShowEvent* event)

@@ -44,6 +44,9 @@ public:
 
     orlavo::indexnow::ProjectSettings settings() const;
     void setSettings(const orlavo::indexnow::ProjectSettings& settings);
+    // Lists these addresses as the ones to send (the Site Check window's
+    // ready pages).
+    void setListedAddresses(const QStringList& addresses);
     // Big enough to read everything, never larger than the screen.
     QSize sizeHint() const override;
 
@@ -97,6 +100,7 @@ private:
     QPushButton* m_browseSitemap = nullptr;
     QPlainTextEdit* m_list = nullptr;
     QCheckBox* m_onlyChanged = nullptr;
+    QCheckBox* m_includeNotReady = nullptr;
     QCheckBox* m_insist = nullptr;
     QPushButton* m_preview = nullptr;
     QPushButton* m_send = nullptr;
@@ -107,7 +111,6 @@ private:
     QLabel* m_sourceStatus = nullptr;
     QLabel* m_endpointShown = nullptr;
     QPushButton* m_close = nullptr;
-    bool m_replaceKeyAsked = false; // Generate pressed once over an existing key
     QString m_keyStatusSite;        // the site address the key message is about
 };
 

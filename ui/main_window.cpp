@@ -144,6 +144,8 @@ void MainWindow::buildMenu()
     buildPreviewMenu(tools);
     buildReportMenu(tools);
     addIndexNowEntry(tools);
+    buildSiteCheckMenu(tools);
+    addGoogleEntry(tools);
     auto* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
     m_aboutAction = item(help, "About1", QStringLiteral("&About"), {}, [this] { showAbout(); });

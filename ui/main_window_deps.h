@@ -1,13 +1,18 @@
 #pragma once
 
 #include "core/catalogue/engines.h"
+#include "core/google/endpoints.h"
+#include "net/google_secret_store.h"
 #include "core/run/tick_counter.h"
 #include "ui/address_opener.h"
 #include "ui/browser_pane_setup.h"
+#include "ui/desktop_notifier.h"
 #include "ui/dialogs.h"
 
 #include <QString>
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 namespace orlavo::ui {
 
@@ -22,8 +27,17 @@ struct MainWindowDeps
     BrowserPaneSetup browserPane = BrowserPaneSetup::forThisProgram();
     // Where the run history is kept; empty: nowhere.
     QString historyFile = {};
+    // Says that a run has ended while the window is not active; null: the
+    // desktop's notification service.
+    DesktopNotifier* notifier = nullptr;
     // The IndexNow ledger; empty: the one in the user's data folder.
     std::filesystem::path indexNowLedger{};
+    // Where Search Console is reached and its sign-in kept: Google and the
+    // desktop's secret store, but for tests.
+    orlavo::google::Endpoints googleEndpoints = orlavo::google::googleEndpoints();
+    std::function<std::unique_ptr<orlavo::net::SecretStore>()> makeSecretStore = orlavo::net::makeKeychainStore;
+    // The inspection ledger; empty: the one in the user's data folder.
+    std::filesystem::path inspectionLedger{};
 };
 
 } // namespace orlavo::ui

@@ -38,6 +38,7 @@ void MainWindow::newProject()
     if (!confirmDiscard())
         return;
     freshProfile();
+    showLastRunOfProject();
 }
 
 void MainWindow::openProject()
@@ -68,6 +69,7 @@ void MainWindow::openProjectFile(const QString& chosen)
     hideEngineOptions();
     setModified(false);
     setProjectCaption();
+    showLastRunOfProject();
 }
 
 bool MainWindow::saveProject()

@@ -33,14 +33,21 @@ void MainWindow::showIndexNow()
             m_indexNow = m_indexNowWindow->settings();
             setModified(true);
         });
-        // Centred the first time; later it opens where the user left it.
-        // Its own size hint, not adjustSize's two thirds of the screen.
+        // Beside the main window the first time, owned by it; later it opens
+        // where the user left it. Its own size hint, not adjustSize's two
+        // thirds of the screen.
         m_indexNowWindow->resize(m_indexNowWindow->sizeHint());
-        orlavo::ui::centreOnScreen(m_indexNowWindow, this);
+        placeBeside(m_indexNowWindow, this);
     }
     m_indexNowWindow->show();
     m_indexNowWindow->raise();
     m_indexNowWindow->activateWindow();
+}
+
+void MainWindow::announceWithIndexNow(const QStringList& addresses)
+{
+    showIndexNow();
+    m_indexNowWindow->setListedAddresses(addresses);
 }
 
 void MainWindow::setIndexNowSettings(const orlavo::indexnow::ProjectSettings& settings)

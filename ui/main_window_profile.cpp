@@ -33,6 +33,7 @@ orlavo::Profile MainWindow::currentProfile() const
     profile.MSNCategoryID = m_state.MSNCategoryID;
     profile.WhatUseekChk = m_state.WhatUseekChk;
     profile.indexNow = m_indexNow;
+    profile.google = m_google;
     return profile;
 }
 
@@ -53,6 +54,7 @@ void MainWindow::applyProfile(const orlavo::Profile& profile)
     m_state.MSNCategoryID = profile.MSNCategoryID;
     m_state.WhatUseekChk = profile.WhatUseekChk;
     setIndexNowSettings(profile.indexNow);
+    setGoogleSettings(profile.google);
     for (int n = orlavo::EngineTable::first; n <= orlavo::EngineTable::last; ++n)
         setTick(n, profile.ticks[n]);
 }
@@ -68,6 +70,7 @@ void MainWindow::freshProfile()
     for (int n = orlavo::EngineTable::first; n <= orlavo::EngineTable::last; ++n)
         setTick(n, profile.ticks[n]);
     setIndexNowSettings(profile.indexNow);
+    setGoogleSettings(profile.google);
     setModified(false);
     setProjectCaption();
 }

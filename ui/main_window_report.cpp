@@ -1,13 +1,20 @@
 // The Run Report window, the run history and Resubmit Failed, from the Tools menu.
 #include "ui/main_window.h"
 
+#include "core/run/recorded_run.h"
 #include "core/run/run_outcome.h"
 #include "core/run/run_sequencer.h"
+#include "ui/desktop_notifier.h"
+#include "ui/file_path.h"
+#include "ui/run_history_window.h"
 #include "ui/run_report.h"
+#include "ui/window_placement.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace orlavo::ui {
 
@@ -15,7 +22,11 @@ void MainWindow::buildReportMenu(QMenu* tools)
 {
     m_runReportAction = tools->addAction(QStringLiteral("Run &Report"));
     m_runReportAction->setObjectName(QStringLiteral("RunReport1"));
+    m_runReportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     connect(m_runReportAction, &QAction::triggered, this, [this] { showRunReport(); });
+    auto* history = tools->addAction(QStringLiteral("Run &History"));
+    history->setObjectName(QStringLiteral("RunHistory1"));
+    connect(history, &QAction::triggered, this, [this] { showRunHistory(); });
     m_resubmitAction = tools->addAction(QStringLiteral("Resubmit &Failed"));
     m_resubmitAction->setObjectName(QStringLiteral("ResubmitFailed1"));
     m_resubmitAction->setEnabled(false);
@@ -26,6 +37,26 @@ void MainWindow::initReport()
 {
     m_report = new RunReport(this, m_deps.dialogs, m_deps.historyFile, m_checkBoxes);
     connect(m_report, &RunReport::resubmitFailedRequested, this, [this] { resubmitFailed(); });
+    m_report->setSiteAddressSource([this] { return QString::fromStdString(currentProfile().URL); });
+    connect(m_report, &RunReport::passEnded, this,
+            [this](const orlavo::RunCounts& counts, const QString& historyProblem) {
+                announceRunEnd(counts, historyProblem);
+            });
+    // The last run is read once the window is up, not before it shows.
+    QTimer::singleShot(0, this, [this] { showLastRunOfProject(); });
+}
+
+// The report shows the open project's latest run, read from the history.
+void MainWindow::showLastRunOfProject()
+{
+    m_report->showLastRun(m_state.projectFileName);
+    updateResubmitAction();
+}
+
+void MainWindow::updateResubmitAction()
+{
+    m_resubmitAction->setEnabled(!runSequencer().running() && !m_report->passRunning()
+                                 && !orlavo::failedEngines(m_report->shownRun()).empty());
 }
 
 // After every change of the run: the history, the report, Resubmit Failed.
@@ -33,30 +64,90 @@ void MainWindow::showReport()
 {
     if (!m_report)
         return;
-    orlavo::RunSequencer& run = runSequencer();
-    m_report->update(run, m_state.projectFileName);
-    m_resubmitAction->setEnabled(!run.running() && !orlavo::failedEngines(run.outcomes()).empty());
+    m_report->update(runSequencer());
+    updateResubmitAction();
 }
 
 void MainWindow::showRunReport()
 {
-    m_report->showWindow(runSequencer());
+    m_report->showWindow();
 }
 
-// Runs again, with the profile as it is now, the engines of the last run that
-// did not answer; the ticks stay as the user left them.
+// Runs again, with the profile as it is now, the engines of the run shown in
+// the report that did not answer; the ticks stay as the user left them.
 void MainWindow::resubmitFailed()
 {
     orlavo::RunSequencer& run = runSequencer();
-    const std::vector<int> failed = orlavo::failedEngines(run.outcomes());
+    const std::vector<int> failed = orlavo::failedEngines(m_report->shownRun());
     if (run.running() || failed.empty())
+        return;
+    if (!browserPaneReady())
         return;
     const orlavo::Profile profile = currentProfile();
     m_state.fullName = orlavo::makeFullName(profile);
     orlavo::refreshRequests(m_state.engines, profile, m_state.fullName, m_deps.hosts);
     run.submit(orlavo::selectOnly(m_state.engines, failed));
+    if (run.running())
+        m_report->startPass(run, orlavo::RunKind::Resubmit, m_state.projectFileName);
     m_pages->setCurrentWidget(m_submitPage);
     showRun();
+}
+
+// Says how the run went where the user looks: a desktop notification when
+// the window is in the background, a message over it when it is in front.
+void MainWindow::announceRunEnd(const orlavo::RunCounts& counts, const QString& historyProblem)
+{
+    QString text = QStringLiteral("%1 answered, %2 failed").arg(counts.answered).arg(counts.failed);
+    if (counts.notReached > 0)
+        text += QStringLiteral(", %1 not reached").arg(counts.notReached);
+    text += QStringLiteral(". Tools > Run Report (%1) shows each engine.")
+                .arg(m_runReportAction->shortcut().toString(QKeySequence::NativeText));
+    if (!historyProblem.isEmpty())
+        text += QLatin1Char('\n') + historyProblem;
+    if (isActiveWindow()) {
+        m_deps.dialogs.showNotice(this, QStringLiteral("The run has ended: ") + text);
+        return;
+    }
+    static DbusNotifier desktop;
+    (m_deps.notifier ? m_deps.notifier : &desktop)->notify(QStringLiteral("The run has ended"), text);
+}
+
+// The runs of the history, read afresh at every opening.
+void MainWindow::showRunHistory()
+{
+    if (!m_historyWindow) {
+        m_historyWindow = new RunHistoryWindow(this);
+        connect(m_historyWindow, &RunHistoryWindow::openRunRequested, this,
+                [this](const std::string& projectFile, const std::string& runId) {
+                    showRecordedRun(projectFile, runId);
+                });
+        placeBeside(m_historyWindow, this);
+    }
+    try {
+        m_historyWindow->showRuns(m_deps.historyFile.isEmpty()
+                                      ? std::vector<orlavo::RunSummary>()
+                                      : orlavo::listRuns(toPath(m_deps.historyFile)),
+                                  m_state.projectFileName);
+    } catch (const orlavo::FileError& error) {
+        m_historyWindow->showProblem(errorText(error));
+    }
+    m_historyWindow->show();
+    m_historyWindow->raise();
+    m_historyWindow->activateWindow();
+}
+
+void MainWindow::showRecordedRun(const std::string& projectFile, const std::string& runId)
+{
+    if (runSequencer().running())
+        return;
+    try {
+        if (auto run = orlavo::readRun(toPath(m_deps.historyFile), projectFile, runId)) {
+            m_report->showRun(*run);
+            updateResubmitAction();
+        }
+    } catch (const orlavo::FileError& error) {
+        m_deps.dialogs.showError(this, errorText(error));
+    }
 }
 
 } // namespace orlavo::ui

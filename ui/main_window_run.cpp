@@ -2,7 +2,9 @@
 #include "ui/main_window.h"
 
 #include "core/run/run_sequencer.h"
+#include "core/catalogue/request_warnings.h"
 #include "ui/lazy_browser_pane.h"
+#include "ui/run_report.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -86,13 +88,23 @@ void MainWindow::showRun()
 void MainWindow::submit()
 {
     const orlavo::Profile profile = currentProfile();
+    if (profile.URL.empty() && !m_run->sequencer.running()
+        && std::ranges::any_of(m_state.engines, [](const auto& engine) { return engine.selected; })
+        && !m_deps.dialogs.askYesNo(this, QString::fromUtf8(orlavo::EmptySiteAddressWarning.data(),
+                                                            orlavo::EmptySiteAddressWarning.size())
+                                              + QStringLiteral(" Submit anyway?"))) {
+        return;
+    }
     m_state.fullName = orlavo::makeFullName(profile);
     orlavo::refreshRequests(m_state.engines, profile, m_state.fullName, m_deps.hosts);
     const bool anyTicked = std::ranges::any_of(
         m_state.engines, [](const orlavo::SearchEngine& engine) { return engine.selected; });
-    if (anyTicked && !m_run->sequencer.running() && !browserPaneReady())
+    const bool wasRunning = m_run->sequencer.running();
+    if (anyTicked && !wasRunning && !browserPaneReady())
         return;
     m_run->sequencer.submit(m_state.engines);
+    if (!wasRunning && m_run->sequencer.running())
+        m_report->startPass(m_run->sequencer, orlavo::RunKind::Run, m_state.projectFileName);
     showRun();
 }
 

@@ -7,13 +7,23 @@
 #include "ui/window_placement.h"
 
 #include <QCheckBox>
-#include <QDateTime>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <chrono>
+
 namespace orlavo::ui {
+
+namespace {
+
+std::string now(bool milliseconds = false)
+{
+    return orlavo::isoLocalTime(std::chrono::system_clock::now(), milliseconds);
+}
+
+} // namespace
 
 QString defaultHistoryFile()
 {
@@ -35,39 +45,67 @@ RunReport::RunReport(QWidget* mainWindow, Dialogs& dialogs, QString historyFile,
         box->installEventFilter(this);
 }
 
-void RunReport::update(orlavo::RunSequencer& run, const std::string& projectFile)
+void RunReport::startPass(const orlavo::RunSequencer& run, orlavo::RunKind kind,
+                          const std::string& projectFile)
 {
-    for (const orlavo::EngineOutcome& ended : run.takeEnded())
-        record(ended, projectFile);
-    refreshWindow(run);
+    if (kind == orlavo::RunKind::Run || m_shown.id.empty())
+        m_shown = {now(true), projectFile, {}};
+    m_passId = m_shown.id;
+    m_passProject = m_shown.projectFile;
+    m_passKind = kind;
+    m_passRunning = true;
+    orlavo::applyPass(m_shown, run.outcomes(), kind);
+
+    std::vector<orlavo::HistoryEntry> queued;
+    const std::string time = now();
+    for (const orlavo::EngineOutcome& engine : run.outcomes()) {
+        orlavo::EngineOutcome waiting = engine;
+        waiting.outcome = orlavo::Outcome::Waiting;
+        queued.push_back(orlavo::historyEntry(waiting, m_passId, kind, time, m_passProject));
+    }
+    write(queued);
+    refreshWindow();
 }
 
-void RunReport::record(const orlavo::EngineOutcome& ended, const std::string& projectFile)
+void RunReport::update(orlavo::RunSequencer& run)
 {
-    if (m_historyFile.isEmpty())
+    const std::vector<orlavo::EngineOutcome> ended = run.takeEnded();
+    if (m_passId.empty())
         return;
-    orlavo::HistoryEntry entry;
-    entry.time = QDateTime::currentDateTime()
-                     .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                     .toStdString();
-    entry.projectFile = projectFile;
-    entry.engineNumber = ended.engineNumber;
-    entry.name = ended.name;
-    entry.outcome = ended.outcome;
-    entry.httpStatus = ended.httpStatus;
-    entry.durationMs = ended.durationMs;
-    entry.finalAddress = ended.finalAddress;
-
-    // The tool tips show it whether or not the file takes it.
-    if (m_last) {
-        (*m_last)[entry.engineNumber] = entry;
-        setToolTip(entry.engineNumber);
+    std::vector<orlavo::HistoryEntry> entries;
+    const std::string time = now();
+    for (const orlavo::EngineOutcome& engine : ended) {
+        entries.push_back(orlavo::historyEntry(engine, m_passId, m_passKind, time, m_passProject));
+        // The tool tips show it whether or not the file takes it.
+        if (m_last) {
+            (*m_last)[engine.engineNumber] = entries.back();
+            setToolTip(engine.engineNumber);
+        }
     }
+    write(entries);
+    if (m_shown.id == m_passId)
+        orlavo::applyPass(m_shown, run.outcomes(), m_passKind);
+    if (m_passRunning && !run.running()) {
+        m_passRunning = false;
+        QString problem;
+        if (!m_historyError.isEmpty() && !m_historyErrorTold) {
+            problem = m_historyError;
+            m_historyErrorTold = true;
+        }
+        emit passEnded(orlavo::countRun(m_shown.rows), problem);
+    }
+    refreshWindow();
+}
+
+void RunReport::write(const std::vector<orlavo::HistoryEntry>& entries)
+{
+    if (m_historyFile.isEmpty() || entries.empty())
+        return;
     try {
         QDir().mkpath(QFileInfo(m_historyFile).absolutePath());
-        orlavo::appendHistory(toPath(m_historyFile), entry);
+        orlavo::appendHistory(toPath(m_historyFile), entries);
     } catch (const orlavo::FileError& error) {
-        // Reported once; the run goes on without its history.
+        // Said once; the run goes on without its history.
         if (m_historyError.isEmpty()) {
             m_historyError = QStringLiteral("The run history cannot be kept: ") + errorText(error);
             if (m_window)
@@ -76,27 +114,50 @@ void RunReport::record(const orlavo::EngineOutcome& ended, const std::string& pr
     }
 }
 
-void RunReport::refreshWindow(const orlavo::RunSequencer& run)
+void RunReport::showLastRun(const std::string& projectFile)
+{
+    if (m_passRunning)
+        return;
+    m_shown = {};
+    if (!m_historyFile.isEmpty()) {
+        try {
+            if (auto last = orlavo::readRun(toPath(m_historyFile), projectFile))
+                m_shown = std::move(*last);
+        } catch (const orlavo::FileError&) {
+            // An unreadable history shows no earlier run; writing it says why.
+        }
+    }
+    refreshWindow();
+}
+
+void RunReport::showRun(const orlavo::RecordedRun& run)
+{
+    if (m_passRunning)
+        return;
+    m_shown = run;
+    showWindow();
+}
+
+void RunReport::refreshWindow()
 {
     if (!m_window || !m_window->isVisible())
         return;
-    m_window->showRun(run.outcomes(),
-                      !run.running() && !orlavo::failedEngines(run.outcomes()).empty());
+    m_window->showRun(m_shown, !m_passRunning && !orlavo::failedEngines(m_shown).empty());
 }
 
-void RunReport::showWindow(const orlavo::RunSequencer& run)
+void RunReport::showWindow()
 {
     if (!m_window) {
         m_window = new RunReportWindow(m_dialogs, m_mainWindow);
+        m_window->setSiteAddressSource(m_siteAddress);
         connect(m_window, &RunReportWindow::resubmitFailedRequested, this,
                 &RunReport::resubmitFailedRequested);
         if (!m_historyError.isEmpty())
             m_window->showHistoryError(m_historyError);
-        // Centred the first time; later it opens where the user left it.
-        centreOnScreen(m_window, m_mainWindow);
+        placeBeside(m_window, m_mainWindow);
     }
     m_window->show();
-    refreshWindow(run);
+    refreshWindow();
     m_window->raise();
     m_window->activateWindow();
 }

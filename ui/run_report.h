@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/catalogue/numbered_table.h"
+#include "core/run/recorded_run.h"
 #include "core/run/run_history.h"
 
 #include <QObject>
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -25,8 +27,9 @@ class RunReportWindow;
 // runs.csv in the user's data folder.
 QString defaultHistoryFile();
 
-// Keeps the Run Report window and the run history up to date with the run,
-// and gives each engine check-box its last outcome as tool tip.
+// Keeps the run shown in the Run Report and the run history up to date with
+// the run, and gives each engine check-box its last outcome as tool tip. The
+// history is the only store: the report of an earlier run is read back from it.
 class RunReport : public QObject
 {
     Q_OBJECT
@@ -35,30 +38,60 @@ public:
     RunReport(QWidget* mainWindow, Dialogs& dialogs, QString historyFile,
               const std::array<QCheckBox*, 32>& checkBoxes);
 
+    // A pass has just been submitted: a new run, or Resubmit Failed of the
+    // run shown. Its queued engines go in the history at once, so that a run
+    // cut short still shows which engines never ended.
+    void startPass(const orlavo::RunSequencer& run, orlavo::RunKind kind,
+                   const std::string& projectFile);
     // Writes what ended since the last call to the history and shows the run.
-    void update(orlavo::RunSequencer& run, const std::string& projectFile);
-    void showWindow(const orlavo::RunSequencer& run);
+    void update(orlavo::RunSequencer& run);
+    // Shows the project's latest run from the history; nothing while a pass is on.
+    void showLastRun(const std::string& projectFile);
+    // Shows an earlier run (from the history window) and opens the report.
+    void showRun(const orlavo::RecordedRun& run);
+
+    // The run the report shows: Resubmit Failed works on it.
+    const orlavo::RecordedRun& shownRun() const { return m_shown; }
+    bool passRunning() const { return m_passRunning; }
+    const QString& historyFile() const { return m_historyFile; }
+
+    // Where exports learn the site address.
+    void setSiteAddressSource(std::function<QString()> source) { m_siteAddress = std::move(source); }
+
+    void showWindow();
     // The window, or nullptr until it is first shown.
     RunReportWindow* window() const { return m_window; }
 
 signals:
     void resubmitFailedRequested();
+    // A pass has ended; `historyProblem` is why the history could not be
+    // written, the first time only in this program's life.
+    void passEnded(const orlavo::RunCounts& counts, const QString& historyProblem);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void record(const orlavo::EngineOutcome& ended, const std::string& projectFile);
+    void write(const std::vector<orlavo::HistoryEntry>& entries);
     void loadLastOutcomes();
     void setToolTip(int engineNumber);
-    void refreshWindow(const orlavo::RunSequencer& run);
+    void refreshWindow();
 
     QWidget* m_mainWindow;
     Dialogs& m_dialogs;
     QString m_historyFile;
     std::array<QCheckBox*, 32> m_checkBoxes;
     RunReportWindow* m_window = nullptr;
+    std::function<QString()> m_siteAddress;
+
+    orlavo::RecordedRun m_shown;
+    // The run the sequencer's pass belongs to; its lines go in the history.
+    std::string m_passId;
+    std::string m_passProject;
+    orlavo::RunKind m_passKind = orlavo::RunKind::Run;
+    bool m_passRunning = false;
     QString m_historyError;  // the first failure to write the history
+    bool m_historyErrorTold = false;
     // Read from the history at the first tool tip, then kept up to date.
     std::optional<orlavo::ByEngine<std::optional<orlavo::HistoryEntry>>> m_last;
 };

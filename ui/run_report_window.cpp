@@ -8,15 +8,19 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orlavo::ui {
 
@@ -24,18 +28,52 @@ namespace {
 
 enum Column { Number, Engine, Result, Status, Time, Address, ColumnCount };
 
+constexpr int SortRole = Qt::UserRole;
+constexpr int IndexRole = Qt::UserRole + 1;  // the row's place in the run
+
 QString text(const std::string& utf8)
 {
     return QString::fromStdString(utf8);
 }
 
-QString timeText(const orlavo::EngineOutcome& engine)
+// Sorts by the value kept under SortRole, not by the text shown.
+class SortItem : public QTableWidgetItem
 {
-    if (engine.outcome == orlavo::Outcome::Loading)
-        return QStringLiteral("\u2026");
-    if (!engine.finished())
-        return {};
-    return text(orlavo::secondsText(engine.durationMs)) + QStringLiteral(" s");
+public:
+    using QTableWidgetItem::QTableWidgetItem;
+    bool operator<(const QTableWidgetItem& other) const override
+    {
+        return QVariant::compare(data(SortRole), other.data(SortRole)) == QPartialOrdering::Less;
+    }
+};
+
+// A tool tip that wraps a long address instead of running off the screen.
+QString wrappedToolTip(const QString& plain)
+{
+    constexpr int LineLength = 80;
+    constexpr int MaxLength = 2000;
+    QString shown = plain.left(MaxLength);
+    QStringList lines;
+    for (int at = 0; at < shown.size(); at += LineLength)
+        lines << shown.mid(at, LineLength).toHtmlEscaped();
+    if (plain.size() > MaxLength)
+        lines.last() += QStringLiteral("\u2026");
+    return QStringLiteral("<qt>") + lines.join(QStringLiteral("<br>")) + QStringLiteral("</qt>");
+}
+
+QString summaryText(const orlavo::RecordedRun& run)
+{
+    if (run.rows.empty())
+        return QStringLiteral("No run yet.");
+    const orlavo::RunCounts counts = orlavo::countRun(run.rows);
+    QString project = run.projectFile.empty() ? QStringLiteral("untitled")
+                                              : QFileInfo(text(run.projectFile)).fileName();
+    return QStringLiteral("Run of %1 (%2): %3 answered, %4 failed, %5 not reached; total time %6 s")
+        .arg(text(orlavo::runStartText(run.id)), project)
+        .arg(counts.answered)
+        .arg(counts.failed)
+        .arg(counts.notReached)
+        .arg(text(orlavo::secondsText(counts.totalMs)));
 }
 
 } // namespace
@@ -48,6 +86,11 @@ RunReportWindow::RunReportWindow(Dialogs& dialogs, QWidget* parent)
     setWindowTitle(QStringLiteral("Run Report"));
     resize(640, 360);
 
+    m_summary = new QLabel(this);
+    m_summary->setObjectName(QStringLiteral("ReportSummary"));
+    m_summary->setWordWrap(true);
+    m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+
     m_table = new QTableWidget(0, ColumnCount, this);
     m_table->setObjectName(QStringLiteral("ReportTable"));
     m_table->setHorizontalHeaderLabels({QStringLiteral("No."), QStringLiteral("Engine"),
@@ -56,10 +99,29 @@ RunReportWindow::RunReportWindow(Dialogs& dialogs, QWidget* parent)
     m_table->verticalHeader()->hide();
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setWordWrap(false);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->horizontalHeader()->setSortIndicatorShown(true);
+    m_table->setSortingEnabled(true);
+    m_table->sortByColumn(Number, Qt::AscendingOrder);
     m_table->setTabKeyNavigation(false);
+    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    m_rowMenu = new QMenu(this);
+    m_rowMenu->setObjectName(QStringLiteral("ReportRowMenu"));
+    QAction* copyRows = m_rowMenu->addAction(QStringLiteral("&Copy Rows"));
+    copyRows->setObjectName(QStringLiteral("CopyRows"));
+    copyRows->setShortcut(QKeySequence::Copy);
+    connect(copyRows, &QAction::triggered, this, &RunReportWindow::copyRows);
+    QAction* copyAddress = m_rowMenu->addAction(QStringLiteral("Copy Request &Address"));
+    copyAddress->setObjectName(QStringLiteral("CopyRequestAddress"));
+    connect(copyAddress, &QAction::triggered, this, &RunReportWindow::copyRequest);
+    connect(m_table, &QWidget::customContextMenuRequested, this, [this, copyAddress](const QPoint& at) {
+        const orlavo::ReportRow* row = rowAt(m_table->currentRow());
+        copyAddress->setEnabled(row && !row->engine.request.empty());
+        m_rowMenu->popup(m_table->viewport()->mapToGlobal(at));
+    });
 
     m_historyError = new QLabel(this);
     m_historyError->setObjectName(QStringLiteral("HistoryError"));
@@ -69,7 +131,7 @@ RunReportWindow::RunReportWindow(Dialogs& dialogs, QWidget* parent)
 
     m_copy = new QPushButton(QStringLiteral("&Copy Request"), this);
     m_copy->setObjectName(QStringLiteral("CopyRequest"));
-    m_copy->setToolTip(QStringLiteral("Copies the address sent to the selected engine (Ctrl+C)"));
+    m_copy->setToolTip(QStringLiteral("Copies the address sent to the selected engine"));
     m_resubmit = new QPushButton(QStringLiteral("&Resubmit Failed"), this);
     m_resubmit->setObjectName(QStringLiteral("ResubmitFailed"));
     m_exportCsv = new QPushButton(QStringLiteral("Export C&SV..."), this);
@@ -85,6 +147,7 @@ RunReportWindow::RunReportWindow(Dialogs& dialogs, QWidget* parent)
     buttons->addStretch();
     buttons->addWidget(close);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_summary);
     layout->addWidget(m_table);
     layout->addWidget(m_historyError);
     layout->addLayout(buttons);
@@ -94,55 +157,100 @@ RunReportWindow::RunReportWindow(Dialogs& dialogs, QWidget* parent)
     connect(m_exportCsv, &QPushButton::clicked, this, [this] { exportReport(false); });
     connect(m_exportHtml, &QPushButton::clicked, this, [this] { exportReport(true); });
     connect(close, &QPushButton::clicked, this, &QWidget::close);
-    // The table would copy the cell under the cursor; the request is wanted.
+    // The table would copy the one cell under the cursor; the rows are wanted.
     m_table->installEventFilter(this);
 
     showRun({}, false);
 }
 
-void RunReportWindow::showRun(const std::vector<orlavo::EngineOutcome>& run, bool canResubmit)
+void RunReportWindow::showRun(const orlavo::RecordedRun& run, bool canResubmit)
 {
     // Called at every tick and progress report; most change nothing here.
-    if (run == m_run && canResubmit == m_resubmit->isEnabled() && m_table->rowCount() == static_cast<int>(run.size()))
+    if (run == m_run && canResubmit == m_resubmit->isEnabled()
+        && m_table->rowCount() == static_cast<int>(run.rows.size()))
         return;
     m_run = run;
-    const int selected = m_table->currentRow();
-    m_table->setRowCount(static_cast<int>(run.size()));
+    m_summary->setText(summaryText(run));
+
+    // The engine numbers of the selected rows and the current one, kept across the refill.
+    std::vector<int> selected;
+    for (const QModelIndex& index : m_table->selectionModel()->selectedRows()) {
+        if (const orlavo::ReportRow* row = rowAt(index.row()))
+            selected.push_back(row->engine.engineNumber);
+    }
+    const orlavo::ReportRow* current = rowAt(m_table->currentRow());
+    const int currentEngine = current ? current->engine.engineNumber : 0;
+
+    m_table->setSortingEnabled(false);
+    m_table->clearContents();
+    m_table->setRowCount(static_cast<int>(run.rows.size()));
     const QIcon failedMark = style()->standardIcon(QStyle::SP_MessageBoxWarning);
-    for (int row = 0; row < static_cast<int>(run.size()); ++row) {
-        const orlavo::EngineOutcome& engine = run[static_cast<std::size_t>(row)];
-        const bool failed = engine.finished() && !engine.answered();
+    for (int row = 0; row < static_cast<int>(run.rows.size()); ++row) {
+        const orlavo::ReportRow& shown = run.rows[static_cast<std::size_t>(row)];
+        const orlavo::EngineOutcome& engine = shown.engine;
+        const bool notReached = engine.outcome == orlavo::Outcome::NotReached;
+        const bool failed = engine.finished() && !engine.answered() && !notReached;
+        const QString seconds = text(orlavo::rowSecondsText(shown));
         const QString cells[ColumnCount] = {
             QString::number(engine.engineNumber),
             text(engine.name),
-            text(engine.describe()),
-            engine.httpStatus != 0 ? QString::number(engine.httpStatus) : QString(),
-            timeText(engine),
+            text(orlavo::rowOutcomeText(shown)),
+            engine.httpStatus != 0 ? QString::number(engine.httpStatus) : QStringLiteral("\u2013"),
+            engine.outcome == orlavo::Outcome::Loading ? QStringLiteral("\u2026")
+                                                       : seconds.isEmpty() ? QString() : seconds + QStringLiteral(" s"),
             text(engine.finalAddress),
         };
+        const QVariant sortKeys[ColumnCount] = {
+            engine.engineNumber, cells[Engine].toLower(), cells[Result].toLower(), engine.httpStatus,
+            seconds.isEmpty() ? QVariant(qulonglong(0)) : QVariant(qulonglong(engine.durationMs + 1)),
+            cells[Address],
+        };
         for (int column = 0; column < ColumnCount; ++column) {
-            auto* item = new QTableWidgetItem(cells[column]);
+            auto* item = new SortItem(cells[column]);
+            item->setData(SortRole, sortKeys[column]);
+            item->setData(IndexRole, row);
             if (failed)
                 item->setBackground(QColor(0xff, 0xdd, 0xdd));
+            if (notReached)
+                item->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
             if (column == Result && failed) {
                 item->setIcon(failedMark);
-                item->setToolTip(QStringLiteral("Failed: Resubmit Failed sends it again"));
+                item->setToolTip(wrappedToolTip(cells[column] + QStringLiteral(": Resubmit Failed sends it again")));
             } else if (column == Address || column == Result) {
-                item->setToolTip(cells[column]);
+                item->setToolTip(cells[column].isEmpty() ? QString() : wrappedToolTip(cells[column]));
             }
             m_table->setItem(row, column, item);
         }
     }
+    m_table->setSortingEnabled(true);
     for (int column = 0; column < Address; ++column)
         m_table->resizeColumnToContents(column);
-    if (selected >= 0 && selected < m_table->rowCount())
-        m_table->selectRow(selected);
-    else if (m_table->rowCount() > 0 && selected < 0)
+
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        const int number = rowAt(row)->engine.engineNumber;
+        if (number == currentEngine)
+            m_table->setCurrentCell(row, 0, QItemSelectionModel::NoUpdate);
+        if (std::ranges::find(selected, number) != selected.end())
+            m_table->selectionModel()->select(m_table->model()->index(row, 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    if (currentEngine == 0 && m_table->rowCount() > 0)
         m_table->setCurrentCell(0, 0);
-    m_copy->setEnabled(!run.empty());
-    m_exportCsv->setEnabled(!run.empty());
-    m_exportHtml->setEnabled(!run.empty());
+    m_copy->setEnabled(!run.rows.empty());
+    m_exportCsv->setEnabled(!run.rows.empty());
+    m_exportHtml->setEnabled(!run.rows.empty());
     m_resubmit->setEnabled(canResubmit);
+}
+
+const orlavo::ReportRow* RunReportWindow::rowAt(int row) const
+{
+    const QTableWidgetItem* item = row >= 0 ? m_table->item(row, Number) : nullptr;
+    if (!item)
+        return nullptr;
+    const int index = item->data(IndexRole).toInt();
+    return index >= 0 && index < static_cast<int>(m_run.rows.size())
+               ? &m_run.rows[static_cast<std::size_t>(index)]
+               : nullptr;
 }
 
 void RunReportWindow::showHistoryError(const QString& message)
@@ -163,34 +271,68 @@ bool RunReportWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_table && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
-        copyRequest();
+        copyRows();
         return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
+QString RunReportWindow::selectedRowsText() const
+{
+    QList<int> rows;
+    for (const QModelIndex& index : m_table->selectionModel()->selectedRows())
+        rows << index.row();
+    std::ranges::sort(rows);
+    QStringList lines;
+    for (int row : rows) {
+        QStringList cells;
+        for (int column = 0; column < ColumnCount; ++column) {
+            // A tab or line break inside a cell would split it.
+            QString cell = m_table->item(row, column)->text();
+            cell.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '))
+                .replace(QLatin1Char('\r'), QLatin1Char(' '));
+            cells << cell;
+        }
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    return lines.isEmpty() ? QString() : lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+void RunReportWindow::copyRows()
+{
+    const QString rows = selectedRowsText();
+    if (!rows.isEmpty())
+        QApplication::clipboard()->setText(rows);
+}
+
 void RunReportWindow::copyRequest()
 {
-    const int row = m_table->currentRow();
-    if (row < 0 || row >= static_cast<int>(m_run.size()))
-        return;
-    QApplication::clipboard()->setText(text(m_run[static_cast<std::size_t>(row)].request));
+    const orlavo::ReportRow* row = rowAt(m_table->currentRow());
+    if (row && !row->engine.request.empty())
+        QApplication::clipboard()->setText(text(row->engine.request));
 }
 
 void RunReportWindow::exportReport(bool html)
 {
+    const char* extension = html ? "html" : "csv";
     FileDialogRequest request;
     request.kind = FileDialogRequest::Kind::Save;
     request.folder = QDir::homePath();
-    request.fileName = html ? QStringLiteral("run-report.html") : QStringLiteral("run-report.csv");
+    request.fileName = text(orlavo::exportFileName(m_run.projectFile, m_run.id, extension));
     request.filter = html ? QStringLiteral("Web Pages (*.html)") : QStringLiteral("CSV Files (*.csv)");
-    request.defaultSuffix = html ? QStringLiteral("html") : QStringLiteral("csv");
+    request.defaultSuffix = QString::fromLatin1(extension);
+    request.title = html ? QStringLiteral("Export Run Report as HTML")
+                         : QStringLiteral("Export Run Report as CSV");
+    request.confirmOverwrite = true;
     const QString path = m_dialogs.chooseFile(this, request);
     if (path.isEmpty())
         return;
+    const orlavo::ReportHeading heading{
+        m_run.projectFile, m_siteAddress ? m_siteAddress().toStdString() : std::string(),
+        orlavo::runStartText(m_run.id)};
     try {
-        orlavo::replaceFileContent(toPath(path),
-                                   html ? orlavo::reportHtml(m_run) : orlavo::reportCsv(m_run));
+        orlavo::replaceFileContent(toPath(path), html ? orlavo::reportHtml(m_run.rows, heading)
+                                                      : orlavo::reportCsv(m_run.rows, heading));
     } catch (const orlavo::FileError& error) {
         m_dialogs.showError(this, errorText(error));
     }

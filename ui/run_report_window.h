@@ -1,12 +1,14 @@
 #pragma once
 
-#include "core/run/run_outcome.h"
+#include "core/run/recorded_run.h"
 
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTableWidget;
 
@@ -14,8 +16,9 @@ namespace orlavo::ui {
 
 class Dialogs;
 
-// The Run Report: one row per engine of the last run, in engine order, with
-// what each answered. Non-modal; it fills in while the run goes on.
+// The Run Report: one row per engine of a run, with what each answered, a
+// summary line above. Non-modal; it fills in while the run goes on. Rows
+// sort by any column; Ctrl+C copies the selected rows as tab-separated text.
 class RunReportWindow : public QWidget
 {
     Q_OBJECT
@@ -23,9 +26,14 @@ public:
     RunReportWindow(Dialogs& dialogs, QWidget* parent);
 
     // The rows of a run; Resubmit Failed is offered when `canResubmit`.
-    void showRun(const std::vector<orlavo::EngineOutcome>& run, bool canResubmit);
+    void showRun(const orlavo::RecordedRun& run, bool canResubmit);
     // A history that could not be written, shown until the window closes.
     void showHistoryError(const QString& text);
+    // Where exports learn the site address.
+    void setSiteAddressSource(std::function<QString()> source) { m_siteAddress = std::move(source); }
+
+    // The selected rows as tab-separated text, in the order shown.
+    QString selectedRowsText() const;
 
 signals:
     void resubmitFailedRequested();
@@ -35,12 +43,18 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The row of the run shown in table row `row`, or nullptr.
+    const orlavo::ReportRow* rowAt(int row) const;
     void copyRequest();
+    void copyRows();
     void exportReport(bool html);
 
     Dialogs& m_dialogs;
-    std::vector<orlavo::EngineOutcome> m_run;
+    orlavo::RecordedRun m_run;
+    std::function<QString()> m_siteAddress;
+    QLabel* m_summary = nullptr;
     QTableWidget* m_table = nullptr;
+    QMenu* m_rowMenu = nullptr;
     QLabel* m_historyError = nullptr;
     QPushButton* m_copy = nullptr;
     QPushButton* m_resubmit = nullptr;

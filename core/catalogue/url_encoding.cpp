@@ -52,4 +52,51 @@ std::string percentEncode(std::string_view text)
     return out;
 }
 
+std::string addressAsSent(std::string_view address)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(address.size() + 8);
+    const std::size_t scheme = address.find("://");
+    std::size_t at = 0;
+    if (scheme != std::string_view::npos) {
+        const std::size_t pathStart = address.find_first_of("/?#", scheme + 3);
+        at = pathStart == std::string_view::npos ? address.size() : pathStart;
+        out.append(address.substr(0, at));
+        if (at == address.size() || address[at] != '/')
+            out += '/';
+    }
+    bool inQuery = false;
+    for (; at < address.size(); ++at) {
+        const auto c = static_cast<unsigned char>(address[at]);
+        if (c == '#') {
+            out.append(address.substr(at));
+            break;
+        }
+        if (c == '?')
+            inQuery = true;
+        const bool escape = c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>'
+                            || (inQuery ? c == '\'' : c == '`' || c == '{' || c == '}');
+        if (escape) {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 } // namespace orlavo

@@ -19,6 +19,14 @@ void appendCsvField(std::string& out, std::string_view field, bool always)
     out += '"';
 }
 
+void appendSpreadsheetField(std::string& out, std::string_view field)
+{
+    if (!field.empty() && std::string_view("=+-@").find(field.front()) != std::string_view::npos)
+        appendCsvField(out, "'" + std::string(field));
+    else
+        appendCsvField(out, field);
+}
+
 std::optional<std::vector<std::string>> splitCsvLine(std::string_view line)
 {
     std::vector<std::string> fields;

@@ -316,14 +316,17 @@ void replaceFileContent(const fs::path& file, std::string_view content, Flush fl
 void appendLines(const std::filesystem::path& file, std::string_view text, std::string_view lineBreak,
                  std::string_view header)
 {
-    const auto fail = [&] { return FileError::unableToWrite(file); };
+    // The reason goes with the message: the user is told once, and must know what to mend.
+    const auto fail = [&](int error = errno) { return FileError::unableToWrite(file, error); };
     // Non-blocking, so that a named pipe in its place cannot hang the program.
     FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600));
     if (fd.get() < 0)
         throw fail();
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (::fstat(fd.get(), &info) != 0)
         throw fail();
+    if (!S_ISREG(info.st_mode))
+        throw fail(EINVAL);
 
     std::string bytes;
     if (info.st_size == 0) {
@@ -343,7 +346,7 @@ void appendLines(const std::filesystem::path& file, std::string_view text, std::
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            throw fail();
+            throw fail(n < 0 ? errno : ENOSPC);
         done += static_cast<std::size_t>(n);
     }
     if (!fd.close())

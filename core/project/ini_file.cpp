@@ -109,6 +109,9 @@ void IniFile::load()
     if (std::optional<std::string> utf8 = utf16WithBomToUtf8(m_text))
         m_text = std::move(*utf8);
     const std::string_view text = m_text;
+    // No text file holds a NUL byte: this is some other kind of file.
+    if (text.find('\0') != std::string_view::npos)
+        throw FileError::notProjectFile(m_file);
     m_bodyStart = text.starts_with(Utf8Bom) ? Utf8Bom.size() : 0;
 
     // Added lines end as the file's own lines do: LF or CR alone only when
@@ -138,6 +141,10 @@ void IniFile::load()
         }
         begin = end;
     }
+    // Text without a single section or key is not one of ours either; saving
+    // over it would bury it under the profile.
+    if (m_lines.empty() && text.find_first_not_of(" \t\r\n", m_bodyStart) != std::string_view::npos)
+        throw FileError::notProjectFile(m_file);
     Line& last = m_lines.emplace_back();
     last.begin = static_cast<std::uint32_t>(text.size());
     last.kind = Kind::End;

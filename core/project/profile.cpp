@@ -8,8 +8,9 @@ void startFreshProfile(Profile& profile)
         (profile.*field.member).clear();
     for (bool& tick : profile.ticks)
         tick = false;
-    // The IndexNow choices belong to the site, like its address.
+    // The IndexNow and Search Console choices belong to the site, like its address.
     profile.indexNow = {};
+    profile.google = {};
 }
 
 std::string makeFullName(const Profile& profile)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/google/project_settings.h"
 #include "core/indexnow/project_settings.h"
 #include "core/catalogue/numbered_table.h"
 
@@ -61,6 +62,8 @@ struct Profile
 
     // IndexNow choices, in a section of their own.
     indexnow::ProjectSettings indexNow;
+    // The Search Console property, in a section of its own.
+    google::ProjectSettings google;
 
     bool operator==(const Profile&) const = default;
 };
@@ -83,7 +86,7 @@ inline constexpr ProfileField ProfileFields[] = {
 };
 
 // Starts a fresh profile: empties the sixteen fields, clears every tick and
-// the IndexNow choices.
+// the IndexNow and Search Console choices.
 // Picker texts, picks and category codes are kept.
 void startFreshProfile(Profile& profile);
 

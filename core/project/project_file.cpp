@@ -81,6 +81,7 @@ void writeProfile(IniFile& ini, const Profile& profile)
     for (const TextKey& k : TextKeys)
         ini.writeString(k.section, k.key, profile.*k.member);
     indexnow::writeProjectSettings(ini, profile.indexNow);
+    google::writeProjectSettings(ini, profile.google);
 }
 
 void readProfile(IniFile& ini, Profile& profile, EngineTable& engines)
@@ -94,6 +95,7 @@ void readProfile(IniFile& ini, Profile& profile, EngineTable& engines)
     for (const TextKey& k : TextKeys)
         loaded.*k.member = ini.readString(k.section, k.key, "");
     loaded.indexNow = indexnow::readProjectSettings(ini);
+    loaded.google = google::readProjectSettings(ini);
 
     for (Picker picker : CodedPickers)
         showCode(loaded, picker);
@@ -110,7 +112,10 @@ void writeProjectFile(const std::filesystem::path& file, const Profile& profile)
     IniFile ini(file);
     try {
         writeProfile(ini, profile);
-    } catch (const FileError&) {
+    } catch (const FileError& error) {
+        // Some other kind of file is not overwritten, and says so.
+        if (error.isNotProjectFile())
+            throw;
         // The old content, which the new one keeps, could not be read.
         throw FileError::unableToWrite(file);
     }

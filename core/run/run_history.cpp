@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include <fcntl.h>
@@ -18,11 +20,15 @@
 namespace orlavo {
 
 const std::string_view historyHeader =
-    "Time,Project file,Engine number,Engine,Outcome,HTTP status,Duration (ms),Final address\r\n";
+    "Time,Project file,Engine number,Engine,Outcome,HTTP status,Duration (ms),Final address,"
+    "Run,Kind,Detail,Title\r\n";
 
 namespace {
 
-constexpr std::size_t FieldCount = 8;
+// Older lines have the first eight fields only; new fields go at the end, so
+// that a file holding both still lines up under its header.
+constexpr std::size_t OldFieldCount = 8;
+constexpr std::size_t FieldCount = 12;
 // Longer lines are no entry this program wrote; they are skipped unread.
 constexpr std::size_t MaxLineLength = 64 * 1024;
 constexpr std::size_t ChunkSize = 64 * 1024;
@@ -46,53 +52,68 @@ std::uint64_t toNumber(std::string_view digits)
     return value;
 }
 
-// "YYYY-MM-DD hh:mm:ss"
-bool isTime(std::string_view text)
+// '0' stands for a digit, '+' for a sign.
+bool matches(std::string_view text, std::string_view pattern)
 {
-    static constexpr std::string_view pattern = "0000-00-00 00:00:00";
     if (text.size() != pattern.size())
         return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool digit = text[i] >= '0' && text[i] <= '9';
-        if (pattern[i] == '0' ? !digit : text[i] != pattern[i])
+        const bool ok = pattern[i] == '0'   ? text[i] >= '0' && text[i] <= '9'
+                        : pattern[i] == '+' ? text[i] == '+' || text[i] == '-'
+                                            : text[i] == pattern[i];
+        if (!ok)
             return false;
     }
     return true;
+}
+
+constexpr std::string_view OldTimePattern = "0000-00-00 00:00:00";
+constexpr std::string_view TimePattern = "0000-00-00T00:00:00+00:00";
+constexpr std::string_view RunIdPattern = "0000-00-00T00:00:00.000+00:00";
+
+std::optional<RunKind> runKindFromWords(std::string_view words)
+{
+    for (RunKind kind : {RunKind::Run, RunKind::Resubmit}) {
+        if (runKindWords(kind) == words)
+            return kind;
+    }
+    return std::nullopt;
+}
+
+// The position after the quoted field that starts at i; npos when there is none.
+std::size_t afterQuotedField(std::string_view line, std::size_t i)
+{
+    if (i >= line.size() || line[i] != '"')
+        return std::string_view::npos;
+    ++i;
+    while (true) {
+        const std::size_t quote = line.find('"', i);
+        if (quote == std::string_view::npos)
+            return quote;
+        i = quote + 1;
+        if (i < line.size() && line[i] == '"') {
+            ++i;
+            continue;
+        }
+        return i;
+    }
 }
 
 // The engine number of a line, read from its third field without checking
 // the rest; 0 when it has none. Every field this program writes is quoted.
 int engineNumberOf(std::string_view line)
 {
-    // The time has a fixed width: "YYYY-MM-DD hh:mm:ss",
-    constexpr std::size_t afterTime = 22;
-    if (line.size() < afterTime || line[0] != '"' || line[afterTime - 2] != '"'
-        || line[afterTime - 1] != ',') {
-        return 0;
-    }
-    // Then the project file, quoted, with its quotes doubled.
-    std::size_t i = afterTime;
-    if (i >= line.size() || line[i] != '"')
-        return 0;
-    ++i;
-    while (true) {
-        const std::size_t quote = line.find('"', i);
-        if (quote == std::string_view::npos)
+    std::size_t i = 0;
+    for (int skip = 0; skip < 2; ++skip) {
+        i = afterQuotedField(line, i);
+        if (i >= line.size() || line[i] != ',')
             return 0;
-        i = quote + 1;
-        if (i < line.size() && line[i] == '"') {
-            ++i;
-            continue;
-        }
-        break;
+        ++i;
     }
-    if (i >= line.size() || line[i] != ',')
+    const std::size_t end = afterQuotedField(line, i);
+    if (end == std::string_view::npos)
         return 0;
-    ++i;
-    const std::size_t end = line.find('"', i + 1);
-    if (i >= line.size() || line[i] != '"' || end == std::string_view::npos)
-        return 0;
-    const std::string_view digits = line.substr(i + 1, end - i - 1);
+    const std::string_view digits = line.substr(i + 1, end - i - 2);
     if (!isDigits(digits, 2))
         return 0;
     const int number = static_cast<int>(toNumber(digits));
@@ -101,15 +122,71 @@ int engineNumberOf(std::string_view line)
 
 } // namespace
 
+std::string_view runKindWords(RunKind kind)
+{
+    return kind == RunKind::Resubmit ? "resubmit" : "run";
+}
+
+std::string isoLocalTime(std::chrono::system_clock::time_point time, bool milliseconds)
+{
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+    std::tm local {};
+    ::localtime_r(&seconds, &local);
+    char text[40];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+    std::string out = text;
+    if (milliseconds) {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            time.time_since_epoch()).count() % 1000;
+        std::snprintf(text, sizeof text, ".%03d", static_cast<int>(ms < 0 ? ms + 1000 : ms));
+        out += text;
+    }
+    const long offset = local.tm_gmtoff / 60;
+    const long magnitude = offset < 0 ? -offset : offset;
+    std::snprintf(text, sizeof text, "%c%02ld:%02ld", offset < 0 ? '-' : '+', magnitude / 60,
+                  magnitude % 60);
+    return out + text;
+}
+
+HistoryEntry historyEntry(const EngineOutcome& engine, const std::string& runId, RunKind kind,
+                          const std::string& time, const std::string& projectFile)
+{
+    HistoryEntry entry;
+    entry.runId = runId;
+    entry.kind = kind;
+    entry.time = time;
+    entry.projectFile = projectFile;
+    entry.engineNumber = engine.engineNumber;
+    entry.name = engine.name;
+    entry.outcome = engine.outcome;
+    entry.httpStatus = engine.httpStatus;
+    entry.durationMs = engine.durationMs;
+    entry.finalAddress = engine.finalAddress;
+    entry.detail = engine.reason;
+    entry.title = engine.title;
+    return entry;
+}
+
+EngineOutcome engineOutcome(const HistoryEntry& entry)
+{
+    EngineOutcome engine;
+    engine.engineNumber = entry.engineNumber;
+    engine.name = entry.name;
+    engine.outcome = entry.outcome;
+    engine.httpStatus = entry.httpStatus;
+    engine.durationMs = entry.durationMs;
+    engine.finalAddress = entry.finalAddress;
+    engine.reason = entry.detail;
+    engine.title = entry.title;
+    return engine;
+}
+
 std::string lastRunText(const HistoryEntry& entry)
 {
-    std::string text = "Last run " + entry.time.substr(0, 16) + ": ";
-    text += outcomeWords(entry.outcome);
-    if ((entry.outcome == Outcome::Answered || entry.outcome == Outcome::HttpError)
-        && entry.httpStatus != 0) {
-        text += " " + std::to_string(entry.httpStatus);
-    }
-    return text;
+    std::string when = entry.time.substr(0, 16);
+    if (when.size() > 10 && when[10] == 'T')
+        when[10] = ' ';
+    return "Last run " + when + ": " + engineOutcome(entry).describe();
 }
 
 std::string historyLine(const HistoryEntry& entry)
@@ -125,9 +202,13 @@ std::string historyLine(const HistoryEntry& entry)
     field(std::to_string(entry.engineNumber));
     field(entry.name);
     field(outcomeWords(entry.outcome));
-    field(std::to_string(entry.httpStatus));
+    field(entry.httpStatus > 0 ? std::to_string(entry.httpStatus) : std::string());
     field(std::to_string(entry.durationMs));
     field(entry.finalAddress);
+    field(entry.runId);
+    field(runKindWords(entry.kind));
+    field(entry.detail);
+    field(entry.title);
     line += "\r\n";
     return line;
 }
@@ -140,18 +221,30 @@ std::optional<HistoryEntry> parseHistoryLine(std::string_view line)
     if (line.empty() || line.back() != '"')
         return std::nullopt;
     const auto fields = splitCsvLine(line);
-    if (!fields || fields->size() != FieldCount)
+    if (!fields || (fields->size() != FieldCount && fields->size() != OldFieldCount))
         return std::nullopt;
     const std::vector<std::string>& f = *fields;
+    const bool old = f.size() == OldFieldCount;
     const auto outcome = outcomeFromWords(f[4]);
-    if (!isTime(f[0]) || !isDigits(f[2], 2) || !outcome || !isDigits(f[5], 3)
-        || !isDigits(f[6], 19)) {
+    // Older lines wrote a missing status as 0.
+    const bool statusOk = old ? isDigits(f[5], 3) : f[5].empty() || isDigits(f[5], 3);
+    if (!matches(f[0], old ? OldTimePattern : TimePattern) || !isDigits(f[2], 2) || !outcome
+        || *outcome == Outcome::NeverEnded || !statusOk || !isDigits(f[6], 19)) {
         return std::nullopt;
     }
     HistoryEntry entry;
     entry.engineNumber = static_cast<int>(toNumber(f[2]));
     if (entry.engineNumber < EngineTable::first || entry.engineNumber > EngineTable::last)
         return std::nullopt;
+    if (!old) {
+        const auto kind = runKindFromWords(f[9]);
+        if (!matches(f[8], RunIdPattern) || !kind)
+            return std::nullopt;
+        entry.runId = f[8];
+        entry.kind = *kind;
+        entry.detail = unescapeLineBreaks(f[10]);
+        entry.title = unescapeLineBreaks(f[11]);
+    }
     entry.time = f[0];
     entry.projectFile = unescapeLineBreaks(f[1]);
     entry.name = unescapeLineBreaks(f[3]);
@@ -164,7 +257,15 @@ std::optional<HistoryEntry> parseHistoryLine(std::string_view line)
 
 void appendHistory(const std::filesystem::path& file, const HistoryEntry& entry)
 {
-    appendLines(file, historyLine(entry), "\r\n", historyHeader);
+    appendHistory(file, std::vector<HistoryEntry>{entry});
+}
+
+void appendHistory(const std::filesystem::path& file, const std::vector<HistoryEntry>& entries)
+{
+    std::string text;
+    for (const HistoryEntry& entry : entries)
+        text += historyLine(entry);
+    appendLines(file, text, "\r\n", historyHeader);
 }
 
 ByEngine<std::optional<HistoryEntry>> readLastOutcomes(const std::filesystem::path& file)
@@ -187,7 +288,8 @@ ByEngine<std::optional<HistoryEntry>> readLastOutcomes(const std::filesystem::pa
         const int number = engineNumberOf(line);
         if (number == 0 || last[number])
             return;
-        if (auto entry = parseHistoryLine(line); entry && entry->engineNumber == number) {
+        if (auto entry = parseHistoryLine(line);
+            entry && entry->engineNumber == number && entry->outcome != Outcome::Waiting) {
             last[number] = std::move(*entry);
             --missing;
         }
@@ -241,6 +343,53 @@ ByEngine<std::optional<HistoryEntry>> readLastOutcomes(const std::filesystem::pa
     if (pos == 0 && missing > 0 && !atFileEnd && !carryTooLong)
         take(std::string_view(buffer.data(), carry));
     return last;
+}
+
+void readHistory(const std::filesystem::path& file,
+                 const std::function<void(HistoryEntry&&)>& line)
+{
+    const auto fail = [&] { return FileError::unableToRead(file); };
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0) {
+        if (errno == ENOENT)
+            return;
+        throw fail();
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        throw fail();
+
+    // One buffer: the unfinished line of the last chunk, then the next chunk.
+    std::vector<char> buffer(ChunkSize + MaxLineLength + 1);
+    std::size_t kept = 0;
+    bool skipping = false; // inside a line too long to be an entry
+    while (true) {
+        const ssize_t n = ::read(fd.get(), buffer.data() + kept, ChunkSize);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw fail();
+        if (n == 0)
+            break; // what is left has no line break: a line cut short
+        const std::size_t size = kept + static_cast<std::size_t>(n);
+        std::size_t start = 0;
+        while (const auto* nl = static_cast<const char*>(
+                   std::memchr(buffer.data() + start, '\n', size - start))) {
+            const std::size_t end = static_cast<std::size_t>(nl - buffer.data());
+            if (!skipping) {
+                if (auto entry = parseHistoryLine(std::string_view(buffer.data() + start, end - start)))
+                    line(std::move(*entry));
+            }
+            skipping = false;
+            start = end + 1;
+        }
+        kept = size - start;
+        if (kept > MaxLineLength) {
+            kept = 0;
+            skipping = true;
+        }
+        std::memmove(buffer.data(), buffer.data() + start, kept);
+    }
 }
 
 } // namespace orlavo

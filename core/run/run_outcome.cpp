@@ -9,7 +9,7 @@ namespace orlavo {
 namespace {
 
 // The words of each outcome; the history stores them, so they never change.
-constexpr std::array<std::pair<Outcome, std::string_view>, 11> outcomeWordTable{{
+constexpr std::array<std::pair<Outcome, std::string_view>, 12> outcomeWordTable{{
     {Outcome::Waiting, "waiting"},
     {Outcome::Loading, "loading"},
     {Outcome::Answered, "answered"},
@@ -21,6 +21,7 @@ constexpr std::array<std::pair<Outcome, std::string_view>, 11> outcomeWordTable{
     {Outcome::Skipped, "skipped with Next"},
     {Outcome::Stopped, "stopped"},
     {Outcome::NotReached, "not reached (run stopped)"},
+    {Outcome::NeverEnded, "never ended (run cut short)"},
 }};
 
 } // namespace
@@ -48,7 +49,8 @@ std::string EngineOutcome::describe() const
     std::string text(outcomeWords(outcome));
     if ((outcome == Outcome::Answered || outcome == Outcome::HttpError) && httpStatus != 0)
         text += " " + std::to_string(httpStatus);
-    else if (outcome == Outcome::ConnectionFailed && !reason.empty())
+    else if ((outcome == Outcome::ConnectionFailed || outcome == Outcome::CertificateError)
+             && !reason.empty() && reason != text)
         text += ": " + reason;
     return text;
 }
@@ -65,6 +67,7 @@ void applyEnding(EngineOutcome& engine, const LoadEnding& ending)
         return;
     case LoadEnding::Error::Certificate:
         engine.outcome = Outcome::CertificateError;
+        engine.reason = ending.errorText;
         return;
     case LoadEnding::Error::ConnectionFailed:
     case LoadEnding::Error::Other:

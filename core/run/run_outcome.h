@@ -47,6 +47,7 @@ enum class Outcome {
     Skipped,          // left with Next before its page had finished
     Stopped,          // on screen, unfinished, when the run was stopped
     NotReached,       // the run was stopped before its turn
+    NeverEnded,       // queued, but the program ended before it did (read back only)
 };
 
 // The words the report, the history and the tool tips use for an outcome.
@@ -62,7 +63,7 @@ struct EngineOutcome
     std::string request;       // the address sent, as frozen at Submit
     Outcome outcome = Outcome::Waiting;
     int httpStatus = 0;
-    std::string reason;        // the browser's words for a failed connection
+    std::string reason;        // the browser's words for a failure
     std::string finalAddress;
     std::string title;
     std::optional<std::uint64_t> startMs; // tick-counter reading when it was sent
@@ -76,7 +77,8 @@ struct EngineOutcome
         return outcome == Outcome::Answered
                && (httpStatus == 0 || (httpStatus >= 200 && httpStatus < 400));
     }
-    // The outcome with its status or reason: "HTTP error 404", "connection failed: refused".
+    // The outcome with its status or reason: "HTTP error 404",
+    // "connection failed: connection refused".
     std::string describe() const;
 
     bool operator==(const EngineOutcome&) const = default;

@@ -68,6 +68,10 @@ truncate -s 100G "$dir/huge.orl"
 run requests "$dir/huge.orl"
 expect 1 "\"$dir/huge.orl\" is too large to be an Orlavo project file." "file too large"
 [ ! -s "$dir/out" ] || fail "a file too large printed requests"
+printf 'GIF89a\000\001' > "$dir/picture.orl"
+run requests "$dir/picture.orl"
+expect 1 "\"$dir/picture.orl\" is not an Orlavo project file." "not a project file"
+[ ! -s "$dir/out" ] || fail "a file that is not a project printed requests"
 
 # Output that cannot be written is a failure, never a success.
 if [ -w /dev/full ]; then

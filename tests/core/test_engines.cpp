@@ -1,4 +1,5 @@
 #include "core/catalogue/engines.h"
+#include "core/catalogue/request_warnings.h"
 #include "core/catalogue/url_encoding.h"
 
 #include <gtest/gtest.h>
@@ -271,4 +272,47 @@ TEST(engines, TableHasNoEntryZero)
     EXPECT_THROW(engines[33], std::out_of_range);
     EXPECT_NO_THROW(engines[1]);
     EXPECT_NO_THROW(engines[32]);
+}
+
+TEST(Requests, AddressesAsTheBrowserSendsThem)
+{
+    const struct
+    {
+        const char* address;
+        const char* sent;
+    } cases[] = {
+        {"http://e.test/add url.cgi?x=a b&y=1", "http://e.test/add%20url.cgi?x=a%20b&y=1"},
+        {"http://e.test?url=a", "http://e.test/?url=a"},
+        {"http://e.test", "http://e.test/"},
+        {"http://e.test:81/p?q='\"<>`{}", "http://e.test:81/p?q=%27%22%3C%3E`{}"},
+        {"http://e.test/`{}'?q", "http://e.test/%60%7B%7D'?q"},
+        {"http://e.test/\xc3\xa9?\xc3\xa9\t#a b", "http://e.test/%C3%A9?%C3%A9%09#a b"},
+        {"http://e.test/a%20b?x=%41", "http://e.test/a%20b?x=%41"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(addressAsSent(c.address), c.sent) << c.address;
+}
+
+TEST(Requests, WarningsForEmptyAddressAndLongRequests)
+{
+    Profile profile;
+    ByEngine<bool> ticked{};
+    RequestTable requests = buildRequests(profile, "", defaultHosts());
+    EXPECT_EQ(requestWarnings(profile, requests, ticked), std::vector<std::string>{});
+    ticked[5] = ticked[9] = true;
+    EXPECT_EQ(requestWarnings(profile, requests, ticked),
+              std::vector<std::string>{std::string(EmptySiteAddressWarning)});
+    profile.URL = "http://www.example.com/";
+    profile.Description.assign(3000, 'd');
+    requests = buildRequests(profile, "", defaultHosts());
+    for (bool& tick : ticked)
+        tick = true;
+    const auto warnings = requestWarnings(profile, requests, ticked);
+    for (const std::string& warning : warnings)
+        EXPECT_NE(warning.find(" bytes long; many servers refuse more than 2000."), std::string::npos);
+    std::size_t longOnes = 0;
+    for (int n = 1; n <= EngineCount; ++n)
+        longOnes += requests[n].submitUrl.size() > LongRequestBytes ? 1 : 0;
+    EXPECT_GT(longOnes, 0u);
+    EXPECT_EQ(warnings.size(), longOnes);
 }

@@ -235,6 +235,12 @@ TEST(FileIo, FileBeyondTheSizeBoundIsRefusedUnread)
             ASSERT_EQ(::ftruncate(fd, c.size), 0);
             ::close(fd);
         }
+        if (!c.refused) {
+            // Text up to the bound: a key line, then blank lines.
+            std::string text = "[S]\nK=kept\n";
+            text.resize(static_cast<std::size_t>(c.size), '\n');
+            writeBytes(file, text);
+        }
         // Reading 100 GB would run out of memory long before it ended.
         IniFile ini(file);
         if (c.refused) {
@@ -246,7 +252,7 @@ TEST(FileIo, FileBeyondTheSizeBoundIsRefusedUnread)
                           '"' + file.string() + "\" is too large to be an Orlavo project file");
             }
         } else {
-            EXPECT_EQ(ini.readString("S", "K", "none"), "none");
+            EXPECT_EQ(ini.readString("S", "K", "none"), "kept");
         }
     }
 }

@@ -156,11 +156,12 @@ TEST(ProjectFile, ReadCases)
     }
 }
 
-TEST(ProjectFile, MissingFileOrFileWithoutIniTextReadsAsEmptyProfile)
+TEST(ProjectFile, MissingOrEmptyFileReadsAsEmptyProfile)
 {
     TempFolder dir;
-    writeBytes(dir / "binary.orl", std::string("\0\x01\xFFGIF89a\r\n=\n[", 13));
-    for (const fs::path& file : {dir / "missing.orl", dir / "binary.orl"}) {
+    writeBytes(dir / "empty.orl", "");
+    writeBytes(dir / "blank.orl", "\xEF\xBB\xBF\r\n \t\n");
+    for (const fs::path& file : {dir / "missing.orl", dir / "empty.orl", dir / "blank.orl"}) {
         SCOPED_TRACE(file.filename());
         Profile profile = sampleProfile();
         EngineTable engines = allSelected();
@@ -168,6 +169,40 @@ TEST(ProjectFile, MissingFileOrFileWithoutIniTextReadsAsEmptyProfile)
         EXPECT_EQ(profile, Profile{});
         for (const SearchEngine& e : engines)
             EXPECT_FALSE(e.selected);
+    }
+}
+
+// Some other kind of file is refused whole: not read as an empty profile,
+// and never buried under one by a save.
+TEST(ProjectFile, OtherKindsOfFileAreRefused)
+{
+    TempFolder dir;
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"binary.orl", std::string("\0\x01\xFFGIF89a\r\n=\n[", 13)},
+        {"utf16-without-mark.orl", std::string("[\0U\0]\0\r\0\n\0", 10)},
+        {"utf16-with-nul.orl", std::string("\xFF\xFE[\0\0\0]\0", 8)},
+        {"notes.txt", "Shopping list\r\nmilk, bread\r\n; and a comment\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir / c.name;
+        writeBytes(file, c.bytes);
+        Profile profile = sampleProfile();
+        EngineTable engines = allSelected();
+        try {
+            readProjectFile(file, profile, engines);
+            ADD_FAILURE() << "read";
+        } catch (const FileError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      '"' + file.string() + "\" is not an Orlavo project file");
+        }
+        EXPECT_EQ(profile, sampleProfile());
+        EXPECT_THROW(writeProjectFile(file, sampleProfile()), FileError);
+        EXPECT_EQ(readBytes(file), c.bytes);
     }
 }
 

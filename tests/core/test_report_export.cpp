@@ -8,7 +8,7 @@ using namespace orlavo;
 
 namespace {
 
-std::vector<EngineOutcome> hostileRun()
+std::vector<ReportRow> hostileRun()
 {
     EngineOutcome a;
     a.engineNumber = 3;
@@ -34,27 +34,46 @@ std::vector<EngineOutcome> hostileRun()
     c.engineNumber = 30;
     c.name = "whatUseek";
     c.outcome = Outcome::Waiting;
-    return {a, b, c};
+
+    EngineOutcome d;
+    d.engineNumber = 31;
+    d.name = "Nerd World";
+    d.outcome = Outcome::NotReached;
+    return {{a, false}, {b, true}, {c, false}, {d, false}};
 }
+
+const ReportHeading heading{"/home/ann/my \"site\".orl", "=http://www.example.com/", "2026-12-16 10:42:05"};
 
 } // namespace
 
 TEST(ReportExport, CsvQuotesWhatItMustAndKeepsEveryByte)
 {
-    EXPECT_EQ(reportCsv(hostileRun()),
+    const std::string about = "\"/home/ann/my \"\"site\"\".orl\",'=http://www.example.com/,2026-12-16 10:42:05,";
+    EXPECT_EQ(reportCsv(hostileRun(), heading),
+              "Project,Site address,Run start,"
               "Number,Engine,Outcome,HTTP status,Time (s),Final address,Title,Request\r\n"
-              "3,Excite,answered 200,200,1.4,\"http://e3.test/thanks,\"\"done\"\"\","
+              + about + "3,Excite,answered 200,200,1.4,\"http://e3.test/thanks,\"\"done\"\"\","
               "\"Caf\xc3\xa9 <script>alert('x')</script>\r\nline two\","
               "http://e3.test/add?url=a%2Cb&x=1\r\n"
-              "29,MSN Search,connection failed: connection refused,,60.0,"
+              + about + "29,MSN Search,connection failed: connection refused (retried),,60.0,"
               "http://e29.test/\xc3\xa9t\xc3\xa9,\"'=HYPERLINK(\"\"http://evil.test\"\")\","
               "http://e29.test/add\r\n"
-              "30,whatUseek,waiting,,,,,\r\n");
+              + about + "30,whatUseek,waiting,,,,,\r\n"
+              + about + "31,Nerd World,not reached (run stopped),,,,,\r\n");
+    // An untitled project leaves its field empty, and the rest stays in place.
+    EXPECT_EQ(reportCsv({}, {}).substr(0, 9), "Project,S");
+    EXPECT_EQ(reportCsv({hostileRun()[2]}, {}),
+              "Project,Site address,Run start,"
+              "Number,Engine,Outcome,HTTP status,Time (s),Final address,Title,Request\r\n"
+              ",,,30,whatUseek,waiting,,,,,\r\n");
 }
 
 TEST(ReportExport, HtmlEscapesEveryText)
 {
-    const std::string html = reportHtml(hostileRun());
+    const std::string html = reportHtml(hostileRun(), heading);
+    EXPECT_NE(html.find("<p>Project: /home/ann/my &quot;site&quot;.orl<br>\nSite address: "
+                        "=http://www.example.com/<br>\nRun start: 2026-12-16 10:42:05</p>"),
+              std::string::npos);
     EXPECT_EQ(html.find("<script"), std::string::npos);
     EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
     EXPECT_NE(html.find("<td>Caf\xc3\xa9 &lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;\r\nline two</td>"),
@@ -66,6 +85,15 @@ TEST(ReportExport, HtmlEscapesEveryText)
     EXPECT_NE(html.find("<tr class=\"failed\"><td>29</td>"), std::string::npos);
     EXPECT_NE(html.find("<tr><td>3</td>"), std::string::npos);
     EXPECT_NE(html.find("<tr><td>30</td>"), std::string::npos);
+    EXPECT_NE(html.find("<tr><td>31</td>"), std::string::npos);
+}
+
+TEST(ReportExport, TheProposedNameSaysProjectAndRunTime)
+{
+    EXPECT_EQ(exportFileName("/home/ann/mysite.orl", "2026-12-16T10:42:05.120+01:00", "csv"),
+              "mysite-run-2026-12-16-1042.csv");
+    EXPECT_EQ(exportFileName("", "2026-12-16 09:05:00", "html"), "untitled-run-2026-12-16-0905.html");
+    EXPECT_EQ(exportFileName("/x/a.b.orl", "", "csv"), "a.b-run.csv");
 }
 
 TEST(ReportExport, SecondsWithOneDecimal)

@@ -24,7 +24,8 @@ namespace {
 HistoryEntry entry(int engine, Outcome outcome, int status = 0, std::string address = {})
 {
     HistoryEntry e;
-    e.time = "2026-12-16 10:42:0" + std::to_string(engine % 10);
+    e.runId = "2026-12-16T10:41:59.250+01:00";
+    e.time = "2026-12-16T10:42:0" + std::to_string(engine % 10) + "+01:00";
     e.projectFile = "/home/ann/site.orl";
     e.engineNumber = engine;
     e.name = "Engine " + std::to_string(engine);
@@ -70,9 +71,13 @@ TEST(RunHistory, TextsOfAnyKindComeBackFromTheirOwnLine)
                              "http://x.test/a,b?\"q\"=<script>alert(1)</script>\r\nnext");
     odd.projectFile = "/home/ann/Caf\xc3\xa9, \"new\"\nline\\r.orl";
     odd.name = "alldeal.test ";
+    odd.detail = "connection refused";
+    odd.kind = RunKind::Resubmit;
+    HistoryEntry titled = entry(5, Outcome::HttpError, 404);
+    titled.title = "Not \"found\",\r\n here";
     const std::vector<HistoryEntry> written = {
         entry(1, Outcome::Answered, 200, "http://e1.test/thanks"), odd,
-        entry(32, Outcome::NotReached), entry(5, Outcome::HttpError, 404)};
+        entry(32, Outcome::NotReached), titled};
     for (const HistoryEntry& e : written)
         appendHistory(file, e);
 
@@ -84,8 +89,11 @@ TEST(RunHistory, TextsOfAnyKindComeBackFromTheirOwnLine)
     for (std::size_t i = 0; i < written.size(); ++i)
         EXPECT_EQ(parseHistoryLine(lines[i + 1]), written[i]) << i;
     EXPECT_EQ(lines[1],
-              "\"2026-12-16 10:42:01\",\"/home/ann/site.orl\",\"1\",\"Engine 1\",\"answered\","
-              "\"200\",\"1234\",\"http://e1.test/thanks\"\r");
+              "\"2026-12-16T10:42:01+01:00\",\"/home/ann/site.orl\",\"1\",\"Engine 1\",\"answered\","
+              "\"200\",\"1234\",\"http://e1.test/thanks\",\"2026-12-16T10:41:59.250+01:00\",\"run\","
+              "\"\",\"\"\r");
+    // No status is an empty field, not 0.
+    EXPECT_NE(lines[3].find("\"not reached (run stopped)\",\"\",\"1234\""), std::string::npos);
 
     const auto last = readLastOutcomes(file);
     EXPECT_EQ(last[21], odd);
@@ -108,6 +116,9 @@ TEST(RunHistory, TheLatestLineOfEachEngineCounts)
     EXPECT_EQ(lastRunText(*last[3]), "Last run 2026-12-16 10:42: answered 301");
     HistoryEntry failed = entry(3, Outcome::HostNotFound);
     EXPECT_EQ(lastRunText(failed), "Last run 2026-12-16 10:42: host not found");
+    failed.outcome = Outcome::ConnectionFailed;
+    failed.detail = "connection refused";
+    EXPECT_EQ(lastRunText(failed), "Last run 2026-12-16 10:42: connection failed: connection refused");
     ASSERT_TRUE(last[7]);
     EXPECT_EQ(last[7]->outcome, Outcome::Answered);
 }
@@ -202,6 +213,19 @@ TEST(RunHistory, AHistoryThatCannotBeWrittenOrReadThrows)
     std::filesystem::create_directory(folder / "dir");
     EXPECT_THROW(appendHistory(folder / "dir", entry(1, Outcome::Answered, 200)), FileError);
     EXPECT_THROW(readLastOutcomes(folder / "dir"), FileError);
+    // The message says why, in plain words.
+    const auto reason = [&](const std::filesystem::path& where) -> std::string {
+        try {
+            appendHistory(where, entry(1, Outcome::Answered, 200));
+        } catch (const FileError& error) {
+            return error.what();
+        }
+        return "written";
+    };
+    EXPECT_EQ(reason(folder / "dir"), "Unable to write to \"" + (folder / "dir").string()
+                                          + "\" (a folder stands at that path)");
+    EXPECT_NE(reason(folder / "file" / "runs.csv").find("(a file stands where a folder should be)"),
+              std::string::npos);
     // A named pipe in its place must not hang the program.
     ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
     EXPECT_THROW(appendHistory(folder / "pipe", entry(1, Outcome::Answered, 200)), FileError);

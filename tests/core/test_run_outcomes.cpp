@@ -96,7 +96,7 @@ TEST(RunOutcomeTable, EveryEndingOfAnEngine)
         {"refused", ending(E::ConnectionFailed, 0, "connection refused"), Then::PageEnds,
          Outcome::ConnectionFailed, 0, "connection refused", "http://e3.test/done", 1500},
         {"certificate", ending(E::Certificate, 0, "bad certificate"), Then::PageEnds,
-         Outcome::CertificateError, 0, "", "http://e3.test/done", 1500},
+         Outcome::CertificateError, 0, "bad certificate", "http://e3.test/done", 1500},
         {"page arrived, status not told", ending(E::None, 0), Then::PageEnds,
          Outcome::Answered, 0, "", "http://e3.test/done", 1500},
         {"status 1xx is no answer", ending(E::None, 101), Then::PageEnds, Outcome::HttpError,

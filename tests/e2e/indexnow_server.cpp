@@ -25,13 +25,21 @@ IndexNowServer::IndexNowServer(const std::string& host)
         response.set_content(found->second.body, found->second.contentType);
     });
     m_server->Post("/indexnow", [this](const httplib::Request& request, httplib::Response& response) {
-        std::lock_guard lock(m_mutex);
-        m_posts.push_back({request.get_header_value("Content-Type"), request.body});
-        for (const auto& [name, value] : m_answer.headers)
+        Answer answer;
+        std::size_t count = 0;
+        {
+            std::lock_guard lock(m_mutex);
+            m_posts.push_back({request.get_header_value("Content-Type"), request.body});
+            answer = m_answer;
+            count = m_posts.size();
+        }
+        if (count > 1)
+            std::this_thread::sleep_for(answer.laterPostsWait);
+        for (const auto& [name, value] : answer.headers)
             response.set_header(name, value);
-        response.status = m_answer.status;
-        if (!m_answer.body.empty())
-            response.set_content(m_answer.body, "text/plain");
+        response.status = answer.status;
+        if (!answer.body.empty())
+            response.set_content(answer.body, "text/plain");
     });
     m_server->set_keep_alive_timeout(1);
     m_port = m_server->bind_to_any_port(host);

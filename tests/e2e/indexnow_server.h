@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -31,6 +32,8 @@ public:
         int status = 200;
         std::vector<std::pair<std::string, std::string>> headers;
         std::string body;
+        // Every post after the first waits this long before its answer.
+        std::chrono::milliseconds laterPostsWait{0};
     };
     struct Post
     {

@@ -17,7 +17,7 @@ constexpr const char* Page =
     "<body><p>Thank you, your site has been added.</p></body></html>";
 }
 
-LoopbackServer::LoopbackServer() : m_server(std::make_unique<httplib::Server>())
+LoopbackServer::LoopbackServer() : m_server(std::make_unique<httplib::Server>()), m_defaultPage(Page)
 {
     m_server->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
         std::unique_lock lock(m_mutex);
@@ -28,6 +28,8 @@ LoopbackServer::LoopbackServer() : m_server(std::make_unique<httplib::Server>())
             m_released.wait(lock, [this] { return m_stopping; });
             return;
         }
+        if (m_released.wait_for(lock, m_delay, [this] { return m_stopping; }))
+            return;
         for (const Route& route : m_routes) {
             if (route.path == request.path) {
                 for (const auto& [name, value] : route.headers)
@@ -37,7 +39,7 @@ LoopbackServer::LoopbackServer() : m_server(std::make_unique<httplib::Server>())
                 return;
             }
         }
-        response.set_content(Page, "text/html");
+        response.set_content(m_defaultPage, "text/html");
     });
     // Idle connections are dropped soon, so stopping the server never waits
     // long for them.
@@ -71,6 +73,18 @@ void LoopbackServer::serve(const std::string& path, const std::string& html,
 {
     std::lock_guard lock(m_mutex);
     m_routes.push_back({path, html, std::move(headers), status});
+}
+
+void LoopbackServer::answerAfter(std::chrono::milliseconds delay)
+{
+    std::lock_guard lock(m_mutex);
+    m_delay = delay;
+}
+
+void LoopbackServer::serveEverywhere(const std::string& html)
+{
+    std::lock_guard lock(m_mutex);
+    m_defaultPage = html;
 }
 
 std::vector<LoopbackServer::Hit> LoopbackServer::hits() const

@@ -44,6 +44,10 @@ public:
     void serve(const std::string& path, const std::string& html,
                std::vector<std::pair<std::string, std::string>> headers = {},
                int status = 200);
+    // Answers every request only after this long.
+    void answerAfter(std::chrono::milliseconds delay);
+    // Serves this page at every path that has none of its own.
+    void serveEverywhere(const std::string& html);
     std::vector<Hit> hits() const;
     std::vector<std::string> targets() const;
 
@@ -63,6 +67,8 @@ private:
         int status = 200;
     };
     std::vector<Route> m_routes;
+    std::string m_defaultPage;
+    std::chrono::milliseconds m_delay{0};
 };
 
 // Every engine's host pointing at one address.

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QHostAddress>
+#include <QDir>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -140,6 +141,26 @@ private slots:
         QCOMPARE(f.server().fetches("/" + Key + ".txt"), 2);
     }
 
+    void pagesTheSiteCheckFoundNotReadyAreLeftOutUnlessIncluded()
+    {
+        Fixture f;
+        const std::string o = f.server().origin();
+        QVERIFY(QDir().mkpath(f.path("data") + QStringLiteral("/orlavo2000")));
+        std::ofstream((f.path("data") + QStringLiteral("/orlavo2000/site-check.csv")).toStdString())
+            << "1000," << o << "/x,not ready,answers 404\n1000," << o << "/y,ready\n";
+        const QStringList pages{QString::fromStdString(o + "/x"), QString::fromStdString(o + "/y")};
+        Run run = f.cli(QStringList{QStringLiteral("preview"), f.path("p.orl")} + pages);
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.out.contains(QString::fromStdString(
+                     "# left out: " + o + "/x: ")
+                     + "not ready by the site check of 1970-01-01T00:16:40Z: answers 404 "
+                       "(give --include-not-ready to send it anyway)"),
+                 qPrintable(run.out));
+        QVERIFY2(run.out.contains(QStringLiteral("# 1 address,")), qPrintable(run.out));
+        run = f.cli(QStringList{QStringLiteral("preview"), f.path("p.orl"), QStringLiteral("--include-not-ready")} + pages);
+        QVERIFY2(run.out.contains(QStringLiteral("# 2 addresses")), qPrintable(run.out));
+    }
+
     void previewRefusesWhatSendWouldRefuse()
     {
         Fixture f;
@@ -207,6 +228,28 @@ private slots:
         QVERIFY2(run.out.contains(QStringLiteral("# 1 address, 1 request to ")), qPrintable(run.out));
         for (const QString& control : {QStringLiteral("Generate"), QStringLiteral("Save key file"), QStringLiteral("press ")})
             QVERIFY(!run.out.contains(control) && !run.err.contains(control));
+    }
+
+    void aKilledSendHasPrintedWhatItDid()
+    {
+        // Two hosts, two requests; the second answer is slow, and the run is
+        // killed while it waits: the first request's line is out already.
+        Fixture f;
+        const std::string o = f.server().origin();
+        f.server().setAnswer({200, {}, "", std::chrono::milliseconds(5000)});
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), f.path("data"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ORLAVO_CLI), {QStringLiteral("indexnow"), QStringLiteral("send"), f.path("p.orl"),
+                                            QString::fromStdString(o + "/a"),
+                                            QString::fromStdString("http://localhost" + o.substr(o.rfind(':')) + "/b")});
+        QTRY_COMPARE_WITH_TIMEOUT(f.server().posts().size(), std::size_t{2}, 20000);
+        QTest::qWait(200);
+        p.kill();
+        QVERIFY(p.waitForFinished(10000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(out.contains(QStringLiteral("\t1 address\t200\tReceived")), qPrintable(out));
     }
 
     void checkEndsWithAMessageWhenTheSiteIsDown()

@@ -60,7 +60,7 @@ struct Sending
     void send(const std::string& endpoint, indexnow::Plan plan)
     {
         QSignalSpy finished(&service, &net::IndexNowService::sendFinished);
-        service.send(endpoint, std::move(plan), {Key, "", false, false, "insist"});
+        service.send(endpoint, std::move(plan), {Key, "", false, false, "insist", false, ""});
         QVERIFY(finished.wait(20000));
         std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.batch < b.batch; });
     }

@@ -5,6 +5,7 @@
 #include "tests/ui/main_window_harness.h"
 #include "ui/indexnow_window.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
@@ -160,6 +161,20 @@ private slots:
         QCOMPARE(f.server.posts().size(), std::size_t{1});
     }
 
+    void opensBesideTheMainWindowOwnedByIt()
+    {
+        MainWindowHarness h;
+        h.window->show();
+        const QRect screen = h.window->screen()->availableGeometry();
+        h.window->move(screen.topLeft());
+        h.action("IndexNow1")->trigger();
+        auto* w = h.window->findChild<IndexNowWindow*>(QStringLiteral("IndexNowWindow"));
+        QVERIFY(w);
+        QVERIFY(screen.contains(w->frameGeometry()));
+        QVERIFY(w->windowHandle());
+        QCOMPARE(w->windowHandle()->transientParent(), h.window->windowHandle());
+    }
+
     void savesTheKeyFileAsTheKeyAlone()
     {
         Fixture f;
@@ -173,11 +188,16 @@ private slots:
         QCOMPARE(f.h.dialogs.fileRequests.last().folder, QDir::homePath());
         QCOMPARE(f.h.dialogs.fileRequests.last().fileName, QDir::home().filePath(Key + QStringLiteral(".txt")));
 
-        // Generate asks before it replaces a key.
+        // Generate asks before it replaces a key; No keeps it.
+        const qsizetype asked = f.h.dialogs.questions.size();
+        f.h.dialogs.yesNoAnswers << false;
         f.click("GenerateButton");
+        QCOMPARE(f.h.dialogs.questions.size(), asked + 1);
+        QVERIFY(f.h.dialogs.questions.last().contains(QStringLiteral("would stop matching")));
         QCOMPARE(f.find<QLineEdit>("KeyEdit")->text(), Key);
-        QVERIFY(f.find<QLabel>("KeyStatus")->text().contains(QStringLiteral("Press Generate again")));
+        f.h.dialogs.yesNoAnswers << true;
         f.click("GenerateButton");
+        QCOMPARE(f.h.dialogs.questions.size(), asked + 2);
         const QString generated = f.find<QLineEdit>("KeyEdit")->text();
         QCOMPARE(generated.size(), 32);
         QVERIFY(generated != Key);
@@ -211,6 +231,18 @@ private slots:
             if (l->buddy())
                 QVERIFY2(l->text().contains(QLatin1Char('&')), qPrintable(l->text()));
 
+        // Escape with the endpoint's list open closes the list only; then the window.
+        auto* endpoints = f.find<QComboBox>("EndpointBox");
+        endpoints->setFocus();
+        endpoints->showPopup();
+        QTRY_VERIFY(endpoints->view()->isVisible());
+        QTest::keyClick(endpoints->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!endpoints->view()->isVisible());
+        QVERIFY(f.w->isVisible());
+        QTest::keyClick(endpoints, Qt::Key_Escape);
+        QVERIFY(!f.w->isVisible());
+
+        f.w->show();
         f.click("CloseButton");
         QVERIFY(!f.w->isVisible());
     }

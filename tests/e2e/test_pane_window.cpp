@@ -53,6 +53,7 @@ private slots:
         const WId before = form.winId();
         const QWindow* window = form.windowHandle();
 
+        dialogs.yesNoAnswers << true;  // the site address is empty: submit anyway
         form.findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->click();
         form.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(3);
         QTest::mouseClick(form.findChild<QToolButton*>(QStringLiteral("SpeedButton1")), Qt::LeftButton);

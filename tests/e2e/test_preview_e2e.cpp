@@ -34,15 +34,12 @@ T* child(QObject* form, const QString& name)
     return found;
 }
 
-// The path and query of a shown address as they go on the wire: the pane
-// escapes the blanks of the templates' fixed text, and an address without a
-// path asks for "/".
-QString onTheWire(QString address, const QString& origin)
+// The path and query of a shown address: all that follows its origin.
+QString targetOf(const QString& address, const QString& origin)
 {
     if (!address.startsWith(origin))
         return QStringLiteral("not at the server: ") + address;
-    QString target = address.mid(origin.size()).replace(QLatin1Char(' '), QStringLiteral("%20"));
-    return target.startsWith(QLatin1Char('?')) ? QLatin1Char('/') + target : target;
+    return address.mid(origin.size());
 }
 
 } // namespace
@@ -91,7 +88,7 @@ private slots:
             const QStringList lines = block.split(QLatin1Char('\n'));
             QCOMPARE(lines.size(), 3);
             QVERIFY(lines[0].endsWith(QStringLiteral(" (") + QString::fromStdString(server.host()) + QLatin1Char(')')));
-            shown << onTheWire(lines[2], origin);
+            shown << targetOf(lines[2], origin);
         }
         QCOMPARE(shown.size(), 32);
 

@@ -1,5 +1,7 @@
 // What each engine of a run answered, end to end: the real main window and
 // browser pane against loopback servers, with time advanced by hand.
+#include "core/run/recorded_run.h"
+#include "core/run/report_export.h"
 #include "core/run/run_history.h"
 #include "core/run/run_sequencer.h"
 #include "tests/e2e/loopback_server.h"
@@ -7,6 +9,7 @@
 #include "tests/e2e/window_fakes.h"
 #include "ui/file_path.h"
 #include "ui/main_window.h"
+#include "ui/run_report.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -179,6 +182,27 @@ private slots:
         QVERIFY(targets[hitsBefore + 1].rfind(pathOf(5, hosts), 0) == 0);
         QCOMPARE(summaries(form.get()).last(), QStringLiteral("10 stopped"));
         QVERIFY(m_dialogs.errors.isEmpty());
+
+        // One run, one picture: the report keeps the first pass's answers and
+        // marks the engines sent again; the history keeps both passes.
+        const orlavo::RecordedRun& report = form->findChild<orlavo::ui::RunReport*>()->shownRun();
+        const auto rowTexts = [](const orlavo::RecordedRun& run) {
+            QStringList rows;
+            for (const orlavo::ReportRow& row : run.rows)
+                rows << QString::number(row.engine.engineNumber) + QLatin1Char(' ')
+                            + QString::fromStdString(orlavo::rowOutcomeText(row));
+            return rows;
+        };
+        const QStringList rows = rowTexts(report);
+        QCOMPARE(rows, QStringList({"1 answered 200", "2 answered 200", "4 HTTP error 404 (retried)",
+                                    "5 HTTP error 500 (retried)",
+                                    "7 connection failed: connection refused (retried)",
+                                    "9 host not found (retried)", "10 stopped (retried)"}));
+        QCOMPARE(QString::fromStdString(report.rows[2].engine.title), QStringLiteral("Gone"));
+        const auto again = orlavo::readRun(orlavo::ui::toPath(history), "");
+        QVERIFY(again);
+        QCOMPARE(rowTexts(*again), rows);
+        QCOMPARE(QString::fromStdString(again->rows[4].engine.reason), QStringLiteral("connection refused"));
     }
 
     // Next skips the engine on screen, Stop ends the one on screen and leaves

@@ -34,7 +34,16 @@ public:
     {
         return orlavo::ui::SaveChangesAnswer::Discard;
     }
+    // Submit with an empty site address goes ahead, as it did before it asked.
+    bool askYesNo(QWidget*, const QString& text) override
+    {
+        questions << text;
+        return true;
+    }
+    void showNotice(QWidget*, const QString& text) override { notices << text; }
     QStringList errors;
+    QStringList questions;
+    QStringList notices;
 };
 
 // A desktop that opens nothing.

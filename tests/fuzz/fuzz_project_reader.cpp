@@ -124,8 +124,12 @@ void checkKeyIsRead(const fs::path& file, const std::uint8_t* data, std::size_t 
     std::ofstream(file, std::ios::binary | std::ios::trunc)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     orlavo::EngineTable engines;
-    if (readBack(file, engines).Title != "kept")
-        std::abort();
+    try {
+        if (readBack(file, engines).Title != "kept")
+            std::abort();
+    } catch (const orlavo::FileError&) {
+        // Refused as a whole, with a message: nothing is dropped silently.
+    }
 }
 
 // writeProjectFile without the final flush, which would only slow the fuzzer down.
@@ -147,7 +151,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 
     orlavo::EngineTable engines;
-    const orlavo::Profile read = readMeasured(input, size, engines);
+    orlavo::Profile read;
+    try {
+        read = readMeasured(input, size, engines);
+    } catch (const orlavo::FileError&) {
+        // Not a project file (binary bytes, no INI line): refused, nothing to write back.
+        measuring = false;
+        checkKeyIsRead(folder / "keyed.orl", data, size);
+        return 0;
+    }
 
     write(fresh, read);
     if (readBack(fresh, engines) != read)

@@ -32,13 +32,28 @@ public:
         return saveAnswers.takeFirst();
     }
 
+    bool askYesNo(QWidget*, const QString& text) override
+    {
+        questions.append(text);
+        if (yesNoAnswers.isEmpty()) {
+            ++unanswered;
+            return false;
+        }
+        return yesNoAnswers.takeFirst();
+    }
+
+    void showNotice(QWidget*, const QString& text) override { notices.append(text); }
+
     // Answers, used in order. An empty file name cancels that dialog.
     QStringList fileAnswers;
     QList<orlavo::ui::SaveChangesAnswer> saveAnswers;
+    QList<bool> yesNoAnswers;
 
     // What was asked.
     QList<orlavo::ui::FileDialogRequest> fileRequests;
     QStringList errors;
+    QStringList questions;
+    QStringList notices;
     int saveQuestions = 0;
     int unanswered = 0;
 };

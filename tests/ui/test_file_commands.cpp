@@ -243,12 +243,19 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             QVERIFY(file.resize(qint64(100) * 1000 * 1000 * 1000));
         }
+        const QString picture = dir.filePath(QStringLiteral("picture.orl"));
+        {
+            QFile file(picture);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("GIF89a\0\x01[x]\r\n", 13));
+        }
         const struct
         {
             QString path;
             QString error;
         } cases[] = {
             {folder, QStringLiteral("Unable to read \"") + folder + "\"."},
+            {picture, '"' + picture + QStringLiteral("\" is not an Orlavo project file.")},
             {huge, '"' + huge + QStringLiteral("\" is too large to be an Orlavo project file.")},
         };
         for (const auto& c : cases) {

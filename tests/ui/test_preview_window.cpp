@@ -2,11 +2,15 @@
 #include "core/catalogue/pickers.h"
 #include "main_window_harness.h"
 #include "ui/preview_window.h"
+#include "ui/window_placement.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
 
 using orlavo::ui::PreviewWindow;
 
@@ -19,6 +23,16 @@ PreviewWindow* openPreview(const MainWindowHarness& h)
     if (!preview)
         qFatal("no preview window");
     return preview;
+}
+
+// The summary line of one personal detail, or nothing when none is shown.
+QString detailLine(const PreviewWindow* preview, const QString& detail)
+{
+    for (const QString& line : preview->summaryLines()) {
+        if (line.startsWith(detail + QStringLiteral(": ")))
+            return line;
+    }
+    return {};
 }
 
 void tick(const MainWindowHarness& h, int n)
@@ -121,16 +135,18 @@ private slots:
         MainWindowHarness h;
         tick(h, 2);
         PreviewWindow* preview = openPreview(h);
-        QCOMPARE(preview->summaryLines().at(1), QStringLiteral("E-mail address: 1 of 1 ticked engine (left empty)"));
+        QCOMPARE(detailLine(preview, QStringLiteral("E-mail address")), QStringLiteral("E-mail address: 1 of 1 ticked engine (left empty)"));
+        // Details no ticked engine receives are left out.
+        QCOMPARE(detailLine(preview, QStringLiteral("Phone")), QString());
 
         QTest::keyClicks(h.edit("Email"), QStringLiteral("me@x.org"));
-        QTRY_COMPARE(preview->summaryLines().at(1), QStringLiteral("E-mail address: 1 of 1 ticked engine"));
+        QTRY_COMPARE(detailLine(preview, QStringLiteral("E-mail address")), QStringLiteral("E-mail address: 1 of 1 ticked engine"));
         QVERIFY(preview->requestsText().endsWith(QStringLiteral("&email=me%40x.org")));
 
         // A tick from the keyboard, then a pick in the ticked engine's picker.
         h.checkBox(30)->setFocus();
         QTest::keyClick(h.checkBox(30), Qt::Key_Space);
-        QTRY_COMPARE(preview->summaryLines().at(1), QStringLiteral("E-mail address: 2 of 2 ticked engines"));
+        QTRY_COMPARE(detailLine(preview, QStringLiteral("E-mail address")), QStringLiteral("E-mail address: 2 of 2 ticked engines"));
         QVERIFY(preview->requestsText().contains(QStringLiteral("&chk0=&Dem102=202")));
         h.pick("whatUseek_Cat", 1);
         const QString code = QString::fromUtf8(orlavo::itemToCode(orlavo::Picker::whatUseek_Cat, 2).data());
@@ -146,6 +162,79 @@ private slots:
         h.action("New1")->trigger();
         QTRY_COMPARE(preview->summaryLines(),
                      QStringList{QStringLiteral("No engine is ticked: Submit sends nothing.")});
+    }
+
+    // Warnings above everything, a table of the ticked engines, and each
+    // request as the browser sends it.
+    void warningsAndTheEngineTable()
+    {
+        MainWindowHarness h;
+        tick(h, 1);
+        tick(h, 17);
+        PreviewWindow* preview = openPreview(h);
+        QCOMPARE(preview->warningLines(),
+                 QStringList{QStringLiteral("The site address is empty: every request would announce nothing.")});
+        auto* table = preview->findChild<QTableWidget*>(QStringLiteral("PreviewTable"));
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Altavista"));
+        QCOMPARE(table->item(0, 1)->text(), QStringLiteral("add-url.altavista.com"));
+        QCOMPARE(table->item(0, 2)->text(), QStringLiteral("none"));
+        const QStringList blocks = preview->requestsText().split(QStringLiteral("\n\n"));
+        QCOMPARE(table->item(1, 3)->text(),
+                 QString::number(blocks[1].split(QLatin1Char('\n')).at(2).toUtf8().size()));
+
+        // A long description: the address warning goes, the length warnings come.
+        tick(h, 25);  // Yellow Pages takes the description
+        h.edit("URL")->setText(QStringLiteral("http://www.example.com/"));
+        h.find<QPlainTextEdit>(QStringLiteral("Description"))->setPlainText(QString(3000, QLatin1Char('d')));
+        QTRY_VERIFY(!preview->warningLines().isEmpty()
+                    && preview->warningLines().constFirst().contains(QStringLiteral("bytes long")));
+        for (const QString& line : preview->warningLines())
+            QVERIFY2(line.endsWith(QStringLiteral(" bytes long; many servers refuse more than 2000.")), qPrintable(line));
+        // The text shows long requests cut; Copy all gives them whole.
+        QVERIFY(preview->requestsText().contains(QStringLiteral("bytes in all; Copy all copies it whole)")));
+        QVERIFY(preview->allText().contains(QString(3000, QLatin1Char('d'))));
+    }
+
+    void toolsWindowsOpenBesideTheMainWindow()
+    {
+        const QRect screen(0, 0, 1024, 768);
+        const QRect halfScreen(0, 0, 512, 384);  // the same screen at twice the scale
+        const struct
+        {
+            const char* name;
+            QRect screen;
+            QRect main;
+            QSize size;
+            QRect placed;
+            int minimumWidth = 0;
+        } cases[] = {
+            {"right of it", screen, {0, 0, 500, 400}, {300, 300}, {508, 0, 300, 300}},
+            {"left of it", screen, {600, 100, 400, 400}, {300, 300}, {292, 100, 300, 300}},
+            {"no room either side: narrower in the wider", screen, {200, 0, 700, 700}, {300, 300}, {0, 0, 192, 300}},
+            {"too narrow there: against the wider side", screen, {200, 0, 700, 700}, {300, 300}, {0, 0, 300, 300}, 250},
+            {"kept on screen vertically", screen, {0, 600, 300, 150}, {300, 300}, {308, 468, 300, 300}},
+            {"larger than the screen: shrunk, beside", halfScreen, {0, 0, 200, 200}, {720, 540}, {208, 0, 304, 384}},
+            {"at 2x, left", halfScreen, {250, 20, 250, 300}, {200, 200}, {42, 20, 200, 200}},
+        };
+        for (const auto& c : cases) {
+            const QRect placed = orlavo::ui::besideRect(c.main, c.size, c.screen, c.minimumWidth);
+            QVERIFY2(placed == c.placed, c.name);
+            QVERIFY2(c.screen.contains(placed), c.name);
+        }
+
+        MainWindowHarness h;
+        h.window->show();
+        h.window->move(h.window->screen()->availableGeometry().topLeft());
+        PreviewWindow* preview = openPreview(h);
+        QVERIFY(h.window->screen()->availableGeometry().contains(preview->frameGeometry()));
+        QVERIFY(preview->windowHandle()->transientParent() == h.window->windowHandle());
+        // Moved by the user, it opens there again.
+        preview->close();
+        preview->move(preview->pos() + QPoint(0, 10));
+        const QPoint there = preview->pos();
+        openPreview(h);
+        QCOMPARE(preview->pos(), there);
     }
 };
 

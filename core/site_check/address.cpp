@@ -1,0 +1,138 @@
+#include "core/site_check/address.h"
+
+#include "core/indexnow/url.h"
+#include "core/site_check/path_matching.h"
+
+#include <vector>
+
+namespace orlavo::site_check {
+
+namespace {
+
+struct Reference
+{
+    std::optional<std::string_view> scheme;
+    std::optional<std::string_view> authority;
+    std::string_view path;
+    std::optional<std::string_view> query;
+};
+
+// RFC 3986 appendix B, without the fragment.
+Reference split(std::string_view text)
+{
+    Reference r;
+    text = text.substr(0, text.find('#'));
+    const std::size_t colon = text.find(':');
+    if (colon != std::string_view::npos && colon > 0 && colon < text.find_first_of("/?")) {
+        r.scheme = text.substr(0, colon);
+        text.remove_prefix(colon + 1);
+    }
+    if (text.starts_with("//")) {
+        const std::size_t end = std::min(text.find_first_of("/?", 2), text.size());
+        r.authority = text.substr(2, end - 2);
+        text.remove_prefix(end);
+    }
+    const std::size_t question = text.find('?');
+    r.path = text.substr(0, question);
+    if (question != std::string_view::npos)
+        r.query = text.substr(question + 1);
+    return r;
+}
+
+// RFC 3986 section 5.2.4.
+std::string removeDotSegments(std::string_view path)
+{
+    std::vector<std::string_view> out;
+    const bool absolute = path.starts_with('/');
+    std::size_t i = absolute ? 1 : 0;
+    bool trailingSlash = false;
+    while (i <= path.size()) {
+        const std::size_t end = std::min(path.find('/', i), path.size());
+        const std::string_view segment = path.substr(i, end - i);
+        trailingSlash = segment == "." || segment == "..";
+        if (segment == "..") {
+            if (!out.empty())
+                out.pop_back();
+        } else if (segment != ".") {
+            out.push_back(segment);
+        }
+        i = end + 1;
+    }
+    std::string result = absolute ? "/" : "";
+    for (std::size_t k = 0; k < out.size(); ++k) {
+        if (k > 0)
+            result += '/';
+        result += out[k];
+    }
+    if (trailingSlash && !result.ends_with('/'))
+        result += '/';
+    return result;
+}
+
+std::string merge(const Reference& base, std::string_view path)
+{
+    if (base.authority && base.path.empty())
+        return "/" + std::string(path);
+    const std::size_t slash = base.path.rfind('/');
+    return std::string(slash == std::string_view::npos ? "" : base.path.substr(0, slash + 1)) + std::string(path);
+}
+
+std::string join(std::string_view scheme, std::string_view authority, std::string_view path,
+                 std::optional<std::string_view> query)
+{
+    std::string out;
+    out.append(scheme).append("://").append(authority).append(path);
+    if (query)
+        out.append("?").append(*query);
+    return out;
+}
+
+} // namespace
+
+std::optional<std::string> resolveAddress(std::string_view base, std::string_view reference)
+{
+    const Reference b = split(base);
+    const Reference r = split(reference);
+    std::string resolved;
+    if (r.scheme) {
+        if (!r.authority)
+            return std::nullopt;
+        resolved = join(*r.scheme, *r.authority, removeDotSegments(r.path), r.query);
+    } else if (!b.scheme || !b.authority) {
+        return std::nullopt;
+    } else if (r.authority) {
+        resolved = join(*b.scheme, *r.authority, removeDotSegments(r.path), r.query);
+    } else if (r.path.empty()) {
+        resolved = join(*b.scheme, *b.authority, b.path, r.query ? r.query : b.query);
+    } else if (r.path.starts_with('/')) {
+        resolved = join(*b.scheme, *b.authority, removeDotSegments(r.path), r.query);
+    } else {
+        resolved = join(*b.scheme, *b.authority, removeDotSegments(merge(b, r.path)), r.query);
+    }
+    if (!indexnow::checkUrl(resolved).url)
+        return std::nullopt;
+    return resolved;
+}
+
+std::optional<std::string> comparableAddress(std::string_view address)
+{
+    const indexnow::UrlCheck check = indexnow::checkUrl(address);
+    if (!check.url)
+        return std::nullopt;
+    const std::string_view full = check.url->path;
+    const std::size_t question = full.find('?');
+    std::string path = normalisePercentEncoding(removeDotSegments(full.substr(0, question)));
+    if (question != std::string_view::npos)
+        path.append(normalisePercentEncoding(full.substr(question)));
+    return indexnow::origin(*check.url) + path;
+}
+
+std::optional<std::string> siteOf(std::string_view address)
+{
+    const indexnow::UrlCheck check = indexnow::checkUrl(address);
+    if (!check.url)
+        return std::nullopt;
+    return indexnow::origin(*check.url);
+}
+
+} // namespace orlavo::site_check

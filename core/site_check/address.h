@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orlavo::site_check {
+
+// The absolute address a reference (a Location header, a canonical link)
+// stands for, read against the address it was found at; the fragment is
+// dropped. Empty when the result is not an http or https address.
+std::optional<std::string> resolveAddress(std::string_view base, std::string_view reference);
+
+// The form in which two addresses are compared: scheme and host in lower
+// case, no default port, no fragment, "/" for an empty path, dot segments
+// removed, percent-encoding normalised. Empty when not an http(s) address.
+std::optional<std::string> comparableAddress(std::string_view address);
+
+// "scheme://authority" of an absolute address, in comparable form: the site
+// whose /robots.txt governs it.
+std::optional<std::string> siteOf(std::string_view address);
+
+} // namespace orlavo::site_check

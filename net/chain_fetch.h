@@ -1,0 +1,81 @@
+#pragma once
+
+#include "core/site_check/page_verdict.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace orlavo::net {
+
+// What one fetch may take.
+struct FetchLimits
+{
+    int timeoutMs = 20000;        // per request, from sending to the last byte
+    qint64 maxBodyBytes = 1 << 20;
+    QByteArray userAgent;
+};
+
+// The answer at the end of a redirect chain.
+struct ChainResult
+{
+    std::vector<site_check::Hop> chain; // every answer, the final one last
+    std::string failure;                // why there is no usable final answer
+    bool failureIsTemporary = true;
+    QByteArray body;                    // at most maxBodyBytes; empty when not wanted
+    bool bodyCut = false;
+    QString contentType;
+    std::vector<std::string> robotsTags; // X-Robots-Tag of the final answer
+    std::vector<std::string> links;      // Link of the final answer
+};
+
+// One GET with its redirects followed by hand (each hop checked, five at
+// most, loops refused), the body read only when the final answer is
+// wanted and only up to the bound. Deleting it aborts the transfer.
+class ChainFetch : public QObject
+{
+    Q_OBJECT
+public:
+    // Whether the body of a 2xx answer with this content type is wanted.
+    using BodyWanted = std::function<bool(const QString& contentType)>;
+
+    ChainFetch(QNetworkAccessManager& manager, std::string address, FetchLimits limits, BodyWanted wanted,
+               QObject* parent = nullptr);
+    ~ChainFetch() override;
+
+    void start();
+    const ChainResult& result() const { return m_result; }
+
+signals:
+    void done();
+
+private:
+    void request(const std::string& address);
+    void onMetaData();
+    void onReadyRead();
+    void onFinished();
+    void finish();
+    void stopTransfer();
+
+    QNetworkAccessManager& m_manager;
+    std::vector<std::string> m_fetched;
+    FetchLimits m_limits;
+    BodyWanted m_wanted;
+    ChainResult m_result;
+    QPointer<QNetworkReply> m_reply;
+    QTimer m_timer;
+    bool m_timedOut = false;
+    bool m_enough = false; // the headers told all that is needed
+};
+
+} // namespace orlavo::net

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "core/site_check/page_verdict.h"
+#include "core/site_check/site_robots.h"
+#include "core/site_check/site_summary.h"
+#include "net/chain_fetch.h"
+
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QTimer>
+
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orlavo::net {
+
+// How hard a check may press one host.
+struct SitePace
+{
+    int inFlightPerHost = 4;   // requests at once
+    int intervalMs = 1000;     // between two request starts
+    int maxCrawlDelayMs = 10000; // a longer Crawl-delay is held to this
+    int fetchTimeoutMs = 20000;
+};
+
+// The default: one request a second per host, at most four at once, a
+// Crawl-delay honoured up to ten seconds, twenty seconds for each answer.
+// A site owner would not notice that in the logs' traffic.
+SitePace defaultSitePace();
+
+// Where the checked pages are kept between runs: the user's data folder.
+std::filesystem::path siteCheckStorePath();
+
+// "Orlavo2000/1.6.0 (site check)": names the program in every request.
+QByteArray siteCheckUserAgent();
+
+// Checks pages politely: each host's robots.txt first, then its pages a few
+// at a time at the pace, each judged as soon as its answer is in.
+class SiteChecker : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SiteChecker(QObject* parent = nullptr);
+    ~SiteChecker() override;
+
+    // Tests and benchmarks turn the pace off here; the program never does.
+    void setPace(const SitePace& pace) { m_pace = pace; }
+
+    // Addresses that are not http(s) are judged at once as not ready.
+    void start(const std::vector<std::string>& addresses);
+    void cancel();
+    bool busy() const { return m_busy; }
+
+signals:
+    // Once a site's pages are all judged and its sitemap tried.
+    void siteChecked(const orlavo::site_check::SiteSummary& summary);
+    void pageJudged(const orlavo::site_check::PageVerdict& verdict);
+    // msLeft is -1 while it cannot be told.
+    void progress(int done, int total, qint64 msLeft);
+    void finished(bool cancelled);
+
+private:
+    struct Host
+    {
+        std::string site;
+        std::deque<std::string> waiting;
+        std::unique_ptr<site_check::SiteRobots> robots;
+        std::unique_ptr<site_check::RobotsMatcher> ownRules; // this program's own group
+        site_check::SiteSummary summary;
+        bool robotsAsked = false;
+        bool sitemapPending = false;
+        bool reported = false;
+        int pagesLeft = 0;
+        int inFlight = 0;
+        int intervalMs = 0;
+        qint64 nextStartMs = 0;
+    };
+
+    void pump();
+    void fetchRobots(Host& host);
+    void robotsDone(Host& host, ChainFetch* fetch);
+    void fetchPage(Host& host, const std::string& address);
+    void pageDone(Host& host, const std::string& address, ChainFetch* fetch);
+    void probeSitemap(Host& host);
+    void judged(Host* host, const site_check::PageVerdict& verdict);
+    void reportIfDone(Host& host);
+    void finishIfDone();
+    ChainFetch* newFetch(const std::string& address, qint64 maxBody, ChainFetch::BodyWanted wanted);
+
+    SitePace m_pace;
+    QNetworkAccessManager m_manager;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    std::map<std::string, Host> m_hosts;
+    int m_total = 0;
+    int m_done = 0;
+    int m_sitesLeft = 0;
+    bool m_busy = false;
+};
+
+} // namespace orlavo::net

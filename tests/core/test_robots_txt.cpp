@@ -1,0 +1,272 @@
+#include "core/site_check/path_matching.h"
+#include "core/site_check/robots_matcher.h"
+#include "core/site_check/robots_txt.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace orlavo::site_check;
+
+struct MatchCase
+{
+    const char* name;
+    const char* robots;
+    const char* agent;
+    const char* path;
+    bool allowed;
+    std::size_t line; // of the deciding rule; 0 when none matched
+};
+
+void expectDecisions(const MatchCase* begin, const MatchCase* end)
+{
+    for (const MatchCase* c = begin; c != end; ++c) {
+        SCOPED_TRACE(c->name);
+        const RobotsTxt robots = parseRobotsTxt(c->robots);
+        const RobotsMatcher matcher(robots, c->agent);
+        const RobotsDecision d = matcher.decide(normalisePercentEncoding(c->path));
+        EXPECT_EQ(d.allowed, c->allowed);
+        EXPECT_EQ(d.rule ? d.rule->line : 0, c->line);
+    }
+}
+
+// The example file of RFC 9309, section 5.1, with each group's rules.
+constexpr const char* ExampleFile = "User-Agent: *\n"                  // 1
+                                    "Disallow: *.gif$\n"               // 2
+                                    "Disallow: /example/\n"            // 3
+                                    "Allow: /publications/\n"          // 4
+                                    "\n"                               // 5
+                                    "User-Agent: foobot\n"             // 6
+                                    "Disallow:/\n"                     // 7
+                                    "Allow:/example/page.html\n"       // 8
+                                    "Allow:/example/allowed.gif\n"     // 9
+                                    "\n"                               // 10
+                                    "User-Agent: barbot\n"             // 11
+                                    "User-Agent: bazbot\n"             // 12
+                                    "Disallow: /example/page.html\n"   // 13
+                                    "\n"                               // 14
+                                    "User-Agent: quxbot\n"             // 15
+                                    "\n"
+                                    "EOF\n";
+
+TEST(RobotsTxt, GroupsOfTheExampleFile)
+{
+    const MatchCase cases[] = {
+        {"catch-all: wildcard with end anchor", ExampleFile, "otherbot", "/images/a.gif", false, 2},
+        {"catch-all: anchored gif not at the end", ExampleFile, "otherbot", "/a.gif?x=1", true, 0},
+        {"catch-all: folder", ExampleFile, "otherbot", "/example/index.html", false, 3},
+        {"catch-all: allowed folder", ExampleFile, "otherbot", "/publications/x", true, 4},
+        {"catch-all: unmatched path", ExampleFile, "otherbot", "/elsewhere", true, 0},
+        {"foobot: everything closed", ExampleFile, "foobot", "/x", false, 7},
+        {"foobot: longer allow wins", ExampleFile, "foobot", "/example/page.html", true, 8},
+        {"foobot: its own group, not the catch-all's gif rule", ExampleFile, "foobot", "/example/allowed.gif",
+         true, 9},
+        {"product token matched without case", ExampleFile, "FooBot", "/x", false, 7},
+        {"user-agent string reduced to its token", ExampleFile, "foobot/2.1 (+http://x)", "/x", false, 7},
+        {"two agents share one group (first)", ExampleFile, "barbot", "/example/page.html", false, 13},
+        {"two agents share one group (second)", ExampleFile, "bazbot", "/example/page.html", false, 13},
+        {"shared group: other pages open", ExampleFile, "bazbot", "/example/other.html", true, 0},
+        {"an empty group allows all and hides the catch-all", ExampleFile, "quxbot", "/example/", true, 0},
+        {"the robots.txt itself is always allowed", ExampleFile, "foobot", "/robots.txt", true, 0},
+    };
+    expectDecisions(std::begin(cases), std::end(cases));
+}
+
+TEST(RobotsTxt, GroupChoiceAndMerging)
+{
+    const MatchCase cases[] = {
+        {"groups for the same agent merge", "User-agent: a\nDisallow: /x\nUser-agent: b\nDisallow: /y\n"
+                                             "User-agent: A\nDisallow: /z\n",
+         "a", "/z", false, 6},
+        {"merged groups: first group still applies", "User-agent: a\nDisallow: /x\n\nUser-agent: a\nAllow: /\n",
+         "a", "/x", false, 2},
+        {"a specific group wins over the catch-all", "User-agent: *\nDisallow: /\nUser-agent: googlebot\nAllow: /p\n",
+         "Googlebot", "/q", true, 0},
+        {"crawler variant falls under its family", "User-agent: *\nDisallow: /\nUser-agent: googlebot\nDisallow: /n\n",
+         "Googlebot-News", "/n", false, 4},
+        {"variant with its own group uses that", "User-agent: googlebot\nDisallow: /n\n"
+                                                 "User-agent: googlebot-news\nAllow: /\n",
+         "googlebot-news", "/n", true, 4},
+        {"a token is not a family by a bare prefix", "User-agent: google\nDisallow: /\n", "googlebot", "/", true, 0},
+        {"no matching group and no catch-all: allowed", "User-agent: other\nDisallow: /\n", "googlebot", "/", true,
+         0},
+        {"rules before any user-agent are passed over", "Disallow: /\nUser-agent: *\nDisallow: /b\n", "x", "/a",
+         true, 0},
+        {"a user-agent after rules starts a new group", "User-agent: a\nDisallow: /\nUser-agent: b\n", "b", "/", true,
+         0},
+        {"sitemap lines do not end a group", "User-agent: a\nSitemap: https://e.com/s.xml\nUser-agent: b\n"
+                                             "Disallow: /\n",
+         "a", "/", false, 4},
+        {"unknown fields do not end a group", "User-agent: a\nFoo: bar\nUser-agent: b\nDisallow: /\n", "a", "/",
+         false, 4},
+        {"field names without case", "USER-AGENT: *\nDISALLOW: /a\n", "x", "/a", false, 2},
+        {"blanks around the colon", "User-agent :  *  \nDisallow :   /a   \n", "x", "/a", false, 2},
+        {"comments after values", "User-agent: * # all\nDisallow: /a # not /b\n", "x", "/b", true, 0},
+        {"empty Disallow allows everything", "User-agent: *\nDisallow:\n", "x", "/", true, 0},
+    };
+    expectDecisions(std::begin(cases), std::end(cases));
+}
+
+TEST(RobotsTxt, LongestMatchAndWildcards)
+{
+    const MatchCase cases[] = {
+        {"longest match decides", "User-agent: *\nAllow: /example/page/\nDisallow: /example/page/disallowed.gif\n",
+         "x", "/example/page/disallowed.gif", false, 3},
+        {"longest match decides (allow)", "User-agent: *\nAllow: /example/page/\n"
+                                          "Disallow: /example/page/disallowed.gif\n",
+         "x", "/example/page/other.gif", true, 2},
+        {"on equal length Allow wins", "User-agent: *\nDisallow: /page\nAllow: /page\n", "x", "/page", true, 3},
+        {"order in the file does not matter", "User-agent: *\nDisallow: /a/b\nAllow: /a\n", "x", "/a/b/c", false, 2},
+        {"prefix match", "User-agent: *\nDisallow: /fish\n", "x", "/fish.html", false, 2},
+        {"prefix match covers the query", "User-agent: *\nDisallow: /fish\n", "x", "/fish?id=1", false, 2},
+        {"case of the path matters", "User-agent: *\nDisallow: /fish\n", "x", "/Fish", true, 0},
+        {"star inside", "User-agent: *\nDisallow: /*.php\n", "x", "/folder/file.php?q=1", false, 2},
+        {"star inside, no match", "User-agent: *\nDisallow: /*.php\n", "x", "/folder/file.html", true, 0},
+        {"trailing star is the same as none", "User-agent: *\nDisallow: /fish*\n", "x", "/fishheads", false, 2},
+        {"dollar anchors the end", "User-agent: *\nDisallow: /*.php$\n", "x", "/filename.php", false, 2},
+        {"dollar: query after it", "User-agent: *\nDisallow: /*.php$\n", "x", "/filename.php?p", true, 0},
+        {"dollar: path after it", "User-agent: *\nDisallow: /*.php$\n", "x", "/filename.php/", true, 0},
+        {"dollar alone at the root", "User-agent: *\nDisallow: /$\n", "x", "/", false, 2},
+        {"dollar alone at the root, other page", "User-agent: *\nDisallow: /$\n", "x", "/a", true, 0},
+        {"dollar inside is a plain character", "User-agent: *\nDisallow: /a$b\n", "x", "/a$b", false, 2},
+        {"several stars need backtracking", "User-agent: *\nDisallow: /*a*b*c$\n", "x", "/xaxbxbxc", false, 2},
+        {"several stars, no match", "User-agent: *\nDisallow: /*a*b*c$\n", "x", "/xaxbxbxcx", true, 0},
+        {"longer wildcard pattern wins", "User-agent: *\nAllow: /p\nDisallow: /*/p*\n", "x", "/a/p", false, 3},
+    };
+    expectDecisions(std::begin(cases), std::end(cases));
+}
+
+TEST(RobotsTxt, PercentEncodingIsComparedNormalised)
+{
+    const MatchCase cases[] = {
+        {"raw UTF-8 rule, encoded path", "User-agent: *\nDisallow: /foo/bar/\xE3\x83\x84\n", "x",
+         "/foo/bar/%E3%83%84", false, 2},
+        {"encoded rule, raw UTF-8 path", "User-agent: *\nDisallow: /foo/bar/%E3%83%84\n", "x",
+         "/foo/bar/\xE3\x83\x84", false, 2},
+        {"hex digits without case", "User-agent: *\nDisallow: /foo/bar/%e3%83%84\n", "x", "/foo/bar/%E3%83%84",
+         false, 2},
+        {"escaped unreserved letters mean the letters", "User-agent: *\nDisallow: /foo/bar/%62%61%7A\n", "x",
+         "/foo/bar/baz", false, 2},
+        {"escaped unreserved letters in the path", "User-agent: *\nDisallow: /foo/bar/baz\n", "x",
+         "/foo/%62ar/baz", false, 2},
+        {"an escaped slash is not a slash", "User-agent: *\nDisallow: /a/b\n", "x", "/a%2Fb", true, 0},
+        {"an escaped star is not a wildcard", "User-agent: *\nDisallow: /a%2A\n", "x", "/abc", true, 0},
+        {"a stray percent stays itself", "User-agent: *\nDisallow: /a%7%33\n", "x", "/a%7%33", false, 2},
+        {"a stray percent does not join a decoded escape", "User-agent: *\nDisallow: /a%7%33\n", "x", "/a%73",
+         true, 0},
+    };
+    expectDecisions(std::begin(cases), std::end(cases));
+}
+
+TEST(RobotsTxt, LinesEndInAnyWayAndTheBomIsSkipped)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"LF", "User-agent: *\nAllow: /a\nDisallow: /\n"},
+        {"CR LF", "User-agent: *\r\nAllow: /a\r\nDisallow: /\r\n"},
+        {"CR", "User-agent: *\rAllow: /a\rDisallow: /\r"},
+        {"byte order mark", "\xEF\xBB\xBFUser-agent: *\nAllow: /a\nDisallow: /"},
+        {"no final line break", "User-agent: *\nAllow: /a\nDisallow: /"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RobotsTxt robots = parseRobotsTxt(c.text);
+        ASSERT_EQ(robots.groups.size(), 1u);
+        ASSERT_EQ(robots.groups[0].rules.size(), 2u);
+        EXPECT_EQ(robots.groups[0].rules[1].line, 3u);
+        EXPECT_EQ(robots.groups[0].rules[1].text, "Disallow: /");
+        EXPECT_TRUE(robots.notes.empty());
+    }
+}
+
+TEST(RobotsTxt, UnusableLinesBecomeNotes)
+{
+    const std::string longRule = "Disallow: /" + std::string(MaxRobotsLineLength, 'a');
+    const RobotsTxt robots = parseRobotsTxt("Disallow: /early\n"            // 1
+                                            "User-agent: *\n"               // 2
+                                            "Crawl-delay: soon\n"           // 3
+                                            "Host: example.com\n"           // 4
+                                            "Disallow /nocolon\n"           // 5
+                                            "Disallow: relative\n"          // 6
+                                            "User-agent: /\n"               // 7
+                                            + longRule + "\n"               // 8
+                                            "Disallow: /kept\n");           // 9
+    ASSERT_EQ(robots.groups.size(), 1u);
+    ASSERT_EQ(robots.groups[0].rules.size(), 1u);
+    EXPECT_EQ(robots.groups[0].rules[0].line, 9u);
+    std::vector<std::size_t> lines;
+    for (const RobotsNote& n : robots.notes)
+        lines.push_back(n.line);
+    EXPECT_EQ(lines, (std::vector<std::size_t>{1, 3, 4, 5, 6, 7, 8}));
+    EXPECT_NE(robots.notes[2].text.find("Host"), std::string::npos);
+}
+
+TEST(RobotsTxt, NotesAreBoundedButCounted)
+{
+    std::string text;
+    for (std::size_t i = 0; i < MaxRobotsNotes + 5; ++i)
+        text += "nonsense\n";
+    const RobotsTxt robots = parseRobotsTxt(text);
+    EXPECT_EQ(robots.notes.size(), MaxRobotsNotes);
+    EXPECT_EQ(robots.notesLeftOut, 5u);
+}
+
+TEST(RobotsTxt, SitemapsAndCrawlDelay)
+{
+    const RobotsTxt robots = parseRobotsTxt("Sitemap: https://e.com/a.xml\n"
+                                            "User-agent: slowbot\nCrawl-delay: 2.5\nDisallow: /x\n"
+                                            "User-agent: *\nDisallow:\n"
+                                            "sitemap:https://e.com/b.xml.gz\n"
+                                            "Sitemap:\n");
+    EXPECT_EQ(robots.sitemaps, (std::vector<std::string>{"https://e.com/a.xml", "https://e.com/b.xml.gz"}));
+    EXPECT_EQ(RobotsMatcher(robots, "SlowBot").crawlDelaySeconds(), 2.5);
+    EXPECT_FALSE(RobotsMatcher(robots, "other").crawlDelaySeconds());
+    EXPECT_EQ(RobotsMatcher(robots, "other").groupAgent(), "*");
+}
+
+TEST(RobotsTxt, OnlyTheFirst512KiBAreRead)
+{
+    std::string text = "User-agent: *\n";
+    while (text.size() < MaxRobotsBytes - 20)
+        text += "Disallow: /filler\n";
+    const std::size_t linesBefore = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    text += "Disallow: /cut-in-the-middle-of-this-rule\nDisallow: /beyond\n";
+    const RobotsTxt robots = parseRobotsTxt(text);
+    EXPECT_TRUE(robots.truncated);
+    // The rule the limit cuts through is not read as a shorter, broader one.
+    const RobotsMatcher matcher(robots, "x");
+    EXPECT_TRUE(matcher.decide("/cut").allowed);
+    EXPECT_TRUE(matcher.decide("/beyond").allowed);
+    EXPECT_FALSE(matcher.decide("/filler").allowed);
+    EXPECT_EQ(robots.groups[0].rules.size(), linesBefore - 1);
+}
+
+TEST(RobotsPath, TakesPathAndQueryOfAnAddress)
+{
+    struct Case
+    {
+        const char* address;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"https://example.com", "/"},
+        {"https://example.com/", "/"},
+        {"https://example.com:8080/a/b?c=d#frag", "/a/b?c=d"},
+        {"https://example.com?q", "/?q"},
+        {"/already/a/path", "/already/a/path"},
+        {"/p?u=http://x/y", "/p?u=http://x/y"},
+        {"https://example.com/caf\xC3\xA9 x", "/caf%C3%A9%20x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        EXPECT_EQ(robotsPath(c.address), c.path);
+    }
+}
+
+} // namespace

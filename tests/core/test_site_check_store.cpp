@@ -1,0 +1,143 @@
+#include "core/files/file_error.h"
+#include "core/site_check/check_store.h"
+#include "core/site_check/checked_pages_csv.h"
+#include "core/site_check/site_summary.h"
+
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace orlavo::site_check;
+
+PageVerdict verdict(const std::string& address, Readiness r, std::vector<std::string> reasons = {})
+{
+    PageVerdict v;
+    v.address = address;
+    v.readiness = r;
+    v.reasons = std::move(reasons);
+    return v;
+}
+
+TEST(CheckStore, KeepsVerdictsAcrossRuns)
+{
+    TempFolder folder;
+    const auto file = folder / "site-check" / "pages.csv";
+    CheckStore store = CheckStore::load(file);
+    EXPECT_TRUE(store.records().empty());
+
+    store.put(verdict("https://e.com/a", Readiness::Ready), 1000);
+    store.put(verdict("https://e.com/b", Readiness::NotReady,
+                      {"blocked for * by robots.txt line 2: Disallow: /b, \"quoted\"", "line\nbreak"}),
+              1000);
+    store.put(verdict("https://e.com/c", Readiness::Unknown, {"no answer within 20 s"}), 1000);
+    store.save(file);
+
+    const CheckStore again = CheckStore::load(file);
+    ASSERT_EQ(again.records().size(), 3u);
+    const StoredCheck* b = again.find("HTTPS://E.COM:443/b");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->readiness, Readiness::NotReady);
+    EXPECT_EQ(b->reasons, (std::vector<std::string>{"blocked for * by robots.txt line 2: Disallow: /b, \"quoted\"",
+                                                    "line break"}));
+    EXPECT_EQ(b->checkedAt, 1000);
+}
+
+TEST(CheckStore, ReCheckOnlyWhatIsUnknownOrOld)
+{
+    CheckStore store;
+    store.put(verdict("https://e.com/a", Readiness::Ready), 1000);
+    store.put(verdict("https://e.com/b", Readiness::NotReady), 1000);
+    store.put(verdict("https://e.com/c", Readiness::Unknown), 1000);
+    const std::int64_t day = 86400;
+    EXPECT_FALSE(store.needsCheck("https://e.com/a", 1000 + day, day));
+    EXPECT_TRUE(store.needsCheck("https://e.com/a", 1001 + day, day));
+    EXPECT_FALSE(store.needsCheck("https://e.com/b", 1000, day));
+    EXPECT_TRUE(store.needsCheck("https://e.com/c", 1000, day));
+    EXPECT_TRUE(store.needsCheck("https://e.com/new", 1000, day));
+    EXPECT_TRUE(store.needsCheck("https://e.com/a", 999, day)) << "a record from the future is not trusted";
+
+    store.put(verdict("https://e.com/a", Readiness::NotReady, {"answers 404"}), 2000);
+    ASSERT_EQ(store.records().size(), 3u);
+    // Announcements leave out what a check found not ready, and only that.
+    EXPECT_EQ(store.notReadyReason("https://E.com/a", "tick the box"),
+              "not ready by the site check of 1970-01-01T00:33:20Z: answers 404 (tick the box)");
+    EXPECT_EQ(store.notReadyReason("https://e.com/c", "x"), "");
+    EXPECT_EQ(store.notReadyReason("https://e.com/unchecked", "x"), "");
+    EXPECT_EQ(store.find("https://e.com/a")->readiness, Readiness::NotReady);
+}
+
+TEST(CheckStore, PassesOverLinesItCannotRead)
+{
+    TempFolder folder;
+    const auto file = folder / "pages.csv";
+    writeBytes(file, "1000,https://e.com/a,ready\r\n"
+                     "garbage\n"
+                     "x,https://e.com/b,ready\n"
+                     "1000,https://e.com/c,maybe\n"
+                     "1000,\"https://e.com/d,ready\n"
+                     "1000,,ready\n"
+                     "3000,https://e.com/a,not ready,answers 410\n"
+                     "2000,https://e.com/a,ready\n");
+    const CheckStore store = CheckStore::load(file);
+    ASSERT_EQ(store.records().size(), 1u);
+    EXPECT_EQ(store.records()[0].checkedAt, 3000) << "the newest record of a page wins";
+    EXPECT_EQ(store.records()[0].reasons, std::vector<std::string>{"answers 410"});
+}
+
+TEST(CheckStore, AnUnwritableFolderIsAFileError)
+{
+    TempFolder folder;
+    writeBytes(folder / "file", "x");
+    CheckStore store;
+    EXPECT_THROW(store.save(folder / "file" / "pages.csv"), orlavo::FileError);
+}
+
+} // namespace
+
+namespace {
+
+using namespace orlavo::site_check;
+
+TEST(SiteSummary, DescribesRobotsSitemapAndPages)
+{
+    SiteSummary s = summaryOf("https://e.com", robotsFromAnswer(200, "Sitemap: https://e.com/s.xml\nbogus\n"));
+    s.sitemapCheck = sitemapCheckText(404, "");
+    for (const Readiness r : {Readiness::Ready, Readiness::Ready, Readiness::NotReady, Readiness::Unknown})
+        s.count(r);
+    EXPECT_EQ(describeSite(s), (std::vector<std::string>{
+                                   "robots.txt answers 200",
+                                   "robots.txt names 1 sitemap: https://e.com/s.xml, not reachable: answers 404",
+                                   "robots.txt line 2: no ':' after the field name, passed over",
+                                   "4 pages: 2 ready, 1 not ready, 1 could not check",
+                               }));
+
+    SiteSummary none = summaryOf("https://e.com", robotsFromAnswer(200, "User-agent: *\nDisallow:\n"));
+    none.count(Readiness::Ready);
+    EXPECT_EQ(describeSite(none)[1], "robots.txt names no sitemap: a Sitemap: line is how crawlers find one");
+    EXPECT_EQ(describeSite(none)[2], "1 page: 1 ready, 0 not ready, 0 could not check");
+    EXPECT_EQ(sitemapCheckText(200, ""), "reachable (answers 200)");
+    EXPECT_EQ(sitemapCheckText(0, "connection refused"), "not reachable: connection refused");
+}
+
+} // namespace
+
+namespace {
+
+TEST(CheckedPagesCsv, OneRowPerPageWithFormulasDefused)
+{
+    using namespace orlavo::site_check;
+    const std::vector<StoredCheck> pages = {
+        {0, "https://e.com/a", Readiness::Ready, {}},
+        {86400, "https://e.com/b,c", Readiness::NotReady, {"canonical is https://e.com/\"x\"", "answers 404"}},
+        {60, "=HYPERLINK(\"x\")", Readiness::Unknown, {"-1"}},
+    };
+    EXPECT_EQ(checkedPagesCsv(pages),
+              "Address,Verdict,Reasons,Checked (UTC)\r\n"
+              "https://e.com/a,ready,,1970-01-01T00:00:00Z\r\n"
+              "\"https://e.com/b,c\",not ready,\"canonical is https://e.com/\"\"x\"\"; answers 404\",1970-01-02T00:00:00Z\r\n"
+              "\"'=HYPERLINK(\"\"x\"\")\",could not check,'-1,1970-01-01T00:01:00Z\r\n");
+}
+
+} // namespace

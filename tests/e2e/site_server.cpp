@@ -1,0 +1,81 @@
+#include "tests/e2e/site_server.h"
+
+#include <httplib.h>
+
+#include <stdexcept>
+
+namespace orlavo::test {
+
+SiteServer::SiteServer() : m_server(std::make_unique<httplib::Server>())
+{
+    m_server->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+        Page page;
+        bool found = false;
+        {
+            std::lock_guard lock(m_mutex);
+            m_hits.push_back({request.path, request.get_header_value("User-Agent"), Clock::now()});
+            m_mostAtOnce = std::max(m_mostAtOnce, ++m_running);
+            const auto it = m_pages.find(request.path);
+            if (it != m_pages.end()) {
+                page = it->second;
+                found = true;
+            }
+        }
+        if (page.delayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(page.delayMs));
+        if (!found) {
+            response.status = 404;
+            response.set_content("<html><body>Not found</body></html>", "text/html");
+        } else {
+            for (const auto& [name, value] : page.headers)
+                response.set_header(name, value);
+            response.status = page.status;
+            response.set_content(page.body, page.contentType);
+        }
+        std::lock_guard lock(m_mutex);
+        --m_running;
+    });
+    m_server->set_keep_alive_timeout(1);
+    m_port = m_server->bind_to_any_port("127.0.0.1");
+    if (m_port <= 0)
+        throw std::runtime_error("cannot bind a loopback port");
+    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    // Stopped before it listens, it would listen for ever.
+    while (!m_server->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+SiteServer::~SiteServer()
+{
+    m_server->stop();
+    m_thread.join();
+}
+
+void SiteServer::setPage(const std::string& path, Page page)
+{
+    std::lock_guard lock(m_mutex);
+    m_pages[path] = std::move(page);
+}
+
+std::vector<SiteServer::Hit> SiteServer::hits() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_hits;
+}
+
+int SiteServer::hitsOf(const std::string& path) const
+{
+    std::lock_guard lock(m_mutex);
+    int n = 0;
+    for (const Hit& h : m_hits)
+        n += h.path == path ? 1 : 0;
+    return n;
+}
+
+int SiteServer::mostAtOnce() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_mostAtOnce;
+}
+
+} // namespace orlavo::test

@@ -1,0 +1,166 @@
+// The Site Check window, opened from the Tools menu, against a loopback site.
+
+#include "net/site_checker.h"
+#include "tests/e2e/site_server.h"
+#include "tests/ui/main_window_harness.h"
+#include "ui/indexnow_window.h"
+#include "ui/site_check_window.h"
+
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <fstream>
+
+using orlavo::test::SiteServer;
+using orlavo::ui::SiteCheckWindow;
+
+namespace {
+
+struct Fixture
+{
+    SiteServer site;
+    MainWindowHarness h;
+    SiteCheckWindow* w = nullptr;
+
+    Fixture()
+    {
+        site.setPage("/", {200, "<html><head><title>home</title></head></html>", "text/html", {}, 0});
+        site.setPage("/noindex", {200, "<html><head><meta name=robots content=noindex></head></html>", "text/html",
+                                  {}, 0});
+        h.edit("URL")->setText(QString::fromStdString(site.origin() + "/"));
+        h.window->show();
+        h.action("SiteCheck1")->trigger();
+        w = h.window->findChild<SiteCheckWindow*>(QStringLiteral("SiteCheckWindow"));
+        if (!w)
+            qFatal("the Site Check window did not open");
+        orlavo::net::SitePace pace;
+        pace.intervalMs = 0;
+        w->checker().setPace(pace);
+    }
+
+    template <typename W>
+    W* find(const char* name) const
+    {
+        W* widget = w->findChild<W*>(QString::fromLatin1(name));
+        if (!widget)
+            qFatal("no widget %s", name);
+        return widget;
+    }
+
+    void check(const QStringList& addresses)
+    {
+        find<QPlainTextEdit>("AddressesEdit")->setPlainText(addresses.join('\n'));
+        QSignalSpy finished(&w->checker(), &orlavo::net::SiteChecker::finished);
+        find<QPushButton>("CheckButton")->click();
+        QVERIFY(finished.wait(20000));
+    }
+
+    QString url(const char* path) const { return QString::fromStdString(site.origin()) + path; }
+};
+
+QStringList column(QTableWidget* table, int c, bool visibleOnly = false)
+{
+    QStringList out;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        if (!visibleOnly || !table->isRowHidden(r))
+            out << table->item(r, c)->text();
+    }
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+class TestSiteCheckWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        // Kept results of an earlier run must not answer for this one.
+        QVERIFY(m_data.isValid());
+        qputenv("XDG_DATA_HOME", m_data.path().toUtf8());
+    }
+
+    void opensBesideTheMainWindowWithTheSiteAddress()
+    {
+        Fixture f;
+        QVERIFY(f.w->isVisible());
+        QVERIFY(!f.w->isModal());
+        QCOMPARE(f.find<QPlainTextEdit>("AddressesEdit")->toPlainText(), f.url("/"));
+        const QRect screen = f.w->screen()->availableGeometry();
+        QVERIFY(screen.contains(f.w->frameGeometry()));
+        QVERIFY(!f.w->frameGeometry().intersects(f.h.window->frameGeometry())
+                || f.h.window->frameGeometry().width() + f.w->minimumSizeHint().width() > screen.width());
+    }
+
+    void checksShowsFiltersExportsAndAnnounces()
+    {
+        Fixture f;
+        f.check({f.url("/"), f.url("/noindex"), f.url("/missing")});
+        auto* table = f.find<QTableWidget>("PagesTable");
+        QCOMPARE(table->rowCount(), 3);
+        QCOMPARE(column(table, 0), (QStringList{"not ready", "not ready", "ready"}));
+        QCOMPARE(column(table, 2), (QStringList{"", "answers 404", "noindex in <meta name=\"robots\">"}));
+        QVERIFY(!table->item(0, 0)->icon().isNull());
+        QVERIFY(f.find<QLabel>("SummaryLabel")->text().contains("3 pages: 1 ready, 2 not ready"));
+
+        f.find<QCheckBox>("NotReadyOnlyCheck")->setChecked(true);
+        QCOMPARE(column(table, 1, true), (QStringList{f.url("/missing"), f.url("/noindex")}));
+        f.find<QCheckBox>("NotReadyOnlyCheck")->setChecked(false);
+        QCOMPARE(column(table, 1, true).size(), 3);
+
+        // Sorting by verdict keeps each row whole.
+        table->sortItems(0, Qt::DescendingOrder);
+        QCOMPARE(table->item(0, 0)->text(), QString("ready"));
+        QCOMPARE(table->item(0, 1)->text(), f.url("/"));
+
+        QTemporaryDir dir;
+        const QString csv = dir.filePath("out.csv");
+        f.h.dialogs.fileAnswers << csv;
+        f.find<QPushButton>("ExportCsvButton")->click();
+        std::ifstream in(csv.toStdString());
+        std::string header;
+        std::getline(in, header);
+        QCOMPARE(QString::fromStdString(header), QString("Address,Verdict,Reasons,Checked (UTC)\r"));
+
+        f.find<QPushButton>("AnnounceButton")->click();
+        auto* indexNow = f.h.window->findChild<orlavo::ui::IndexNowWindow*>(QStringLiteral("IndexNowWindow"));
+        QVERIFY(indexNow && indexNow->isVisible());
+        QCOMPARE(indexNow->findChild<QPlainTextEdit*>(QStringLiteral("UrlList"))->toPlainText(), f.url("/"));
+    }
+
+    void keptResultsAreShownWithoutFetching()
+    {
+        Fixture f;
+        f.check({f.url("/noindex")});
+        QCOMPARE(f.site.hitsOf("/noindex"), 1);
+        f.find<QPushButton>("CheckButton")->click(); // within the age: kept, nothing fetched
+        auto* table = f.find<QTableWidget>("PagesTable");
+        QCOMPARE(table->rowCount(), 1);
+        QVERIFY(table->item(0, 3)->text().contains("kept"));
+        QCOMPARE(f.site.hitsOf("/noindex"), 1);
+        QVERIFY(f.find<QPushButton>("CheckButton")->isEnabled());
+    }
+
+    void emptyListIsRefusedWithAMessage()
+    {
+        Fixture f;
+        f.find<QPlainTextEdit>("AddressesEdit")->clear();
+        f.h.edit("URL")->clear();
+        f.find<QPushButton>("CheckButton")->click();
+        QCOMPARE(f.h.dialogs.errors.size(), 1);
+        QVERIFY(f.h.dialogs.errors.first().startsWith("There is no page to check"));
+    }
+
+private:
+    QTemporaryDir m_data;
+};
+
+QTEST_MAIN(TestSiteCheckWindow)
+#include "test_site_check_window.moc"

@@ -1,0 +1,290 @@
+// The session and the Search Console calls against a loopback stand-in.
+
+#include "core/google/quota_ledger.h"
+#include "net/google_api.h"
+#include "tests/google/signed_in_session.h"
+
+#include <QTemporaryDir>
+
+using namespace orlavo;
+using orlavo::test::GoogleStandIn;
+
+namespace {
+
+constexpr const char* Property = "sc-domain:example.com";
+constexpr const char* ApiOff =
+    R"({"error":{"code":403,"status":"PERMISSION_DENIED","details":[{"reason":"SERVICE_DISABLED"}]}})";
+constexpr const char* NoPermission =
+    R"({"error":{"code":403,"message":"User does not have sufficient permission for site","status":"PERMISSION_DENIED"}})";
+
+struct Listed
+{
+    bool done = false;
+    google::ApiVerdict verdict;
+    std::vector<google::Property> sites;
+};
+
+Listed listSites(net::SearchConsole& api)
+{
+    Listed out;
+    api.listSites([&out](const google::ApiVerdict& v, const std::vector<google::Property>& sites) {
+        out = {true, v, sites};
+    });
+    if (!QTest::qWaitFor([&] { return out.done; }, 15000))
+        qFatal("no answer");
+    return out;
+}
+
+google::ApiVerdict submit(net::SearchConsole& api, const QString& property, const QString& sitemap)
+{
+    std::optional<google::ApiVerdict> out;
+    api.submitSitemap(property, sitemap, [&out](const google::ApiVerdict& v) { out = v; });
+    if (!QTest::qWaitFor([&] { return out.has_value(); }, 15000))
+        qFatal("no answer");
+    return *out;
+}
+
+} // namespace
+
+class TestGoogleApiCalls : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { QVERIFY(m_dir.isValid()); }
+
+    void sitesWithTheBearerTokenRenewedOnceAfter401()
+    {
+        GoogleStandIn standIn;
+        test::SignedInSession s(standIn);
+        net::SearchConsole api(s.session, ledger());
+        Listed l = listSites(api);
+        QCOMPARE(l.verdict.problem, google::ApiProblem::None);
+        QCOMPARE(l.sites.size(), size_t(1));
+        QCOMPARE(l.sites[0].siteUrl, std::string(Property));
+        // The stored sign-in holds the refresh token, never the access token.
+        const auto stored = google::parseStoredSignIn(s.store.secret.toStdString());
+        QVERIFY(stored && !stored->refreshToken.empty());
+        QVERIFY(!s.store.secret.contains(QLatin1String("ya29.")));
+
+        standIn.expireAccessTokens();
+        const size_t tokenCalls = standIn.callsTo("/token").size();
+        l = listSites(api);
+        QCOMPARE(l.verdict.problem, google::ApiProblem::None);
+        QCOMPARE(standIn.callsTo("/token").size(), tokenCalls + 1);
+        QVERIFY(standIn.callsTo("/token").back().body.find("grant_type=refresh_token") != std::string::npos);
+    }
+
+    void aRevokedSignInAsksToSignInAgain()
+    {
+        GoogleStandIn standIn;
+        test::SignedInSession s(standIn);
+        net::SearchConsole api(s.session, ledger());
+        bool out = false;
+        s.session.signOut([&out](bool ok, const QString& m) {
+            QVERIFY2(ok, qPrintable(m));
+            out = true;
+        });
+        QTRY_VERIFY(out);
+        QCOMPARE(standIn.revoked().size(), size_t(1));
+        QVERIFY(s.store.secret.isEmpty());
+        QVERIFY(!s.session.signedIn());
+
+        // Signed in again, then revoked behind the program's back: refresh once, then say so.
+        test::SignedInSession again(standIn);
+        net::SearchConsole api2(again.session, ledger());
+        const auto stored = google::parseStoredSignIn(again.store.secret.toStdString());
+        QVERIFY(stored.has_value());
+        net::HttpClient http;
+        bool revoked = false;
+        http.send("POST", QUrl(QString::fromStdString(standIn.origin() + "/revoke")),
+                  {{"Content-Type", "application/x-www-form-urlencoded"}},
+                  QByteArray::fromStdString(google::revokeRequestBody(stored->refreshToken)), 1024,
+                  [&revoked](const net::HttpResult&) { revoked = true; });
+        QTRY_VERIFY(revoked);
+        standIn.expireAccessTokens();
+        const Listed l = listSites(api2);
+        QCOMPARE(l.verdict.problem, google::ApiProblem::Unauthorized);
+        QVERIFY2(QString::fromStdString(l.verdict.message).contains(QLatin1String("sign in again")),
+                 l.verdict.message.c_str());
+    }
+
+    void errorAnswersInWords_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("retryAfter");
+        QTest::addColumn<int>("problem");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("403 API off") << 403 << QString::fromLatin1(ApiOff)
+            << QString() << int(google::ApiProblem::ApiNotEnabled) << QStringLiteral("is not enabled");
+        QTest::newRow("403 no permission") << 403 << QString::fromLatin1(NoPermission)
+            << QString() << int(google::ApiProblem::NoPermission) << QStringLiteral("no permission on the property");
+        QTest::newRow("429") << 429 << QStringLiteral("{}") << QStringLiteral("120") << int(google::ApiProblem::RateLimited) << QStringLiteral("try again after");
+        QTest::newRow("503") << 503 << QString() << QString() << int(google::ApiProblem::ServerError)
+                             << QStringLiteral("HTTP 503");
+    }
+    void errorAnswersInWords()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, body);
+        QFETCH(QString, retryAfter);
+        QFETCH(int, problem);
+        QFETCH(QString, words);
+        GoogleStandIn standIn;
+        test::SignedInSession s(standIn);
+        net::SearchConsole api(s.session, ledger());
+        GoogleStandIn::Answer a{status, body.toStdString(), {}};
+        if (!retryAfter.isEmpty())
+            a.headers.push_back({"Retry-After", retryAfter.toStdString()});
+        standIn.queueAnswer(a);
+        const Listed l = listSites(api);
+        QCOMPARE(int(l.verdict.problem), problem);
+        QVERIFY2(QString::fromStdString(l.verdict.message).contains(words), l.verdict.message.c_str());
+        if (status == 429)
+            QCOMPARE(l.verdict.retryAt, s.session.now() + std::chrono::seconds(120));
+    }
+
+    void aRedirectElsewhereNeverCarriesTheToken()
+    {
+        GoogleStandIn standIn;
+        GoogleStandIn elsewhere;
+        test::SignedInSession s(standIn);
+        net::SearchConsole api(s.session, ledger());
+        standIn.queueAnswer({302, "", {{"Location", elsewhere.origin() + "/webmasters/v3/sites"}}});
+        const Listed l = listSites(api);
+        QCOMPARE(l.verdict.problem, google::ApiProblem::Redirected);
+        QVERIFY(elsewhere.calls().empty());
+    }
+
+    void sitemapsListedAndSubmittedWithEncodedPaths()
+    {
+        GoogleStandIn standIn;
+        test::SignedInSession s(standIn);
+        net::SearchConsole api(s.session, ledger());
+        std::optional<std::vector<google::SitemapState>> listed;
+        api.listSitemaps(QString::fromLatin1(Property),
+                         [&listed](const google::ApiVerdict&, const std::vector<google::SitemapState>& v) { listed = v; });
+        QTRY_VERIFY(listed.has_value());
+        QCOMPARE(listed->size(), size_t(1));
+        QCOMPARE(listed->at(0).contents.at(0).indexed, 9LL);
+        QCOMPARE(standIn.callsTo("/webmasters").back().target,
+                 std::string("/webmasters/v3/sites/sc-domain%3Aexample.com/sitemaps"));
+
+        const google::ApiVerdict v = submit(api, QString::fromLatin1(Property), QStringLiteral("https://www.example.com/sitemap.xml"));
+        QVERIFY2(v.problem == google::ApiProblem::None, v.message.c_str());
+        const auto put = standIn.callsTo("/webmasters").back();
+        QCOMPARE(put.method, std::string("PUT"));
+        QCOMPARE(put.target, std::string("/webmasters/v3/sites/sc-domain%3Aexample.com/sitemaps/"
+                                         "https%3A%2F%2Fwww.example.com%2Fsitemap.xml"));
+        QVERIFY(put.body.empty());
+
+        // A sitemap of another site is refused before anything is sent.
+        const size_t calls = standIn.calls().size();
+        QCOMPARE(submit(api, QString::fromLatin1(Property), QStringLiteral("https://other.test/sitemap.xml")).problem,
+                 google::ApiProblem::BadRequest);
+        QCOMPARE(standIn.calls().size(), calls);
+    }
+
+    void readOnlySignInDoesNotSubmit()
+    {
+        GoogleStandIn standIn;
+        test::SignedInSession s(standIn, google::ReadOnlyScope);
+        net::SearchConsole api(s.session, ledger());
+        const google::ApiVerdict v = submit(api, QString::fromLatin1(Property), QStringLiteral("https://example.com/s.xml"));
+        QVERIFY(QString::fromStdString(v.message).contains(QLatin1String("reading only")));
+        QVERIFY(standIn.callsTo("/webmasters").empty());
+    }
+
+    void inspectionsArePacedCountedAndStopAtTheQuota()
+    {
+        GoogleStandIn standIn;
+        test::SignedInSession s(standIn);
+        net::SearchConsole api(s.session, ledger());
+        api.setPacing(10);
+        QSignalSpy inspected(&api, &net::SearchConsole::inspected);
+        QSignalSpy finished(&api, &net::SearchConsole::inspectionsFinished);
+        api.inspect(QString::fromLatin1(Property),
+                    {QStringLiteral("https://example.com/a"), QStringLiteral("https://other.test/b"),
+                     QStringLiteral("https://www.example.com/c")},
+                    QStringLiteral("en-US"));
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(inspected.size(), 3);
+        const auto posts = standIn.callsTo("/inspect");
+        QCOMPARE(posts.size(), size_t(2)); // the other site's address is refused unsent
+        const std::string body = "{\"inspectionUrl\":\"https://example.com/a\",\"siteUrl\":"
+                                 "\"sc-domain:example.com\",\"languageCode\":\"en-US\"}";
+        QCOMPARE(posts[0].body, body);
+        QCOMPARE(posts[0].contentType, std::string("application/json; charset=utf-8"));
+        const auto first = inspected[0][2].value<std::optional<google::Inspection>>();
+        QVERIFY(first && first->verdict == google::Verdict::Pass);
+        QCOMPARE(api.inspectionsLeft(QString::fromLatin1(Property)), size_t(1998));
+
+        // A ledger already at today's 2,000: nothing more is sent, and the run says when to go on.
+        for (int i = 0; i < 1998; ++i)
+            google::appendQuotaRecord(ledger(), Property, s.session.now() - std::chrono::hours(2));
+        api.inspect(QString::fromLatin1(Property), {QStringLiteral("https://example.com/d")}, QStringLiteral("en"));
+        QTRY_COMPARE(finished.size(), 2);
+        const auto stop = finished[1][0].value<google::ApiVerdict>();
+        QCOMPARE(stop.outcome, google::ApiOutcome::TryLater);
+        QVERIFY(QString::fromStdString(stop.message).contains(QLatin1String("used up")));
+        QCOMPARE(finished[1][1].toInt(), 1);
+        QCOMPARE(standIn.callsTo("/inspect").size(), size_t(2));
+    }
+
+    void aStopAnswerEndsTheRun()
+    {
+        GoogleStandIn standIn;
+        test::SignedInSession s(standIn);
+        net::SearchConsole api(s.session, ledger());
+        api.setPacing(10);
+        standIn.queueAnswer({429, "{}", {{"Retry-After", "30"}}});
+        QSignalSpy finished(&api, &net::SearchConsole::inspectionsFinished);
+        api.inspect(QString::fromLatin1(Property),
+                    {QStringLiteral("https://example.com/a"), QStringLiteral("https://example.com/b")},
+                    QStringLiteral("en"));
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished[0][0].value<google::ApiVerdict>().problem, google::ApiProblem::RateLimited);
+        QCOMPARE(finished[0][1].toInt(), 1);
+        QCOMPARE(standIn.callsTo("/inspect").size(), size_t(1));
+    }
+
+    void aRefusingStoreKeepsTheSignInUntilQuit()
+    {
+        GoogleStandIn standIn;
+        net::HttpClient http;
+        test::FakeSecretStore store;
+        store.refuse = true;
+        net::GoogleSession session(standIn.endpoints(), http, store);
+        net::SignInResult r;
+        r.ok = true;
+        r.signIn = {{GoogleStandIn::ClientId, GoogleStandIn::ClientSecret}, "1//r", google::FullScope};
+        r.accessToken = QStringLiteral("ya29.x");
+        r.expiresIn = 3600;
+        QString message;
+        session.adopt(r, [&message](bool, const QString& m) { message = m; });
+        QTRY_VERIFY(!message.isEmpty());
+        QVERIFY(message.contains(QLatin1String("until the program quits")));
+        QVERIFY(message.contains(QLatin1String("No secret store")));
+        QVERIFY(session.signedIn());
+        QVERIFY(!message.contains(QLatin1String("1//r")));
+
+        bool loaded = false;
+        session.load([&loaded](bool ok, const QString& m) {
+            QVERIFY(!ok);
+            QVERIFY(m.contains(QLatin1String("No secret store")));
+            loaded = true;
+        });
+        QTRY_VERIFY(loaded);
+    }
+
+private:
+    // One ledger per test function.
+    std::filesystem::path ledger() const
+    {
+        return m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction()) + QStringLiteral(".tsv")).toStdString();
+    }
+    QTemporaryDir m_dir;
+};
+
+QTEST_GUILESS_MAIN(TestGoogleApiCalls)
+#include "test_google_api_calls.moc"

@@ -1,0 +1,203 @@
+// The Google Search Console window against the loopback stand-in: sign-in
+// through the user's browser (played by the test), the property that fits
+// the site, sitemaps, inspections, CSV.
+
+#include "tests/google/browser_step.h"
+#include "tests/google/fake_secret_store.h"
+#include "tests/google/google_stand_in.h"
+#include "tests/ui/recording_opener.h"
+#include "tests/ui/scripted_dialogs.h"
+#include "ui/google_window.h"
+#include "ui/main_window.h"
+#include "core/run/tick_counter.h"
+
+#include <QAction>
+#include <QScreen>
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fstream>
+
+using namespace orlavo;
+using orlavo::test::GoogleStandIn;
+
+namespace {
+
+// (Raw strings across lines confuse moc.)
+constexpr const char* TwoSites = R"({"siteEntry":[{"siteUrl":"https://other.test/","permissionLevel":"siteOwner"},)"
+                                 R"({"siteUrl":"sc-domain:example.com","permissionLevel":"siteFullUser"}]})";
+constexpr const char* NotIndexed = R"({"inspectionResult":{"indexStatusResult":{"verdict":"NEUTRAL",)"
+                                   R"("coverageState":"Discovered - currently not indexed"}}})";
+
+std::string clientFile()
+{
+    return std::string(R"({"installed":{"client_id":")") + GoogleStandIn::ClientId + R"(","client_secret":")"
+        + GoogleStandIn::ClientSecret + R"("}})";
+}
+
+// Opens the consent page as the user's browser would.
+class BrowserOpener : public RecordingOpener
+{
+public:
+    void open(const QString& address, Failed failed) override
+    {
+        RecordingOpener::open(address, failed);
+        if (address.contains(QLatin1String("/auth?")))
+            visits.push_back(test::visitConsentPage(QUrl(address, QUrl::StrictMode)));
+    }
+    std::vector<std::future<test::BrowserVisit>> visits;
+};
+
+} // namespace
+
+class StoppedTicks : public orlavo::TickCounter
+{
+public:
+    std::uint64_t now() const override { return 1000; }
+};
+
+class TestGoogleWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void opensFromToolsBesideTheMainWindowOnScreen()
+    {
+        QTemporaryDir dir;
+        GoogleStandIn standIn;
+        ScriptedDialogs dialogs;
+        RecordingOpener opener;
+        StoppedTicks ticks;
+        test::FakeSecretStore store;
+        ui::MainWindow main({.dialogs = dialogs,
+                             .opener = opener,
+                             .ticks = ticks,
+                             .googleEndpoints = standIn.endpoints(),
+                             .makeSecretStore = [&store] { return std::make_unique<test::StoreHandle>(store); },
+                             .inspectionLedger = dir.filePath(QStringLiteral("ledger.tsv")).toStdString()});
+        const QRect screen = main.screen()->availableGeometry();
+        main.move(screen.topLeft());
+        main.show();
+        main.findChild<QAction*>(QStringLiteral("GoogleSearchConsole1"))->trigger();
+        auto* window = main.findChild<ui::GoogleWindow*>();
+        QVERIFY(window && window->isVisible());
+        QVERIFY(window->isWindow());
+        QVERIFY2(screen.contains(window->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6, main %7x%8, min %9x%10").arg(window->frameGeometry().x()).arg(window->frameGeometry().y()).arg(window->frameGeometry().width()).arg(window->frameGeometry().height()).arg(screen.x()).arg(screen.y()).arg(main.width()).arg(main.height()).arg(window->minimumSizeHint().width()).arg(window->minimumSizeHint().height())));
+        if (screen.right() - main.frameGeometry().right() >= window->minimumSizeHint().width())
+            QVERIFY(!window->frameGeometry().intersects(main.frameGeometry()));
+        // Modeless: the main window still takes input.
+        QVERIFY(!window->isModal());
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+
+    void signInPickSubmitInspectExport()
+    {
+        QTemporaryDir dir;
+        GoogleStandIn standIn;
+        standIn.setSites(TwoSites);
+        const QString client = dir.filePath(QStringLiteral("client.json"));
+        std::ofstream(client.toStdString()) << clientFile();
+        ScriptedDialogs dialogs;
+        BrowserOpener opener;
+        test::FakeSecretStore store;
+        ui::GoogleWindow window({.dialogs = dialogs,
+                                 .opener = opener,
+                                 .siteUrl = [] { return QStringLiteral("https://www.example.com/"); },
+                                 .sitemap = [] { return QStringLiteral("https://www.example.com/sitemap.xml"); },
+                                 .endpoints = standIn.endpoints(),
+                                 .makeStore = [&store] { return std::make_unique<test::StoreHandle>(store); },
+                                 .ledger = dir.filePath(QStringLiteral("ledger.tsv")).toStdString()});
+        QSignalSpy edited(&window, &ui::GoogleWindow::settingsEdited);
+        window.show();
+        auto* status = window.findChild<QLabel*>(QStringLiteral("Status"));
+        QTRY_VERIFY(window.findChild<QLabel*>(QStringLiteral("AccountStatus"))->text() == QLatin1String("Not signed in."));
+
+        dialogs.fileAnswers << client;
+        window.findChild<QPushButton*>(QStringLiteral("SignIn"))->click();
+        QCOMPARE(opener.opened.size(), 1);
+        QVERIFY(opener.opened[0].startsWith(QString::fromStdString(standIn.origin() + "/auth?")));
+        // Signed in; the property that fits the site is picked and kept for the project.
+        auto* property = window.findChild<QComboBox*>(QStringLiteral("Property"));
+        QTRY_COMPARE(property->count(), 2);
+        QTRY_COMPARE(property->currentData().toString(), QStringLiteral("sc-domain:example.com"));
+        QCOMPARE(window.settings().Property, std::string("sc-domain:example.com"));
+        QVERIFY(!edited.isEmpty());
+        QVERIFY(!store.secret.isEmpty());
+        for (auto& v : opener.visits)
+            QCOMPARE(test::finished(v).listenerStatus, 200);
+
+        auto* sitemaps = window.findChild<QTableWidget*>(QStringLiteral("SitemapTable"));
+        QTRY_COMPARE(sitemaps->rowCount(), 1);
+        QCOMPARE(sitemaps->item(0, 7)->text(), QStringLiteral("9"));
+        window.findChild<QPushButton*>(QStringLiteral("SubmitSitemap"))->click();
+        QTRY_VERIFY(status->text().startsWith(QLatin1String("Submitted https://www.example.com/sitemap.xml")));
+        QCOMPARE(standIn.callsTo("/webmasters/v3/sites/sc-domain%3Aexample.com/sitemaps/https").size(), size_t(1));
+
+        window.findChild<QPlainTextEdit*>(QStringLiteral("InspectAddresses"))
+            ->setPlainText(QStringLiteral("https://www.example.com/a\n\nhttps://other.test/b\n"));
+        standIn.queueAnswer({200, NotIndexed, {}});
+        window.findChild<QPushButton*>(QStringLiteral("Inspect"))->click();
+        auto* table = window.findChild<QTableWidget*>(QStringLiteral("InspectionTable"));
+        QTRY_COMPARE(table->rowCount(), 2);
+        QTRY_VERIFY(status->text() == QLatin1String("Inspection done."));
+        QVERIFY(table->isSortingEnabled());
+        table->sortItems(0);
+        QCOMPARE(table->item(0, 0)->text(), QStringLiteral("https://other.test/b"));
+        QCOMPARE(table->item(0, 1)->text(), QStringLiteral("Not inspected"));
+        QCOMPARE(table->item(1, 1)->text(), QStringLiteral("Not on Google"));
+        QVERIFY(!table->item(1, 1)->icon().isNull());
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("QuotaLeft"))->text(),
+                 QStringLiteral("1999 of 2,000 inspections left today for this property."));
+
+        const QString csv = dir.filePath(QStringLiteral("out.csv"));
+        dialogs.fileAnswers << csv;
+        window.findChild<QPushButton*>(QStringLiteral("ExportCsv"))->click();
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        QVERIFY(text.startsWith("Address,Verdict,"));
+        QVERIFY(text.contains("https://www.example.com/a,Not on Google,Discovered - currently not indexed"));
+
+        window.findChild<QPushButton*>(QStringLiteral("SignOut"))->click();
+        QTRY_VERIFY(status->text().startsWith(QLatin1String("Signed out")));
+        QVERIFY(store.secret.isEmpty());
+        QCOMPARE(standIn.revoked().size(), size_t(1));
+    }
+
+    void withoutASecretStoreItSaysSoAndOffersAFile()
+    {
+        QTemporaryDir dir;
+        ScriptedDialogs dialogs;
+        RecordingOpener opener;
+        test::FakeSecretStore store;
+        store.refuse = true;
+        GoogleStandIn standIn;
+        ui::GoogleWindow window({.dialogs = dialogs,
+                                 .opener = opener,
+                                 .siteUrl = [] { return QString(); },
+                                 .sitemap = {},
+                                 .endpoints = standIn.endpoints(),
+                                 .makeStore = [&store] { return std::make_unique<test::StoreHandle>(store); },
+                                 .ledger = dir.filePath(QStringLiteral("ledger.tsv")).toStdString()});
+        window.show();
+        auto* status = window.findChild<QLabel*>(QStringLiteral("Status"));
+        QTRY_VERIFY(status->text().contains(QLatin1String("lasts until the program quits")));
+        auto* keep = window.findChild<QPushButton*>(QStringLiteral("KeepInFile"));
+        QVERIFY(keep->isVisible());
+        const QString file = dir.filePath(QStringLiteral("signin"));
+        dialogs.fileAnswers << file;
+        keep->click();
+        QVERIFY(status->text().contains(QLatin1String("readable by you only")));
+        QVERIFY(window.findChild<QLabel*>(QStringLiteral("AccountStatus"))->text() == QLatin1String("Not signed in."));
+    }
+};
+
+QTEST_MAIN(TestGoogleWindow)
+#include "test_google_window.moc"

@@ -1,0 +1,349 @@
+// orlavo-cli's site check: the Site Check window's work for scripts and CI.
+
+#include "tools/cli_site_check.h"
+
+#include "core/files/file_error.h"
+#include "core/indexnow/time_text.h"
+#include "core/project/project_file.h"
+#include "core/site_check/address.h"
+#include "core/site_check/check_store.h"
+#include "core/site_check/crawlers.h"
+#include "net/indexnow_service.h"
+#include "net/site_checker.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orlavo::cli {
+
+namespace {
+
+using namespace orlavo::site_check;
+
+constexpr int ExitReady = 0;
+constexpr int ExitNotReady = 1;
+constexpr int ExitUsage = 2;
+constexpr int ExitTryLater = 75;
+
+constexpr const char* Usage =
+    "Usage: orlavo-cli site check FILE [OPTIONS] [ADDRESS...]\n"
+    "\n"
+    "Checks whether search engines may crawl and index the pages: robots.txt\n"
+    "for *, Googlebot, Bingbot and YandexBot, the answer (redirects, 404),\n"
+    "noindex in X-Robots-Tag or robots meta tags, the canonical address.\n"
+    "Prints the site's summary (lines starting with #), then a line per page:\n"
+    "address, TAB, ready / not ready / could not check, TAB, the reasons.\n"
+    "\n"
+    "The pages are those given, else the sitemap's, else the project's site\n"
+    "address (URL on the Site Info page of project FILE). Each host gets one\n"
+    "request a second, four at the most at once, slower if its robots.txt\n"
+    "asks (Crawl-delay, up to 10 s). Results are kept in the user's data folder.\n"
+    "\n"
+    "  --list PATH        read addresses from PATH, one a line (- for standard input)\n"
+    "  --sitemap SOURCE   read addresses from this sitemap (address or file)\n"
+    "  --max-age HOURS    take a page's kept result when it is younger than this\n"
+    "                     and not \"could not check\" (default 0: check them all)\n"
+    "  --json             print one JSON document instead of lines\n"
+    "\n"
+    "Exit status: 0 all ready, 1 some not ready or bad input, 75 some could not\n"
+    "be checked for now, 2 usage.\n";
+
+struct Options
+{
+    std::string file;
+    std::vector<std::string> urls;
+    std::string list;
+    std::string sitemap;
+    long maxAgeHours = 0;
+    bool json = false;
+};
+
+bool parseOptions(int argc, char** argv, Options& o)
+{
+    if (argc < 4 || std::string_view(argv[2]) != "check")
+        return false;
+    o.file = argv[3];
+    for (int i = 4; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        const auto value = [&](std::string& into) {
+            if (i + 1 >= argc)
+                return false;
+            into = argv[++i];
+            return true;
+        };
+        std::string hours;
+        if (a == "--list") {
+            if (!value(o.list))
+                return false;
+        } else if (a == "--sitemap") {
+            if (!value(o.sitemap))
+                return false;
+        } else if (a == "--max-age") {
+            if (!value(hours) || hours.empty() || hours.size() > 6
+                || hours.find_first_not_of("0123456789") != std::string::npos)
+                return false;
+            o.maxAgeHours = std::stol(hours);
+        } else if (a == "--json") {
+            o.json = true;
+        } else if (a.starts_with("--")) {
+            return false;
+        } else {
+            o.urls.emplace_back(a);
+        }
+    }
+    return true;
+}
+
+int fail(const std::string& message)
+{
+    std::fprintf(stderr, "orlavo-cli: %s\n", message.c_str());
+    return ExitNotReady;
+}
+
+bool readList(const std::string& path, std::vector<std::string>& urls)
+{
+    std::ifstream file;
+    std::istream* in = &std::cin;
+    if (path != "-") {
+        file.open(path, std::ios::binary);
+        if (!file)
+            return false;
+        in = &file;
+    }
+    std::string line;
+    while (std::getline(*in, line)) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+            line.pop_back();
+        const std::size_t start = line.find_first_not_of(" \t");
+        if (start != std::string::npos && line[start] != '#')
+            urls.push_back(line.substr(start));
+    }
+    return true;
+}
+
+std::int64_t nowSeconds()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string joined(const std::vector<std::string>& texts, const char* separator)
+{
+    std::string out;
+    for (const std::string& t : texts)
+        out += (out.empty() ? "" : separator) + t;
+    return out;
+}
+
+QJsonArray jsonStrings(const std::vector<std::string>& texts)
+{
+    QJsonArray out;
+    for (const std::string& t : texts)
+        out.append(QString::fromStdString(t));
+    return out;
+}
+
+// A page's result: fresh from this run, or kept from an earlier one.
+struct Result
+{
+    std::string address;
+    Readiness readiness = Readiness::Unknown;
+    std::vector<std::string> reasons;
+    std::vector<Hop> chain;
+    std::vector<Readiness> crawlers; // empty when kept
+    std::int64_t checkedAt = 0;
+    bool kept = false;
+};
+
+QJsonObject jsonOf(const Result& r)
+{
+    QJsonObject o{{"address", QString::fromStdString(r.address)},
+                  {"verdict", QString::fromUtf8(readinessText(r.readiness).data())},
+                  {"reasons", jsonStrings(r.reasons)},
+                  {"checked", QString::fromStdString(indexnow::formatUtc(indexnow::Seconds(std::chrono::seconds(r.checkedAt))))},
+                  {"kept", r.kept}};
+    QJsonArray chain;
+    for (const Hop& h : r.chain)
+        chain.append(QJsonObject{{"address", QString::fromStdString(h.address)}, {"status", h.status}});
+    o.insert("chain", chain);
+    QJsonObject crawlers;
+    for (std::size_t i = 0; i < r.crawlers.size() && i < checkedCrawlers().size(); ++i)
+        crawlers.insert(QString::fromUtf8(checkedCrawlers()[i].name.data(), qsizetype(checkedCrawlers()[i].name.size())),
+                        QString::fromUtf8(readinessText(r.crawlers[i]).data()));
+    o.insert("crawlers", crawlers);
+    return o;
+}
+
+QJsonObject jsonOf(const SiteSummary& s)
+{
+    return {{"site", QString::fromStdString(s.site)},
+            {"robots", QString::fromStdString(s.robotsReason)},
+            {"robotsNotes", jsonStrings(s.robotsNotes)},
+            {"sitemaps", jsonStrings(s.sitemaps)},
+            {"sitemapCheck", QString::fromStdString(s.sitemapCheck)},
+            {"pages", s.pages},
+            {"ready", s.ready},
+            {"notReady", s.notReady},
+            {"couldNotCheck", s.unknown}};
+}
+
+int run(const Options& o)
+{
+    if (!std::filesystem::exists(o.file))
+        return fail("no project file " + o.file + ": give the path of a saved project (.orl)");
+    Profile profile;
+    EngineTable engines;
+    try {
+        readProjectFile(o.file, profile, engines);
+    } catch (const FileError& e) {
+        return fail(e.what());
+    }
+
+    std::vector<std::string> urls = o.urls;
+    if (!o.list.empty() && !readList(o.list, urls))
+        return fail("cannot read the address list " + o.list);
+    const std::string sitemap = !o.sitemap.empty() ? o.sitemap : std::string();
+    if (urls.empty() && o.list.empty() && !sitemap.empty()) {
+        net::IndexNowService loader(net::defaultLedgerPath());
+        QStringList problems;
+        QEventLoop loop;
+        QObject::connect(&loader, &net::IndexNowService::sitemapLoaded, &loop,
+                         [&](const net::UrlSource& loaded, const QStringList& p) {
+                             urls = loaded.urls;
+                             problems = p;
+                             loop.quit();
+                         });
+        loader.loadSitemap(QString::fromStdString(sitemap));
+        if (loader.busy())
+            loop.exec();
+        for (const QString& p : problems)
+            std::fprintf(stderr, "orlavo-cli: %s\n", p.toUtf8().constData());
+        if (urls.empty())
+            return fail("no addresses from the sitemap " + sitemap);
+    }
+    if (urls.empty() && o.list.empty() && sitemap.empty() && !profile.URL.empty())
+        urls.push_back(profile.URL);
+    if (urls.empty())
+        return fail("no pages to check: give them, or a sitemap, or fill in URL on the Site Info page");
+
+    // Kept results young enough stand; the rest is checked now.
+    const std::filesystem::path storeFile = net::siteCheckStorePath();
+    CheckStore store;
+    try {
+        store = CheckStore::load(storeFile);
+    } catch (const FileError& e) {
+        std::fprintf(stderr, "orlavo-cli: %s; every page is checked afresh\n", e.what());
+    }
+    const std::int64_t now = nowSeconds();
+    std::vector<Result> results(urls.size());
+    std::vector<std::string> toCheck;
+    std::map<std::string, std::size_t> slot; // address -> index in results
+    for (std::size_t i = 0; i < urls.size(); ++i) {
+        results[i].address = urls[i];
+        const StoredCheck* kept = store.find(urls[i]);
+        if (o.maxAgeHours > 0 && !store.needsCheck(urls[i], now, o.maxAgeHours * 3600) && kept) {
+            results[i] = {urls[i], kept->readiness, kept->reasons, {}, {}, kept->checkedAt, true};
+        } else if (slot.emplace(urls[i], i).second) {
+            toCheck.push_back(urls[i]);
+        }
+    }
+
+    std::vector<SiteSummary> sites;
+    if (!toCheck.empty()) {
+        net::SiteChecker checker;
+        QEventLoop loop;
+        QObject::connect(&checker, &net::SiteChecker::pageJudged, &loop, [&](const PageVerdict& v) {
+            const auto it = slot.find(v.address);
+            if (it == slot.end())
+                return;
+            results[it->second] = {v.address, v.readiness, v.reasons, v.chain, v.crawlerReadiness, now, false};
+            store.put(v, now);
+        });
+        QObject::connect(&checker, &net::SiteChecker::siteChecked, &loop,
+                         [&](const SiteSummary& s) { sites.push_back(s); });
+        QObject::connect(&checker, &net::SiteChecker::finished, &loop, &QEventLoop::quit);
+        checker.start(toCheck);
+        if (checker.busy())
+            loop.exec();
+        try {
+            store.save(storeFile);
+        } catch (const FileError& e) {
+            std::fprintf(stderr, "orlavo-cli: %s; the results were not kept\n", e.what());
+        }
+    }
+    // Addresses given twice share the first one's result.
+    for (Result& r : results) {
+        if (r.checkedAt == 0 && !r.kept) {
+            const auto it = slot.find(r.address);
+            if (it != slot.end())
+                r = results[it->second];
+        }
+    }
+
+    bool notReady = false, unknown = false;
+    for (const Result& r : results) {
+        notReady = notReady || r.readiness == Readiness::NotReady;
+        unknown = unknown || r.readiness == Readiness::Unknown;
+    }
+    if (o.json) {
+        QJsonArray jsonSites, jsonPages;
+        for (const SiteSummary& s : sites)
+            jsonSites.append(jsonOf(s));
+        for (const Result& r : results)
+            jsonPages.append(jsonOf(r));
+        const QByteArray text = QJsonDocument(QJsonObject{{"sites", jsonSites}, {"pages", jsonPages}}).toJson();
+        std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stdout);
+    } else {
+        for (const SiteSummary& s : sites) {
+            std::printf("# %s\n", s.site.c_str());
+            for (const std::string& line : describeSite(s))
+                std::printf("#   %s\n", line.c_str());
+        }
+        for (const Result& r : results) {
+            std::string line = r.address + "\t" + std::string(readinessText(r.readiness)) + "\t"
+                + joined(r.reasons, "; ");
+            if (r.kept)
+                line += "\t(kept from " + indexnow::formatUtc(indexnow::Seconds(std::chrono::seconds(r.checkedAt))) + ")";
+            std::printf("%s\n", line.c_str());
+        }
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fputs("Unable to write to standard output.\n", stderr);
+        return ExitNotReady;
+    }
+    return notReady ? ExitNotReady : unknown ? ExitTryLater : ExitReady;
+}
+
+} // namespace
+
+int siteCheckMain(int argc, char** argv)
+{
+    if (argc == 3 && (std::string_view(argv[2]) == "--help" || std::string_view(argv[2]) == "-h")) {
+        std::fputs(Usage, stdout);
+        return std::fflush(stdout) == 0 ? ExitReady : ExitNotReady;
+    }
+    Options options;
+    if (!parseOptions(argc, argv, options)) {
+        std::fputs(Usage, stderr);
+        return ExitUsage;
+    }
+    // The kept results are the program's: the same folder as the window's.
+    QCoreApplication::setApplicationName(QStringLiteral("orlavo2000"));
+    int qtArgc = 1;
+    QCoreApplication app(qtArgc, argv);
+    return run(options);
+}
+
+} // namespace orlavo::cli

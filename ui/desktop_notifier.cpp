@@ -1,0 +1,26 @@
+#include "ui/desktop_notifier.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace orlavo::ui {
+
+void DbusNotifier::notify(const QString& summary, const QString& body)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+    // The body is plain text; servers that read markup must not take an
+    // engine's words for it.
+    QString plain = body.toHtmlEscaped();
+    call << QStringLiteral("Orlavo 2000") << 0u << QStringLiteral("orlavo2000") << summary << plain
+         << QStringList() << QVariantMap() << -1;
+    bus.send(call);
+}
+
+} // namespace orlavo::ui

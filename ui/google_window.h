@@ -1,0 +1,117 @@
+#pragma once
+
+#include "core/google/endpoints.h"
+#include "core/google/inspection_csv.h"
+#include "core/google/project_settings.h"
+#include "net/google_api.h"
+#include "net/google_secret_store.h"
+#include "net/google_session.h"
+#include "net/http_client.h"
+
+#include <QWidget>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace orlavo::net {
+class SignInFlow;
+struct SignInResult;
+}
+
+namespace orlavo::ui {
+
+class AddressOpener;
+class Dialogs;
+
+// The Google Search Console window: the account and the project's property,
+// the property's sitemaps with their state, and an inspection table.
+// Non-modal; the main window keeps the property choice for the project file.
+class GoogleWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Deps
+    {
+        Dialogs& dialogs;
+        AddressOpener& opener; // the consent page and Search Console's pages open in the user's browser
+        std::function<QString()> siteUrl;
+        std::function<QString()> sitemap; // the project's sitemap address, if it has one
+        google::Endpoints endpoints = google::googleEndpoints();
+        std::function<std::unique_ptr<net::SecretStore>()> makeStore = net::makeKeychainStore;
+        std::filesystem::path ledger = net::defaultInspectionLedgerPath();
+    };
+
+    GoogleWindow(Deps deps, QWidget* parent = nullptr);
+    ~GoogleWindow() override;
+
+    google::ProjectSettings settings() const;
+    void setSettings(const google::ProjectSettings& settings);
+
+signals:
+    // The user picked another property.
+    void settingsEdited();
+
+private:
+    void build();
+    void signIn();
+    void signOut();
+    void keepInFile();
+    void onSignedIn(const net::SignInResult& result);
+    void loadProperties();
+    void loadSitemaps();
+    void submitSitemap();
+    void inspect();
+    void exportCsv();
+    void openResult();
+    void onInspected(const QString& address, const google::ApiVerdict& verdict,
+                     const std::optional<google::Inspection>& result);
+    QString property() const;
+    void showAccount();
+    void showQuota();
+    void say(const QString& message);
+    void sayVerdict(const google::ApiVerdict& verdict);
+
+    Deps m_deps;
+    std::unique_ptr<net::SecretStore> m_store;
+    std::unique_ptr<net::SecretStore> m_fallback; // when the desktop has no secret store
+    net::HttpClient m_http;
+    net::GoogleSession m_session;
+    net::SearchConsole m_api;
+    std::unique_ptr<net::SignInFlow> m_flow;
+    std::string m_chosen; // the project's property, also before the list is loaded
+    bool m_loading = false;
+    bool m_storeMissing = false;
+    std::vector<google::InspectionRow> m_rows;
+
+    QLabel* m_account = nullptr;
+    QCheckBox* m_readOnly = nullptr;
+    QPushButton* m_signIn = nullptr;
+    QPushButton* m_signOut = nullptr;
+    QPushButton* m_keepInFile = nullptr;
+    QComboBox* m_property = nullptr;
+    QPushButton* m_refreshProperties = nullptr;
+    QTableWidget* m_sitemaps = nullptr;
+    QLineEdit* m_sitemap = nullptr;
+    QPushButton* m_submit = nullptr;
+    QPushButton* m_refreshSitemaps = nullptr;
+    QPlainTextEdit* m_addresses = nullptr;
+    QPushButton* m_inspect = nullptr;
+    QPushButton* m_stop = nullptr;
+    QLabel* m_quota = nullptr;
+    QTableWidget* m_inspections = nullptr;
+    QPushButton* m_openResult = nullptr;
+    QPushButton* m_exportCsv = nullptr;
+    QLabel* m_status = nullptr;
+};
+
+} // namespace orlavo::ui

@@ -1,0 +1,32 @@
+// The Tools menu's Site Check entry and the window it opens.
+#include "ui/main_window.h"
+#include "ui/site_check_window.h"
+#include "ui/window_placement.h"
+
+#include <QMenu>
+
+namespace orlavo::ui {
+
+void MainWindow::buildSiteCheckMenu(QMenu* tools)
+{
+    m_siteCheckAction = tools->addAction(QStringLiteral("Site &Check..."));
+    m_siteCheckAction->setObjectName(QStringLiteral("SiteCheck1"));
+    connect(m_siteCheckAction, &QAction::triggered, this, [this] { showSiteCheck(); });
+}
+
+void MainWindow::showSiteCheck()
+{
+    if (!m_siteCheckWindow) {
+        m_siteCheckWindow = new SiteCheckWindow(
+            {.dialogs = m_deps.dialogs, .siteUrl = [this] { return QString::fromStdString(currentProfile().URL); }},
+            this);
+        connect(m_siteCheckWindow, &SiteCheckWindow::announceRequested, this, &MainWindow::announceWithIndexNow);
+        // Beside the main window the first time; later where the user left it.
+        placeBeside(m_siteCheckWindow, this);
+    }
+    m_siteCheckWindow->show();
+    m_siteCheckWindow->raise();
+    m_siteCheckWindow->activateWindow();
+}
+
+} // namespace orlavo::ui
