@@ -23,7 +23,7 @@ public:
                         "Install Orlavo 2000 again, then press Submit again.")};
         }
         auto* pane = new WebBrowser(parent);
-        return {pane, pane};
+        return {.widget = pane, .browser = pane, .problem = {}};
     }
 };
 

@@ -4,9 +4,14 @@
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 
-// Qt has no public call that makes a context the global share context once
-// the application runs: the attribute alone makes one only when set before
-// the application object. This is the one place that uses Qt's internal call.
+// Qt makes the global share context only while the application object is
+// being built, and only if asked before. Made later, it needs Qt's internal
+// calls: the one that installs the context, and the attribute set without
+// the warning that setAttribute gives once the application runs (the flag
+// itself is all the attribute is at that point). This is the one file that
+// uses Qt's private headers; they come with the exact Qt version built
+// against.
+#include <QtCore/private/qcoreapplication_p.h>
 #include <QtGui/private/qopenglcontext_p.h>
 
 namespace orlavo::ui {
@@ -17,7 +22,8 @@ QOpenGLContext* shareContext = nullptr;
 
 void deleteShareContext()
 {
-    qt_gl_set_global_share_context(nullptr);
+    if (qt_gl_global_share_context() == shareContext)
+        qt_gl_set_global_share_context(nullptr);
     delete shareContext;
     shareContext = nullptr;
 }
@@ -26,7 +32,7 @@ void deleteShareContext()
 
 void ensureGlobalShareContext()
 {
-    if (QOpenGLContext::globalShareContext())
+    if (qt_gl_global_share_context())
         return;
     shareContext = new QOpenGLContext;
     shareContext->setFormat(QSurfaceFormat::defaultFormat());
@@ -34,7 +40,7 @@ void ensureGlobalShareContext()
     qAddPostRoutine(deleteShareContext);
     qt_gl_set_global_share_context(shareContext);
     // Widgets that draw through OpenGL look for the attribute.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QCoreApplicationPrivate::attribs |= 1u << Qt::AA_ShareOpenGLContexts;
 }
 
 } // namespace orlavo::ui

@@ -1,7 +1,10 @@
-// On a real X server with OpenGL (Mesa's software renderer through GLX): the
-// program starts without any OpenGL, the first Submit brings the shared
-// context, the browser composites on its GPU path, and the pane shows its
-// page's colours where they belong, in the main window's one native window.
+// On an X server with OpenGL (Mesa's software renderer through GLX): the
+// program draws without OpenGL until the first Submit, which brings the
+// shared context; the browser then composites on its GPU path, and the pane
+// shows its page's colours where they belong, in the main window's one
+// native window. This test links no browser engine (linking it makes the
+// shared context at start): the engine's account of its graphics comes from
+// a small library loaded once the pane runs.
 #include "browser/browser_plugin.h"
 #include "tests/e2e/loopback_server.h"
 #include "tests/e2e/pane_setup.h"
@@ -10,16 +13,17 @@
 #include "ui/main_window.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLibrary>
 #include <QOpenGLContext>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 #include <QWindow>
 
 namespace {
@@ -33,21 +37,34 @@ QColor shownAt(QWidget* widget, QPoint at)
     return shot.toImage().pixelColor(0, 0);
 }
 
-// The text of the browser's own page on its graphics, custom elements included.
-QString gpuPageText(QWebEnginePage& page)
+// The OpenGL drivers mapped in this process: Qt's GLX integration and Mesa's
+// libraries, which come only with a first OpenGL context. (The dispatch
+// libraries that Qt links, libGLX and libEGL, are there from the start.)
+QStringList openGlDriversMapped()
 {
-    QString text;
-    page.runJavaScript(QStringLiteral(
-                           "(function () {"
-                           "  function all(node) {"
-                           "    var t = node.textContent || '';"
-                           "    node.querySelectorAll('*').forEach(function (e) {"
-                           "      if (e.shadowRoot) t += ' ' + all(e.shadowRoot); });"
-                           "    return t; }"
-                           "  return all(document); })()"),
-                       [&text](const QVariant& result) { text = result.toString(); });
-    QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty(), 10000);
-    return text;
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        qFatal("cannot read /proc/self/maps");
+    static const QRegularExpression driver(
+        QStringLiteral(R"([^ /]*(glx-integration|egl-integration|_mesa\.so|_dri\.so|gallium)[^ ]*$)"));
+    QStringList found;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QRegularExpressionMatch match = driver.match(QString::fromUtf8(line));
+        if (match.hasMatch() && !found.contains(match.captured()))
+            found << match.captured();
+    }
+    return found;
+}
+
+// The text of the browser's chrome://gpu page, through the probe library.
+QString gpuPageText()
+{
+    QLibrary probe(QStringLiteral(ORLAVO_GPU_STATUS_PROBE));
+    using Read = QString (*)(int);
+    const auto read = reinterpret_cast<Read>(probe.resolve("gpuPageText"));
+    if (!read)
+        qFatal("%s", qPrintable(probe.errorString()));
+    return read(LoadTimeout);
 }
 
 } // namespace
@@ -57,8 +74,8 @@ class TestPaneGpu : public QObject
     Q_OBJECT
 
 private slots:
-    // Loaded without the share context, the plug-in makes no pane: it would
-    // draw, but never on the GPU path.
+    // Without the share context the plug-in makes no pane: it would draw,
+    // but never on the GPU path.
     void pluginRefusesWithoutTheShareContext()
     {
         QVERIFY(!QOpenGLContext::globalShareContext());
@@ -71,6 +88,7 @@ private slots:
         QVERIFY(!made.widget && !made.browser);
         QVERIFY(made.problem.startsWith(QStringLiteral("The web-browser pane could not be created")));
         QVERIFY(frame.children().isEmpty());
+        QVERIFY(!QOpenGLContext::globalShareContext());
     }
 
     void paneDrawsOnTheGpuPath()
@@ -90,11 +108,13 @@ private slots:
         form.move(0, 0);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        // Nothing of OpenGL until the first Submit: the window draws in memory.
+        // Shown, yet nothing of OpenGL: the window draws in memory.
+        QCOMPARE(openGlDriversMapped(), QStringList());
         QVERIFY(!QOpenGLContext::globalShareContext());
         QCOMPARE(form.windowHandle()->surfaceType(), QSurface::RasterSurface);
         const WId before = form.winId();
 
+        dialogs.yesNoAnswers << true;  // the site address is empty: submit anyway
         form.findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->click();
         form.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(3);
         QTest::mouseClick(form.findChild<QToolButton*>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
@@ -102,23 +122,22 @@ private slots:
         const QOpenGLContext* shared = QOpenGLContext::globalShareContext();
         QVERIFY(shared && shared->isValid());
         QVERIFY(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
+        QVERIFY(!openGlDriversMapped().isEmpty());
         QWidget* pane = form.findChild<QWidget*>(QStringLiteral("WebBrowser1"));
         QVERIFY(pane);
         QTRY_COMPARE_WITH_TIMEOUT(server.targets().size(), 1u, LoadTimeout);
 
         // The browser composites on its GPU path: its own page says so.
-        QWebEnginePage gpu;
-        gpu.load(QUrl(QStringLiteral("chrome://gpu")));
-        QString status;
-        QTRY_VERIFY_WITH_TIMEOUT((status = gpuPageText(gpu)).contains(QStringLiteral("Compositing")),
-                                 LoadTimeout);
+        const QString status = gpuPageText();
         QVERIFY2(status.contains(QStringLiteral("Compositing: Hardware accelerated")), qPrintable(status));
 
         QTRY_COMPARE_WITH_TIMEOUT(shownAt(pane, pane->rect().center()), QColor(Qt::blue), LoadTimeout);
         for (const QPoint corner : {QPoint(2, 2), QPoint(pane->width() - 3, 2), QPoint(2, pane->height() - 3),
                                     QPoint(pane->width() - 3, pane->height() - 3)})
             QCOMPARE(shownAt(pane, corner), QColor(Qt::red));
+        // The pane brought its own native window: the main window's stays.
         QCOMPARE(form.winId(), before);
+        QCOMPARE(form.windowHandle()->surfaceType(), QSurface::RasterSurface);
     }
 };
 
