@@ -56,15 +56,21 @@ QStringList openGlDriversMapped()
     return found;
 }
 
-// The text of the browser's chrome://gpu page, through the probe library.
-QString gpuPageText()
+// The list items and table rows of the browser's chrome://gpu page, one a
+// line, read through the probe library.
+QStringList gpuPageLines()
 {
     QLibrary probe(QStringLiteral(ORLAVO_GPU_STATUS_PROBE));
     using Read = QString (*)(int);
-    const auto read = reinterpret_cast<Read>(probe.resolve("gpuPageText"));
+    const auto read = reinterpret_cast<Read>(probe.resolve("gpuPageLines"));
     if (!read)
         qFatal("%s", qPrintable(probe.errorString()));
-    return read(LoadTimeout);
+    return read(LoadTimeout).split(u'\n');
+}
+
+QStringList linesNaming(const QStringList& lines, const QString& name)
+{
+    return lines.filter(QRegularExpression(u'^' + QRegularExpression::escape(name) + QLatin1String(": ")));
 }
 
 } // namespace
@@ -127,9 +133,13 @@ private slots:
         QVERIFY(pane);
         QTRY_COMPARE_WITH_TIMEOUT(server.targets().size(), 1u, LoadTimeout);
 
-        // The browser composites on its GPU path: its own page says so.
-        const QString status = gpuPageText();
-        QVERIFY2(status.contains(QStringLiteral("Compositing: Hardware accelerated")), qPrintable(status));
+        // The browser composites on its GPU path, Mesa's: its own page says so.
+        const QStringList status = gpuPageLines();
+        QCOMPARE(linesNaming(status, QStringLiteral("Compositing")),
+                 QStringList(QStringLiteral("Compositing: Hardware accelerated")));
+        const QStringList renderer = linesNaming(status, QStringLiteral("GL_RENDERER"));
+        QVERIFY2(renderer.size() == 1 && renderer.first().contains(QLatin1String("llvmpipe")),
+                 qPrintable(renderer.join(u'|')));
 
         QTRY_COMPARE_WITH_TIMEOUT(shownAt(pane, pane->rect().center()), QColor(Qt::blue), LoadTimeout);
         for (const QPoint corner : {QPoint(2, 2), QPoint(pane->width() - 3, 2), QPoint(2, pane->height() - 3),
