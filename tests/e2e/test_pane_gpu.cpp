@@ -124,7 +124,7 @@ private slots:
         form.findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->click();
         form.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(3);
         QTest::mouseClick(form.findChild<QToolButton*>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
-        QCOMPARE(dialogs.errors, QStringList());
+        QCOMPARE(dialogs.errors.join(u'|'), QString());
         const QOpenGLContext* shared = QOpenGLContext::globalShareContext();
         QVERIFY(shared && shared->isValid());
         QVERIFY(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
@@ -135,8 +135,8 @@ private slots:
 
         // The browser composites on its GPU path, Mesa's: its own page says so.
         const QStringList status = gpuPageLines();
-        QCOMPARE(linesNaming(status, QStringLiteral("Compositing")),
-                 QStringList(QStringLiteral("Compositing: Hardware accelerated")));
+        QCOMPARE(linesNaming(status, QStringLiteral("Compositing")).join(u'|'),
+                 QStringLiteral("Compositing: Hardware accelerated"));
         const QStringList renderer = linesNaming(status, QStringLiteral("GL_RENDERER"));
         QVERIFY2(renderer.size() == 1 && renderer.first().contains(QLatin1String("llvmpipe")),
                  qPrintable(renderer.join(u'|')));
