@@ -11,7 +11,7 @@ packages=(
   python3-lxml python3-protego time
   clang-14 libclang-rt-14-dev
   xvfb xauth imagemagick fonts-dejavu-core fonts-liberation2 libxcb1-dev
-  libgl1-mesa-dri mesa-utils
+  libgl1-mesa-dri libglx-mesa0
   dpkg-dev
   qtkeychain-qt6-dev libsecret-1-0 gnome-keyring dbus-daemon
 )
