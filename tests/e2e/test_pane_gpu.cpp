@@ -7,35 +7,25 @@
 // a small library loaded once the pane runs.
 #include "browser/browser_plugin.h"
 #include "tests/e2e/loopback_server.h"
+#include "tests/e2e/pane_on_screen.h"
 #include "tests/e2e/pane_setup.h"
 #include "tests/e2e/window_fakes.h"
 #include "tests/ui/scripted_dialogs.h"
 #include "ui/main_window.h"
 
-#include <QCheckBox>
 #include <QFile>
 #include <QGuiApplication>
-#include <QImage>
 #include <QLibrary>
 #include <QOpenGLContext>
-#include <QPixmap>
 #include <QRegularExpression>
-#include <QScreen>
-#include <QTabWidget>
 #include <QTest>
-#include <QToolButton>
 #include <QWindow>
+
+using orlavo::test::shownAt;
 
 namespace {
 
 constexpr int LoadTimeout = 60000;
-
-QColor shownAt(QWidget* widget, QPoint at)
-{
-    const QPoint global = widget->mapToGlobal(at);
-    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, global.x(), global.y(), 1, 1);
-    return shot.toImage().pixelColor(0, 0);
-}
 
 // The OpenGL drivers mapped in this process: Qt's GLX integration and Mesa's
 // libraries, which come only with a first OpenGL context. (The dispatch
@@ -121,9 +111,7 @@ private slots:
         const WId before = form.winId();
 
         dialogs.yesNoAnswers << true;  // the site address is empty: submit anyway
-        form.findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->click();
-        form.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(3);
-        QTest::mouseClick(form.findChild<QToolButton*>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
+        orlavo::test::submitFirstEngine(form);
         QCOMPARE(dialogs.errors.join(u'|'), QString());
         const QOpenGLContext* shared = QOpenGLContext::globalShareContext();
         QVERIFY(shared && shared->isValid());
