@@ -87,7 +87,7 @@ void BM_ReadHistoryIntoString(benchmark::State& state)
 {
     History history(32);
     for (auto _ : state)
-        benchmark::DoNotOptimize(readFileIfExists(history.path(), history.size()));
+        benchmark::DoNotOptimize(readFileIfExists(history.path(), history.size(), "a run history"));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(history.size()));
 }
 

@@ -94,7 +94,7 @@ void timeFreshReads(benchmark::State& state, const fs::path& file, Read read)
 void BM_ReadBytesOnly(benchmark::State& state)
 {
     SampleFile file;
-    timeFreshReads(state, file.path(), [&] { benchmark::DoNotOptimize(readFileIfExists(file.path(), IniFile::MaxFileSize)); });
+    timeFreshReads(state, file.path(), [&] { benchmark::DoNotOptimize(readFileIfExists(file.path(), IniFile::MaxFileSize, "an Orlavo project file")); });
 }
 BENCHMARK(BM_ReadBytesOnly)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -115,7 +115,7 @@ public:
     {
         Result result{true, {}, {}};
         try {
-            const auto bytes = readFileIfExists(m_path.toStdString(), MaxSecretSize);
+            const auto bytes = readFileIfExists(m_path.toStdString(), MaxSecretSize, "a sign-in file");
             if (bytes) {
                 struct stat info {};
                 if (::stat(QFile::encodeName(m_path).constData(), &info) == 0 && (info.st_mode & 077) != 0)

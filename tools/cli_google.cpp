@@ -19,6 +19,7 @@
 #include "net/google_session.h"
 #include "net/google_sign_in.h"
 #include "net/http_client.h"
+#include "tools/cli_output.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -29,10 +30,6 @@
 namespace orlavo::cli {
 
 namespace {
-
-constexpr int ExitDone = 0;
-constexpr int ExitRefused = 1;
-constexpr int ExitUsage = 2;
 
 constexpr const char* Usage =
     "Usage: orlavo-cli google signin CLIENT-FILE [--read-only]\n"
@@ -131,7 +128,7 @@ public:
     {
         std::optional<std::string> json;
         try {
-            json = readFileIfExists(clientFile, google::MaxClientFileSize);
+            json = readFileIfExists(clientFile, google::MaxClientFileSize, "an OAuth client file");
         } catch (const FileError& e) {
             return fail(e.what());
         }
@@ -391,7 +388,7 @@ int runGoogle(const std::vector<std::string>& argsIn, const GoogleContext& conte
         storeFile = args[1];
         args.erase(args.begin(), args.begin() + 2);
     }
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    if (args.size() == 1 && isHelpOption(args[0])) {
         std::fputs(Usage, context.out);
         return ExitDone;
     }
@@ -432,7 +429,7 @@ int runGoogle(const std::vector<std::string>& argsIn, const GoogleContext& conte
 int googleMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("orlavo2000"));
+    nameAsProgram();
     GoogleContext context;
     context.endpoints = google::googleEndpoints();
     context.makeStore = [](const std::string& storeFile) {

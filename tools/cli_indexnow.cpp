@@ -2,23 +2,21 @@
 
 #include "tools/cli_indexnow.h"
 
-#include "core/files/file_error.h"
 #include "core/indexnow/display_text.h"
 #include "core/indexnow/endpoints.h"
 #include "core/indexnow/key.h"
 #include "core/indexnow/requests.h"
 #include "core/indexnow/time_text.h"
 #include "core/indexnow/url.h"
-#include "core/project/project_file.h"
 #include "net/indexnow_service.h"
+#include "tools/cli_output.h"
+#include "tools/cli_pages.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,11 +26,6 @@ namespace orlavo::cli {
 namespace {
 
 using namespace orlavo::indexnow;
-
-constexpr int ExitReceived = 0;
-constexpr int ExitRefused = 1;
-constexpr int ExitUsage = 2;
-constexpr int ExitTryLater = 75;
 
 constexpr const char* Usage =
     "Usage: orlavo-cli indexnow check FILE\n"
@@ -65,9 +58,7 @@ struct Options
 {
     std::string command;
     std::string file;
-    std::vector<std::string> urls;
-    std::string list;
-    std::string sitemap;
+    PageChoice pages;
     std::string endpoint;
     bool onlyChanged = false;
     bool insist = false;
@@ -83,40 +74,33 @@ bool parseOptions(int argc, char** argv, Options& o)
     if (o.command != "check" && o.command != "preview" && o.command != "send")
         return false;
     for (int i = 4; i < argc; ++i) {
+        const Taken taken = takePageArgument(argc, argv, i, o.pages);
+        if (taken != Taken::No) {
+            if (taken == Taken::Bad)
+                return false;
+            continue;
+        }
         const std::string_view a = argv[i];
-        const auto value = [&](std::string& into) {
+        if (a == "--endpoint") {
             if (i + 1 >= argc)
                 return false;
-            into = argv[++i];
-            return true;
-        };
-        if (a == "--list") {
-            if (!value(o.list))
-                return false;
-        } else if (a == "--sitemap") {
-            if (!value(o.sitemap))
-                return false;
-        } else if (a == "--endpoint") {
-            if (!value(o.endpoint))
-                return false;
+            o.endpoint = argv[++i];
         } else if (a == "--only-changed") {
             o.onlyChanged = true;
         } else if (a == "--insist") {
             o.insist = true;
         } else if (a == "--include-not-ready") {
             o.includeNotReady = true;
-        } else if (a.starts_with("--")) {
-            return false;
         } else {
-            o.urls.emplace_back(a);
+            return false;
         }
     }
-    return o.command != "check" || (o.urls.empty() && o.list.empty());
+    return o.command != "check" || (o.pages.addresses.empty() && o.pages.list.empty());
 }
 
 int fail(const std::string& message)
 {
-    std::fprintf(stderr, "orlavo-cli: %s\n", message.c_str());
+    complain(message);
     return ExitRefused;
 }
 
@@ -151,15 +135,10 @@ std::string line(const net::RequestResult& r)
 
 int run(const Options& o)
 {
-    if (!std::filesystem::exists(o.file))
-        return fail("no project file " + shownAddress(o.file) + ": give the path of a saved project (.orl)");
     Profile profile;
     EngineTable engines;
-    try {
-        readProjectFile(o.file, profile, engines);
-    } catch (const FileError& e) {
-        return fail(e.what());
-    }
+    if (const std::string problem = openProjectFile(o.file, profile, engines); !problem.empty())
+        return fail(problem);
     const ProjectSettings& settings = profile.indexNow;
     if (const std::string problem = keyProblem(settings.Key); !problem.empty())
         return fail(problem + ". Set Key in the [IndexNow] section of " + o.file + ".");
@@ -183,7 +162,7 @@ int run(const Options& o)
                          [&](const QString&, const KeyFileVerdict& v) { usable = v.usable(); });
         service.checkKeyFile(QString::fromStdString(address), settings.Key);
         waitFor(service, &net::IndexNowService::keyFileChecked);
-        return usable ? ExitReceived : ExitRefused;
+        return usable ? ExitDone : ExitRefused;
     }
 
     const std::string endpoint = !o.endpoint.empty() ? o.endpoint
@@ -193,44 +172,18 @@ int run(const Options& o)
 
     // The addresses: given, listed, from a sitemap, or the site's own.
     net::UrlSource source;
-    source.urls = o.urls;
-    if (!o.list.empty()) {
-        std::ifstream file;
-        std::istream* in = &std::cin;
-        if (o.list != "-") {
-            file.open(o.list, std::ios::binary);
-            if (!file)
-                return fail("cannot read the address list " + shownAddress(o.list));
-            in = &file;
-        }
-        std::string entry;
-        while (std::getline(*in, entry)) {
-            while (!entry.empty() && (entry.back() == '\r' || entry.back() == ' ' || entry.back() == '\t'))
-                entry.pop_back();
-            const std::size_t start = entry.find_first_not_of(" \t");
-            if (start != std::string::npos && entry[start] != '#')
-                source.urls.push_back(entry.substr(start));
-        }
-    }
-    const std::string sitemap = !o.sitemap.empty() ? o.sitemap : settings.Sitemap;
-    if (source.urls.empty() && o.list.empty() && !sitemap.empty()) {
-        QStringList problems;
-        QObject::connect(&service, &net::IndexNowService::sitemapLoaded, &service,
-                         [&](const net::UrlSource&, const QStringList& p) {
-                             source = service.takeLoaded();
-                             problems = p;
-                         });
-        service.loadSitemap(QString::fromStdString(sitemap));
-        if (service.busy())
-            waitFor(service, &net::IndexNowService::sitemapLoaded);
+    source.urls = o.pages.addresses;
+    if (!o.pages.list.empty() && !readAddressList(o.pages.list, source.urls))
+        return fail("cannot read the address list " + shownAddress(o.pages.list));
+    const std::string sitemap = !o.pages.sitemap.empty() ? o.pages.sitemap : settings.Sitemap;
+    if (source.urls.empty() && o.pages.list.empty() && !sitemap.empty()) {
+        source = loadSitemapAndWait(service, sitemap);
         for (const QString& f : source.readForms)
             std::printf("# %s\n", f.toUtf8().constData());
-        for (const QString& p : problems)
-            std::fprintf(stderr, "orlavo-cli: %s\n", p.toUtf8().constData());
         if (source.urls.empty())
             return fail("no addresses from the sitemap " + shownAddress(sitemap));
     }
-    if (source.urls.empty() && o.list.empty() && sitemap.empty() && !profile.URL.empty())
+    if (source.urls.empty() && o.pages.list.empty() && sitemap.empty() && !profile.URL.empty())
         source.urls.push_back(profile.URL);
     if (source.urls.empty())
         return fail("no addresses to send: give them, or a sitemap (--sitemap), or set URL in the [User Info] "
@@ -242,7 +195,7 @@ int run(const Options& o)
     QString ledgerProblem;
     Plan plan = service.plan(std::move(source), choice, &ledgerProblem);
     if (!ledgerProblem.isEmpty())
-        std::fprintf(stderr, "orlavo-cli: %s\n", ledgerProblem.toUtf8().constData());
+        complain(ledgerProblem.toStdString());
 
     const bool preview = o.command == "preview";
     for (const LeftOut& l : plan.leftOut)
@@ -253,7 +206,7 @@ int run(const Options& o)
         std::printf("nothing to send: %s (%s%s)\n",
                     heldBack ? "every address is held back" : "every address was left out",
                     plan.leftOut.front().reason.c_str(), plan.leftOut.size() > 1 ? ", ..." : "");
-        return heldBack ? ExitReceived : ExitRefused;
+        return heldBack ? ExitDone : ExitRefused;
     }
     if (preview)
         std::printf("# %s, %s to %s\n", counted(plan.urlCount(), "address", "addresses").c_str(),
@@ -283,18 +236,16 @@ int run(const Options& o)
     if (service.busy())
         waitFor(service, &net::IndexNowService::sendFinished);
     for (const QString& p : problems)
-        std::fprintf(stderr, "orlavo-cli: %s\n", p.toUtf8().constData());
-    return refused ? ExitRefused : later ? ExitTryLater : ExitReceived;
+        complain(p.toStdString());
+    return refused ? ExitRefused : later ? ExitTryLater : ExitDone;
 }
 
 } // namespace
 
 int indexNowMain(int argc, char** argv)
 {
-    if (argc == 3 && (std::string_view(argv[2]) == "--help" || std::string_view(argv[2]) == "-h")) {
-        std::fputs(Usage, stdout);
-        return std::fflush(stdout) == 0 ? ExitReceived : ExitRefused;
-    }
+    if (argc == 3 && isHelpOption(argv[2]))
+        return printHelp(Usage) ? ExitDone : ExitRefused;
     Options options;
     if (!parseOptions(argc, argv, options)) {
         std::fputs(Usage, stderr);
@@ -302,8 +253,7 @@ int indexNowMain(int argc, char** argv)
     }
     // Each line out as soon as it is whole, so a killed run has told what it did.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    // The ledger is the program's: the same folder as the window's.
-    QCoreApplication::setApplicationName(QStringLiteral("orlavo2000"));
+    nameAsProgram();
     int qtArgc = 1;
     QCoreApplication app(qtArgc, argv);
     const int status = run(options);

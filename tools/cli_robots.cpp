@@ -6,6 +6,7 @@
 #include "core/site_check/path_matching.h"
 #include "core/site_check/robots_matcher.h"
 #include "core/site_check/robots_txt.h"
+#include "tools/cli_output.h"
 
 #include <cstdio>
 #include <fstream>
@@ -34,10 +35,8 @@ constexpr const char* Usage =
 int robotsMain(int argc, char** argv)
 {
     const std::string_view command = argc >= 3 ? argv[2] : "";
-    if (argc == 3 && (command == "--help" || command == "-h")) {
-        std::fputs(Usage, stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
-    }
+    if (argc == 3 && isHelpOption(command))
+        return printHelp(Usage) ? 0 : 1;
     if (argc < 6 || command != "check") {
         std::fputs(Usage, stderr);
         return 2;
@@ -63,11 +62,7 @@ int robotsMain(int argc, char** argv)
         const std::string line = d.rule ? "line " + std::to_string(d.rule->line) + ": " + d.rule->text : "no rule";
         std::printf("%s\t%s\t%s\n", argv[i], d.allowed ? "allowed" : "disallowed", line.c_str());
     }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fputs("Unable to write to standard output.\n", stderr);
-        return 1;
-    }
-    return 0;
+    return standardOutputWritten() ? 0 : 1;
 }
 
 } // namespace orlavo::cli

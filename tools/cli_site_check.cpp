@@ -3,13 +3,15 @@
 #include "tools/cli_site_check.h"
 
 #include "core/files/file_error.h"
+#include "core/indexnow/display_text.h"
 #include "core/indexnow/time_text.h"
-#include "core/project/project_file.h"
 #include "core/site_check/address.h"
 #include "core/site_check/check_store.h"
 #include "core/site_check/crawlers.h"
 #include "net/indexnow_service.h"
 #include "net/site_checker.h"
+#include "tools/cli_output.h"
+#include "tools/cli_pages.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -19,8 +21,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
 #include <map>
 #include <string>
 #include <string_view>
@@ -31,11 +31,6 @@ namespace orlavo::cli {
 namespace {
 
 using namespace orlavo::site_check;
-
-constexpr int ExitReady = 0;
-constexpr int ExitNotReady = 1;
-constexpr int ExitUsage = 2;
-constexpr int ExitTryLater = 75;
 
 constexpr const char* Usage =
     "Usage: orlavo-cli site check FILE [OPTIONS] [ADDRESS...]\n"
@@ -63,9 +58,7 @@ constexpr const char* Usage =
 struct Options
 {
     std::string file;
-    std::vector<std::string> urls;
-    std::string list;
-    std::string sitemap;
+    PageChoice pages;
     long maxAgeHours = 0;
     bool json = false;
 };
@@ -76,31 +69,22 @@ bool parseOptions(int argc, char** argv, Options& o)
         return false;
     o.file = argv[3];
     for (int i = 4; i < argc; ++i) {
+        const Taken taken = takePageArgument(argc, argv, i, o.pages);
+        if (taken != Taken::No) {
+            if (taken == Taken::Bad)
+                return false;
+            continue;
+        }
         const std::string_view a = argv[i];
-        const auto value = [&](std::string& into) {
-            if (i + 1 >= argc)
-                return false;
-            into = argv[++i];
-            return true;
-        };
-        std::string hours;
-        if (a == "--list") {
-            if (!value(o.list))
-                return false;
-        } else if (a == "--sitemap") {
-            if (!value(o.sitemap))
-                return false;
-        } else if (a == "--max-age") {
-            if (!value(hours) || hours.empty() || hours.size() > 6
-                || hours.find_first_not_of("0123456789") != std::string::npos)
+        if (a == "--max-age") {
+            const std::string hours = i + 1 < argc ? argv[++i] : "";
+            if (hours.empty() || hours.size() > 6 || hours.find_first_not_of("0123456789") != std::string::npos)
                 return false;
             o.maxAgeHours = std::stol(hours);
         } else if (a == "--json") {
             o.json = true;
-        } else if (a.starts_with("--")) {
-            return false;
         } else {
-            o.urls.emplace_back(a);
+            return false;
         }
     }
     return true;
@@ -108,29 +92,8 @@ bool parseOptions(int argc, char** argv, Options& o)
 
 int fail(const std::string& message)
 {
-    std::fprintf(stderr, "orlavo-cli: %s\n", message.c_str());
-    return ExitNotReady;
-}
-
-bool readList(const std::string& path, std::vector<std::string>& urls)
-{
-    std::ifstream file;
-    std::istream* in = &std::cin;
-    if (path != "-") {
-        file.open(path, std::ios::binary);
-        if (!file)
-            return false;
-        in = &file;
-    }
-    std::string line;
-    while (std::getline(*in, line)) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
-            line.pop_back();
-        const std::size_t start = line.find_first_not_of(" \t");
-        if (start != std::string::npos && line[start] != '#')
-            urls.push_back(line.substr(start));
-    }
-    return true;
+    complain(message);
+    return ExitRefused;
 }
 
 std::int64_t nowSeconds()
@@ -201,39 +164,22 @@ QJsonObject jsonOf(const SiteSummary& s)
 
 int run(const Options& o)
 {
-    if (!std::filesystem::exists(o.file))
-        return fail("no project file " + o.file + ": give the path of a saved project (.orl)");
     Profile profile;
     EngineTable engines;
-    try {
-        readProjectFile(o.file, profile, engines);
-    } catch (const FileError& e) {
-        return fail(e.what());
-    }
+    if (const std::string problem = openProjectFile(o.file, profile, engines); !problem.empty())
+        return fail(problem);
 
-    std::vector<std::string> urls = o.urls;
-    if (!o.list.empty() && !readList(o.list, urls))
-        return fail("cannot read the address list " + o.list);
-    const std::string sitemap = !o.sitemap.empty() ? o.sitemap : std::string();
-    if (urls.empty() && o.list.empty() && !sitemap.empty()) {
+    std::vector<std::string> urls = o.pages.addresses;
+    if (!o.pages.list.empty() && !readAddressList(o.pages.list, urls))
+        return fail("cannot read the address list " + indexnow::shownAddress(o.pages.list));
+    const std::string& sitemap = o.pages.sitemap;
+    if (urls.empty() && o.pages.list.empty() && !sitemap.empty()) {
         net::IndexNowService loader(net::defaultLedgerPath());
-        QStringList problems;
-        QEventLoop loop;
-        QObject::connect(&loader, &net::IndexNowService::sitemapLoaded, &loop,
-                         [&](const net::UrlSource& loaded, const QStringList& p) {
-                             urls = loaded.urls;
-                             problems = p;
-                             loop.quit();
-                         });
-        loader.loadSitemap(QString::fromStdString(sitemap));
-        if (loader.busy())
-            loop.exec();
-        for (const QString& p : problems)
-            std::fprintf(stderr, "orlavo-cli: %s\n", p.toUtf8().constData());
+        urls = loadSitemapAndWait(loader, sitemap).urls;
         if (urls.empty())
-            return fail("no addresses from the sitemap " + sitemap);
+            return fail("no addresses from the sitemap " + indexnow::shownAddress(sitemap));
     }
-    if (urls.empty() && o.list.empty() && sitemap.empty() && !profile.URL.empty())
+    if (urls.empty() && o.pages.list.empty() && sitemap.empty() && !profile.URL.empty())
         urls.push_back(profile.URL);
     if (urls.empty())
         return fail("no pages to check: give them, or a sitemap, or fill in URL on the Site Info page");
@@ -244,7 +190,7 @@ int run(const Options& o)
     try {
         store = CheckStore::load(storeFile);
     } catch (const FileError& e) {
-        std::fprintf(stderr, "orlavo-cli: %s; every page is checked afresh\n", e.what());
+        complain(std::string(e.what()) + "; every page is checked afresh");
     }
     const std::int64_t now = nowSeconds();
     std::vector<Result> results(urls.size());
@@ -280,7 +226,7 @@ int run(const Options& o)
         try {
             store.save(storeFile);
         } catch (const FileError& e) {
-            std::fprintf(stderr, "orlavo-cli: %s; the results were not kept\n", e.what());
+            complain(std::string(e.what()) + "; the results were not kept");
         }
     }
     // Addresses given twice share the first one's result.
@@ -319,28 +265,23 @@ int run(const Options& o)
             std::printf("%s\n", line.c_str());
         }
     }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fputs("Unable to write to standard output.\n", stderr);
-        return ExitNotReady;
-    }
-    return notReady ? ExitNotReady : unknown ? ExitTryLater : ExitReady;
+    if (!standardOutputWritten())
+        return ExitRefused;
+    return notReady ? ExitRefused : unknown ? ExitTryLater : ExitDone;
 }
 
 } // namespace
 
 int siteCheckMain(int argc, char** argv)
 {
-    if (argc == 3 && (std::string_view(argv[2]) == "--help" || std::string_view(argv[2]) == "-h")) {
-        std::fputs(Usage, stdout);
-        return std::fflush(stdout) == 0 ? ExitReady : ExitNotReady;
-    }
+    if (argc == 3 && isHelpOption(argv[2]))
+        return printHelp(Usage) ? ExitDone : ExitRefused;
     Options options;
     if (!parseOptions(argc, argv, options)) {
         std::fputs(Usage, stderr);
         return ExitUsage;
     }
-    // The kept results are the program's: the same folder as the window's.
-    QCoreApplication::setApplicationName(QStringLiteral("orlavo2000"));
+    nameAsProgram();
     int qtArgc = 1;
     QCoreApplication app(qtArgc, argv);
     return run(options);

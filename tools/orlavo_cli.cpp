@@ -4,6 +4,7 @@
 #include "core/project/project_file.h"
 #include "tools/cli_google.h"
 #include "tools/cli_indexnow.h"
+#include "tools/cli_output.h"
 #include "tools/cli_robots.h"
 #include "tools/cli_site_check.h"
 
@@ -46,17 +47,6 @@ void openProject(const std::string& file, orlavo::Profile& profile, orlavo::Engi
     orlavo::readProjectFile(file, profile, engines);
 }
 
-// Output that cannot be written (a full disk) is a failure,
-// not a success with nothing printed.
-int finishOutput()
-{
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fputs("Unable to write to standard output.\n", stderr);
-        return 1;
-    }
-    return 0;
-}
-
 int printRequests(const std::string& file)
 {
     orlavo::Profile profile;
@@ -68,7 +58,7 @@ int printRequests(const std::string& file)
         std::printf("%d\t%d\t%s\t%s\n", n, e.selected ? 1 : 0, e.name.c_str(),
                     e.submitUrl.c_str());
     }
-    return finishOutput();
+    return orlavo::cli::standardOutputWritten() ? 0 : 1;
 }
 
 int resave(const std::string& in, const std::string& out)
@@ -94,10 +84,8 @@ int main(int argc, char** argv)
     if (argc >= 2 && arg(1) == "google")
         return orlavo::cli::googleMain(argc, argv);
     try {
-        if (argc == 2 && (arg(1) == "--help" || arg(1) == "-h")) {
-            std::fputs(Usage, stdout);
-            return finishOutput();
-        }
+        if (argc == 2 && orlavo::cli::isHelpOption(arg(1)))
+            return orlavo::cli::printHelp(Usage) ? 0 : 1;
         if (argc == 3 && arg(1) == "requests")
             return printRequests(argv[2]);
         if (argc == 4 && arg(1) == "resave")

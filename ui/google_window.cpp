@@ -308,7 +308,7 @@ void GoogleWindow::signIn()
         return;
     std::optional<std::string> json;
     try {
-        json = readFileIfExists(file.toStdString(), google::MaxClientFileSize);
+        json = readFileIfExists(file.toStdString(), google::MaxClientFileSize, "an OAuth client file");
     } catch (const FileError& e) {
         say(QString::fromUtf8(e.what()));
         return;

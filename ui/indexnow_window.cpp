@@ -153,7 +153,8 @@ IndexNowWindow::IndexNowWindow(Deps deps, QWidget* parent)
 void IndexNowWindow::build()
 {
     // Everything but Close scrolls, so the window fits any screen, even at
-    // a large scale.
+    // a large scale. Rows stack rather than run side by side, so the window
+    // fits in the room beside the main window without scrolling sideways.
     auto* outer = new QVBoxLayout(this);
     auto* scroll = named(new QScrollArea(this), "IndexNowScroll");
     scroll->setWidgetResizable(true);
@@ -167,7 +168,9 @@ void IndexNowWindow::build()
     // Key and key file
     auto* keyBox = named(new QGroupBox(tr("Key"), this), "KeyBox");
     auto* keyForm = new QFormLayout(keyBox);
-    auto* keyRow = new QHBoxLayout;
+    keyForm->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    auto* keyColumn = new QVBoxLayout;
+    auto* keyButtons = new QHBoxLayout;
     m_key = named(new QLineEdit(keyBox), "KeyEdit");
     m_key->setMaxLength(static_cast<int>(MaxKeyLength) + 1);
     // A generated key shows whole.
@@ -175,13 +178,15 @@ void IndexNowWindow::build()
     m_generate = named(new QPushButton(tr("&Generate"), keyBox), "GenerateButton");
     m_saveKeyFile = named(new QPushButton(tr("Save &key file..."), keyBox), "SaveKeyFileButton");
     m_check = named(new QPushButton(tr("C&heck"), keyBox), "CheckButton");
-    keyRow->addWidget(m_key, 1);
-    keyRow->addWidget(m_generate);
-    keyRow->addWidget(m_saveKeyFile);
-    keyRow->addWidget(m_check);
+    keyColumn->addWidget(m_key);
+    keyButtons->addWidget(m_generate);
+    keyButtons->addWidget(m_saveKeyFile);
+    keyButtons->addWidget(m_check);
+    keyButtons->addStretch();
+    keyColumn->addLayout(keyButtons);
     auto* keyLabel = new QLabel(tr("K&ey:"), keyBox);
     keyLabel->setBuddy(m_key);
-    keyForm->addRow(keyLabel, keyRow);
+    keyForm->addRow(keyLabel, keyColumn);
     m_keyLocation = named(new QLineEdit(keyBox), "KeyLocationEdit");
     m_keyLocation->setPlaceholderText(tr("optional: the key file's address, if not <key>.txt at the top of the site"));
     auto* locationLabel = new QLabel(tr("Key &location:"), keyBox);
@@ -191,6 +196,9 @@ void IndexNowWindow::build()
     keyForm->addRow(m_keyStatus);
     m_endpoint = named(new QComboBox(keyBox), "EndpointBox");
     m_endpoint->setEditable(true);
+    // An endpoint's address is no reason for a wide window.
+    m_endpoint->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_endpoint->setMinimumContentsLength(16);
     for (std::string_view e : defaultEndpoints())
         m_endpoint->addItem(QString::fromUtf8(e.data(), static_cast<qsizetype>(e.size())));
     auto* endpointLabel = new QLabel(tr("E&ndpoint:"), keyBox);
@@ -210,7 +218,7 @@ void IndexNowWindow::build()
     m_sitemap = named(new QLineEdit(sourceBox), "SitemapEdit");
     m_sitemap->setPlaceholderText(tr("https://example.com/sitemap.xml"));
     m_browseSitemap = named(new QPushButton(tr("&Browse..."), sourceBox), "BrowseSitemapButton");
-    sitemapRow->addWidget(m_fromSitemap);
+    sourceLayout->addWidget(m_fromSitemap);
     sitemapRow->addWidget(m_sitemap, 1);
     sitemapRow->addWidget(m_browseSitemap);
     sourceLayout->addLayout(sitemapRow);
@@ -221,13 +229,13 @@ void IndexNowWindow::build()
     m_list->setTabChangesFocus(true);
     m_list->setMaximumHeight(70);
     sourceLayout->addWidget(m_list);
-    auto* optionRow = new QHBoxLayout;
-    m_onlyChanged = named(new QCheckBox(tr("&Only pages changed since their last accepted send (sitemap dates)"), sourceBox), "OnlyChanged");
+    m_onlyChanged = named(new QCheckBox(tr("&Only pages changed since their last accepted send"), sourceBox),
+                          "OnlyChanged");
+    m_onlyChanged->setToolTip(tr("Pages whose date in the sitemap is later than the last send the endpoint "
+                                 "accepted for them"));
     m_insist = named(new QCheckBox(tr("Send &again within 10 minutes"), sourceBox), "Insist");
-    optionRow->addWidget(m_onlyChanged);
-    optionRow->addWidget(m_insist);
-    optionRow->addStretch();
-    sourceLayout->addLayout(optionRow);
+    sourceLayout->addWidget(m_onlyChanged);
+    sourceLayout->addWidget(m_insist);
     m_includeNotReady = named(new QCheckBox(tr("Include pages the site check found &not ready"), sourceBox),
                               "IncludeNotReady");
     sourceLayout->addWidget(m_includeNotReady);
@@ -597,7 +605,7 @@ void IndexNowWindow::addResultRow(const net::RequestResult& r)
 
 QSize IndexNowWindow::sizeHint() const
 {
-    const QSize wanted(960, 780);
+    const QSize wanted(560, 780);
     const QScreen* s = screen();
     return s ? wanted.boundedTo(s->availableGeometry().size()) : wanted;
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace orlavo {
 
@@ -35,9 +36,10 @@ public:
     {
         return FileError("Unable to read " + quoted(file));
     }
-    static FileError tooLarge(const std::filesystem::path& file)
+    // kind names what the file should be: "an Orlavo project file".
+    static FileError tooLarge(const std::filesystem::path& file, std::string_view kind)
     {
-        return FileError(quoted(file) + " is too large to be an Orlavo project file");
+        return FileError(quoted(file) + " is too large to be " + std::string(kind));
     }
 
     static FileError notProjectFile(const std::filesystem::path& file)

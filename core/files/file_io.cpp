@@ -200,7 +200,7 @@ bool syncFolder(const fs::path& folder)
 
 void setSaveFaultHook(SaveFaultHook hook) { faultHook = hook; }
 
-std::optional<std::string> readFileIfExists(const fs::path& file, std::size_t maxSize)
+std::optional<std::string> readFileIfExists(const fs::path& file, std::size_t maxSize, std::string_view kind)
 {
     const auto fail = [&] { return FileError::unableToRead(file); };
 
@@ -218,7 +218,7 @@ std::optional<std::string> readFileIfExists(const fs::path& file, std::size_t ma
     if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
         throw fail();
     if (static_cast<std::uintmax_t>(info.st_size) > maxSize)
-        throw FileError::tooLarge(file);
+        throw FileError::tooLarge(file, kind);
     // Read into room for the size found; the file may still grow meanwhile,
     // which a read past that size tells.
     std::string content(static_cast<std::size_t>(info.st_size), '\0');
@@ -237,7 +237,7 @@ std::optional<std::string> readFileIfExists(const fs::path& file, std::size_t ma
             break;
         if (full) {
             if (size + static_cast<std::size_t>(n) > maxSize)
-                throw FileError::tooLarge(file);
+                throw FileError::tooLarge(file, kind);
             content.append(more, static_cast<std::size_t>(n));
         }
         size += static_cast<std::size_t>(n);

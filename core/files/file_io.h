@@ -13,9 +13,10 @@ namespace orlavo {
 // The whole content of a file; nullopt when there is no such file. Throws
 // FileError::unableToRead when the file exists but cannot be read (no
 // permission, a folder, an I/O error), and FileError::tooLarge, before
-// reading anything, when it holds more than maxSize bytes.
+// reading anything, when it holds more than maxSize bytes; kind says what
+// the file should have been ("an Orlavo project file").
 std::optional<std::string> readFileIfExists(const std::filesystem::path& file,
-                                            std::size_t maxSize);
+                                            std::size_t maxSize, std::string_view kind);
 
 enum class Flush {
     ToDisk, // the new content is on disk when the call returns

@@ -151,7 +151,10 @@ struct SitemapReader::State
                 fail(message);
             return;
         }
-        sitemap.entries.push_back({std::string(address), date.empty() ? std::nullopt : parseW3cDate(date)});
+        const bool rss = sitemap.form == SitemapForm::Rss;
+        sitemap.entries.push_back({std::string(address), date.empty() ? std::nullopt
+                                       : rss                      ? parseRssDate(date)
+                                                                  : parseW3cDate(date)});
     }
 
     void startRoot(const Name& n)
@@ -190,7 +193,7 @@ struct SitemapReader::State
         const bool atom = sitemap.form == SitemapForm::Atom;
         const bool rss = sitemap.form == SitemapForm::Rss;
         const std::string_view locName = atom || rss ? "link" : "loc";
-        const std::string_view dateName = atom ? "updated" : rss ? "" : "lastmod";
+        const std::string_view dateName = atom ? "updated" : rss ? "pubDate" : "lastmod";
         if (n.local == locName) {
             if (atom) {
                 // The page itself: a link without rel, or rel="alternate".

@@ -92,7 +92,55 @@ std::vector<std::string_view> words(std::string_view text, std::string_view sepa
     return out;
 }
 
+// The zone of a feed's date as minutes east of UTC.
+std::optional<int> zoneOffset(std::string_view zone)
+{
+    if (zone.size() == 5 && (zone[0] == '+' || zone[0] == '-')) {
+        std::size_t pos = 1;
+        const auto hh = digits(zone, pos, 2);
+        const auto mm = digits(zone, pos, 2);
+        if (!hh || !mm || *mm > 59)
+            return std::nullopt;
+        return (zone[0] == '-' ? -1 : 1) * (*hh * 60 + *mm);
+    }
+    struct Named { std::string_view name; int hours; };
+    static constexpr Named Zones[] = {{"GMT", 0},  {"UT", 0},   {"UTC", 0},  {"Z", 0},
+                                      {"EST", -5}, {"EDT", -4}, {"CST", -6}, {"CDT", -5},
+                                      {"MST", -7}, {"MDT", -6}, {"PST", -8}, {"PDT", -7}};
+    for (const Named& z : Zones)
+        if (zone == z.name)
+            return z.hours * 60;
+    return std::nullopt;
+}
+
 } // namespace
+
+std::optional<Seconds> parseRssDate(std::string_view text)
+{
+    if (text.size() > 64)
+        return std::nullopt;
+    auto w = words(text, " ,\t\r\n");
+    if (!w.empty() && !isDigit(w[0][0]))
+        w.erase(w.begin()); // the weekday, which the date already tells
+    if (w.size() != 5 || w[0].size() > 2 || (w[2].size() != 2 && w[2].size() != 4))
+        return std::nullopt;
+    const auto d = number(w[0]);
+    const auto mo = monthNumber(w[1]);
+    auto y = number(w[2]);
+    const auto offset = zoneOffset(w[4]);
+    if (!d || !mo || !y || !offset)
+        return std::nullopt;
+    if (w[2].size() == 2)
+        *y += *y < 70 ? 2000 : 1900;
+    int h = 0, mi = 0, s = 0;
+    const std::string clock = w[3].size() == 5 ? std::string(w[3]) + ":00" : std::string(w[3]);
+    if (!parseClock(clock, h, mi, s))
+        return std::nullopt;
+    const std::optional<Seconds> local = makeTime(*y, *mo, *d, h, mi, s);
+    if (!local)
+        return std::nullopt;
+    return *local - minutes(*offset);
+}
 
 std::optional<Seconds> parseHttpDate(std::string_view text)
 {

@@ -18,6 +18,10 @@ std::optional<Seconds> parseHttpDate(std::string_view text);
 // "Thh:mm", optional seconds and fraction, and "Z" or "+hh:mm".
 std::optional<Seconds> parseW3cDate(std::string_view text);
 
+// A feed's date (RSS pubDate): "[Wed,] 16 Dec 2026 07:30[:00] ZONE", the zone
+// "+hhmm", "-hhmm", GMT, UT, UTC, Z or a North American one (EST...).
+std::optional<Seconds> parseRssDate(std::string_view text);
+
 // "2026-12-16T07:30:00Z".
 std::string formatUtc(Seconds time);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdlib>
 #include <memory>
 
@@ -120,16 +121,18 @@ UrlCheck checkUrl(std::string_view text)
     }
     if (!validHostName(host))
         return fail("no valid host name");
+    int portNumber = url.scheme == "https" ? 443 : 80;
     if (!port.empty()) {
-        if (port.size() > 5 || !std::all_of(port.begin(), port.end(), isDigit)
-            || std::stoi(std::string(port)) == 0 || std::stoi(std::string(port)) > 65535)
+        const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), portNumber);
+        if (port.size() > 5 || !std::all_of(port.begin(), port.end(), isDigit) || error != std::errc()
+            || end != port.data() + port.size() || portNumber == 0 || portNumber > 65535)
             return fail("the port is not a number from 1 to 65535");
         while (port.size() > 1 && port.front() == '0')
             port.remove_prefix(1);
     }
     url.hostName = lowered(host);
     url.authority = url.hostName;
-    url.port = !port.empty() ? std::stoi(std::string(port)) : url.scheme == "https" ? 443 : 80;
+    url.port = portNumber;
     const bool defaultPort = port.empty() || (url.scheme == "http" && port == "80")
         || (url.scheme == "https" && port == "443");
     if (!defaultPort) {

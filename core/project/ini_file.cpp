@@ -104,7 +104,7 @@ void IniFile::load()
 {
     if (m_loaded)
         return;
-    if (std::optional<std::string> bytes = readFileIfExists(m_file, MaxFileSize))
+    if (std::optional<std::string> bytes = readFileIfExists(m_file, MaxFileSize, "an Orlavo project file"))
         m_text = std::move(*bytes);
     if (std::optional<std::string> utf8 = utf16WithBomToUtf8(m_text))
         m_text = std::move(*utf8);

@@ -56,7 +56,7 @@ std::optional<Readiness> readinessFromText(std::string_view text)
 CheckStore CheckStore::load(const std::filesystem::path& file)
 {
     CheckStore store;
-    const std::optional<std::string> text = readFileIfExists(file, MaxCheckStoreBytes);
+    const std::optional<std::string> text = readFileIfExists(file, MaxCheckStoreBytes, "a file of kept site check results");
     if (!text)
         return store;
     std::string_view rest = *text;
@@ -97,6 +97,10 @@ void CheckStore::save(const std::filesystem::path& file) const
 
 const StoredCheck* CheckStore::find(std::string_view address) const
 {
+    // Normalising costs more than the lookup: a send of a large sitemap asks
+    // for every address, mostly when nothing was checked at all.
+    if (index_.empty())
+        return nullptr;
     const auto it = index_.find(keyOf(address));
     return it == index_.end() ? nullptr : &records_[it->second];
 }
@@ -109,6 +113,8 @@ bool CheckStore::needsCheck(std::string_view address, std::int64_t now, std::int
 
 std::string CheckStore::notReadyReason(std::string_view address, std::string_view hint) const
 {
+    if (notReady_ == 0)
+        return {};
     const StoredCheck* r = find(address);
     if (!r || r->readiness != Readiness::NotReady)
         return {};
@@ -129,10 +135,15 @@ void CheckStore::put(const PageVerdict& verdict, std::int64_t now)
 void CheckStore::keep(StoredCheck record)
 {
     const auto [it, added] = index_.try_emplace(keyOf(record.address), records_.size());
-    if (added)
+    const bool notReady = record.readiness == Readiness::NotReady;
+    if (added) {
+        notReady_ += notReady ? 1 : 0;
         records_.push_back(std::move(record));
-    else if (record.checkedAt >= records_[it->second].checkedAt)
+    } else if (record.checkedAt >= records_[it->second].checkedAt) {
+        notReady_ -= records_[it->second].readiness == Readiness::NotReady ? 1 : 0;
+        notReady_ += notReady ? 1 : 0;
         records_[it->second] = std::move(record);
+    }
 }
 
 } // namespace orlavo::site_check

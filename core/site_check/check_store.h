@@ -56,6 +56,7 @@ private:
 
     std::vector<StoredCheck> records_;
     std::unordered_map<std::string, std::size_t> index_; // normalised address -> record
+    std::size_t notReady_ = 0;                           // records found not ready
 };
 
 // The readiness a word of the file stands for.

@@ -120,3 +120,28 @@ TEST(IndexNowTime, W3cDatesAndUtcText)
     }
     EXPECT_EQ(formatUtc(day + hours(7) + minutes(5) + seconds(9)), "2026-12-16T07:05:09Z");
 }
+
+TEST(IndexNowTime, FeedDatesAsFeedsWriteThem)
+{
+    const Seconds at = sys_days(year{2026} / 12 / 16) + hours(7) + minutes(30);
+    struct Case { const char* text; std::optional<Seconds> at; };
+    const Case cases[] = {
+        {"Wed, 16 Dec 2026 07:30:00 GMT", at},
+        {"Wed, 16 Dec 2026 07:30:00 +0000", at},
+        {"16 Dec 2026 09:30 +0200", at},
+        {"Wed,16 Dec 26 02:30:00 EST", at},
+        {"Tue, 15 Dec 2026 23:30:00 PST", at},
+        {" Wed, 16 Dec 2026 01:00:00 -0630 ", at},
+        {"Wed, 16 Dec 2026 07:30:00", std::nullopt},
+        {"Wed, 16 Dec 2026 07:30:00 CET", std::nullopt},
+        {"Wed, 31 Feb 2026 07:30:00 GMT", std::nullopt},
+        {"Wed, 16 Dez 2026 07:30:00 GMT", std::nullopt},
+        {"Wed, 16 Dec 2026 07:30:00 +02", std::nullopt},
+        {"2026-12-16T07:30:00Z", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(parseRssDate(c.text), c.at);
+    }
+}

@@ -229,6 +229,10 @@ TEST(Sitemap, ReadsEveryFormByContent)
     EXPECT_EQ(formName(parseSitemap(text, "S")), "text sitemap");
     EXPECT_EQ(formName(parseSitemap(atom, "S")), "Atom feed");
     EXPECT_EQ(parseSitemap(atom, "S").entries[0].lastModified, Seconds(sys_days(year{2026} / 12 / 1) + hours(10)));
+    // A feed's pubDate is its pages' date, for "only pages changed".
+    const Sitemap feed = parseSitemap(rss, "S");
+    EXPECT_EQ(feed.entries[0].lastModified, Seconds(sys_days(year{2026} / 12 / 16) + hours(7) + minutes(30)));
+    EXPECT_EQ(feed.entries[1].lastModified, std::nullopt);
     expectRefused("hello world\nhttps://example.com/a\n", "neither XML nor a text sitemap");
     // A feed of no known namespace is not Atom.
     expectRefused("<feed><entry/></feed>", "root element is <feed>");

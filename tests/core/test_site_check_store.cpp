@@ -66,6 +66,17 @@ TEST(CheckStore, ReCheckOnlyWhatIsUnknownOrOld)
     EXPECT_EQ(store.notReadyReason("https://e.com/c", "x"), "");
     EXPECT_EQ(store.notReadyReason("https://e.com/unchecked", "x"), "");
     EXPECT_EQ(store.find("https://e.com/a")->readiness, Readiness::NotReady);
+
+    // Later verdicts replace earlier ones, either way.
+    store.put(verdict("https://e.com/a", Readiness::Ready), 3000);
+    store.put(verdict("https://e.com/c", Readiness::Ready), 3000);
+    EXPECT_EQ(store.notReadyReason("https://e.com/a", ""), "");
+    EXPECT_NE(store.notReadyReason("https://e.com/b", ""), "");
+    store.put(verdict("https://e.com/b", Readiness::Ready), 3000);
+    EXPECT_EQ(store.notReadyReason("https://e.com/b", ""), "");
+    store.put(verdict("https://e.com/c", Readiness::NotReady, {"noindex"}), 4000);
+    EXPECT_EQ(store.notReadyReason("https://e.com/c", ""),
+              "not ready by the site check of 1970-01-01T01:06:40Z: noindex");
 }
 
 TEST(CheckStore, PassesOverLinesItCannotRead)
@@ -92,6 +103,22 @@ TEST(CheckStore, AnUnwritableFolderIsAFileError)
     writeBytes(folder / "file", "x");
     CheckStore store;
     EXPECT_THROW(store.save(folder / "file" / "pages.csv"), orlavo::FileError);
+}
+
+// A huge results file is refused before it is read, and the message says
+// what the file is, not that it is some other kind of file.
+TEST(CheckStore, AHugeFileIsRefusedAsWhatItIs)
+{
+    TempFolder folder;
+    const auto file = folder / "pages.csv";
+    writeBytes(file, "");
+    std::filesystem::resize_file(file, MaxCheckStoreBytes + 1);
+    try {
+        CheckStore::load(file);
+        ADD_FAILURE() << "loaded";
+    } catch (const orlavo::FileError& e) {
+        EXPECT_EQ(std::string(e.what()), '"' + file.string() + "\" is too large to be a file of kept site check results");
+    }
 }
 
 } // namespace

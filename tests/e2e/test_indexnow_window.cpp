@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -173,6 +175,16 @@ private slots:
         QVERIFY(screen.contains(w->frameGeometry()));
         QVERIFY(w->windowHandle());
         QCOMPARE(w->windowHandle()->transientParent(), h.window->windowHandle());
+
+        // The room beside the main window, centred on a screen 1280 pixels
+        // wide, is enough: nothing has to scroll sideways.
+        const int room = (1280 - h.window->frameGeometry().width()) / 2 - 8;
+        w->resize(room, w->height());
+        QApplication::processEvents();
+        QCOMPARE(w->width(), room);
+        const auto* scroll = w->findChild<QScrollArea*>(QStringLiteral("IndexNowScroll"));
+        QVERIFY(scroll);
+        QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
     }
 
     void savesTheKeyFileAsTheKeyAlone()

@@ -249,9 +249,9 @@ private slots:
         QCOMPARE(dialogs.fileRequests[1].title, QStringLiteral("Export Run Report as HTML"));
         const orlavo::ReportHeading heading{"/home/ann/mysite.orl", "http://www.example.com/",
                                             "2026-12-16 10:42:05"};
-        const auto csv = orlavo::readFileIfExists(orlavo::ui::toPath(folder.filePath(QStringLiteral("r.csv"))), 1 << 20);
+        const auto csv = orlavo::readFileIfExists(orlavo::ui::toPath(folder.filePath(QStringLiteral("r.csv"))), 1 << 20, "a report");
         QCOMPARE(csv, std::optional(orlavo::reportCsv(run.rows, heading)));
-        const auto html = orlavo::readFileIfExists(orlavo::ui::toPath(folder.filePath(QStringLiteral("r.html"))), 1 << 20);
+        const auto html = orlavo::readFileIfExists(orlavo::ui::toPath(folder.filePath(QStringLiteral("r.html"))), 1 << 20, "a report");
         QCOMPARE(html, std::optional(orlavo::reportHtml(run.rows, heading)));
         // The folder that does not exist: an error box; the cancelled dialog: nothing.
         QCOMPARE(dialogs.errors,
