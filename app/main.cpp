@@ -8,6 +8,7 @@
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
 #include "ui/run_report.h"
+#include "ui/window_placement.h"
 
 #include <QApplication>
 
@@ -24,6 +25,9 @@ int main(int argc, char** argv)
         return orlavo::app::printAnswer(line);
     // Menus, dialogs and the other windows share the main window's font.
     QApplication::setFont(orlavo::ui::windowFont());
+
+    // The Tools windows come back where the user left them.
+    orlavo::ui::keepWindowPlacesIn(orlavo::ui::defaultWindowPlacesFile());
 
     orlavo::ui::QtDialogs dialogs;
     orlavo::ui::DesktopOpener opener;

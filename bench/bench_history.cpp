@@ -1,10 +1,14 @@
 // Reading a run history of 100,000 lines for the last outcome of each engine,
 // against reading the same file's bytes and nothing else. Two histories: one
-// in which every engine has run (the reader stops once it has seen them all)
-// and one in which engine 32 never ran (it has to read the whole file). The
-// files live in the temporary folder ($TMPDIR or /tmp).
+// in which every engine has run and one in which engine 32 never ran. Each is
+// read with its index of last outcomes in place, with the index gone (the
+// first read after an upgrade, or after the index was damaged: the history is
+// read from its end, to its start when an engine never ran), and after a run
+// added lines the index does not cover yet. The files live in the temporary
+// folder ($TMPDIR or /tmp).
 #include "core/files/file_io.h"
 #include "core/run/recorded_run.h"
+#include "core/run/last_outcomes.h"
 #include "core/run/run_history.h"
 
 #include <benchmark/benchmark.h>
@@ -52,12 +56,31 @@ public:
             e.durationMs = random() % 60000;
             e.finalAddress = "http://engine" + std::to_string(e.engineNumber)
                              + ".example/cgi-bin/add_url.cgi?url=http%3A%2F%2Fwww.example.com%2F&thanks=1";
+            e.request = "http://engine" + std::to_string(e.engineNumber)
+                        + ".example/cgi-bin/add_url.cgi?url=http%3A%2F%2Fwww.example.com%2F"
+                          "&email=ann%40example.com&title=Ann%27s%20garden%20pages&lang=en";
+            e.siteAddress = "http://www.example.com/";
             bytes += historyLine(e);
         }
         std::ofstream(path(), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         m_size = bytes.size();
     }
     ~History() { fs::remove_all(m_folder); }
+    // One more run of `engines` engines, as the program appends it.
+    void addRun(int engines)
+    {
+        std::vector<HistoryEntry> run;
+        for (int n = 1; n <= engines; ++n) {
+            HistoryEntry e;
+            e.runId = "2026-12-31T10:00:00.000+01:00";
+            e.time = "2026-12-31T10:00:05+01:00";
+            e.engineNumber = n;
+            e.name = "Engine " + std::to_string(n);
+            e.outcome = Outcome::Answered;
+            run.push_back(e);
+        }
+        appendHistory(path(), run);
+    }
     fs::path path() const { return m_folder / "runs.csv"; }
     std::size_t size() const { return m_size; }
 
@@ -91,20 +114,51 @@ void BM_ReadHistoryIntoString(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(history.size()));
 }
 
+enum class IndexCase { InPlace, Gone, BehindByARun };
+
+// `engines` engines have run; engine 32 never did when it is 31.
+template<IndexCase Case>
+void lastOutcomes(benchmark::State& state, int engines)
+{
+    History history(engines);
+    readLastOutcomes(history.path()); // makes the index
+    for (auto _ : state) {
+        if (Case != IndexCase::InPlace) {
+            state.PauseTiming();
+            if (Case == IndexCase::Gone)
+                fs::remove(lastOutcomesIndexFile(history.path()));
+            else
+                history.addRun(10);
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(readLastOutcomes(history.path()));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(history.size()));
+}
+
 void BM_LastOutcomes_EveryEngineRan(benchmark::State& state)
 {
-    History history(32);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(readLastOutcomes(history.path()));
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(history.size()));
+    lastOutcomes<IndexCase::InPlace>(state, 32);
 }
 
 void BM_LastOutcomes_OneEngineNeverRan(benchmark::State& state)
 {
-    History history(31);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(readLastOutcomes(history.path()));
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(history.size()));
+    lastOutcomes<IndexCase::InPlace>(state, 31);
+}
+
+void BM_LastOutcomes_EveryEngineRan_IndexGone(benchmark::State& state)
+{
+    lastOutcomes<IndexCase::Gone>(state, 32);
+}
+
+void BM_LastOutcomes_OneEngineNeverRan_IndexGone(benchmark::State& state)
+{
+    lastOutcomes<IndexCase::Gone>(state, 31);
+}
+
+void BM_LastOutcomes_OneEngineNeverRan_AfterARun(benchmark::State& state)
+{
+    lastOutcomes<IndexCase::BehindByARun>(state, 31);
 }
 
 // The Run Report at start: the open project's last run, read forwards.
@@ -133,4 +187,7 @@ BENCHMARK(BM_ReadHistoryBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadHistoryIntoString)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LastOutcomes_EveryEngineRan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LastOutcomes_OneEngineNeverRan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LastOutcomes_OneEngineNeverRan_AfterARun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LastOutcomes_EveryEngineRan_IndexGone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LastOutcomes_OneEngineNeverRan_IndexGone)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -37,7 +37,6 @@ void MainWindow::initReport()
 {
     m_report = new RunReport(this, m_deps.dialogs, m_deps.historyFile, m_checkBoxes);
     connect(m_report, &RunReport::resubmitFailedRequested, this, [this] { resubmitFailed(); });
-    m_report->setSiteAddressSource([this] { return QString::fromStdString(currentProfile().URL); });
     connect(m_report, &RunReport::passEnded, this,
             [this](const orlavo::RunCounts& counts, const QString& historyProblem) {
                 announceRunEnd(counts, historyProblem);
@@ -88,7 +87,7 @@ void MainWindow::resubmitFailed()
     orlavo::refreshRequests(m_state.engines, profile, m_state.fullName, m_deps.hosts);
     run.submit(orlavo::selectOnly(m_state.engines, failed));
     if (run.running())
-        m_report->startPass(run, orlavo::RunKind::Resubmit, m_state.projectFileName);
+        m_report->startPass(run, orlavo::RunKind::Resubmit, m_state.projectFileName, profile.URL);
     m_pages->setCurrentWidget(m_submitPage);
     showRun();
 }

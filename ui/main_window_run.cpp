@@ -104,7 +104,7 @@ void MainWindow::submit()
         return;
     m_run->sequencer.submit(m_state.engines);
     if (!wasRunning && m_run->sequencer.running())
-        m_report->startPass(m_run->sequencer, orlavo::RunKind::Run, m_state.projectFileName);
+        m_report->startPass(m_run->sequencer, orlavo::RunKind::Run, m_state.projectFileName, profile.URL);
     showRun();
 }
 

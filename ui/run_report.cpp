@@ -1,6 +1,7 @@
 #include "ui/run_report.h"
 
 #include "core/files/file_error.h"
+#include "core/run/last_outcomes.h"
 #include "core/run/run_sequencer.h"
 #include "ui/file_path.h"
 #include "ui/run_report_window.h"
@@ -46,13 +47,11 @@ RunReport::RunReport(QWidget* mainWindow, Dialogs& dialogs, QString historyFile,
 }
 
 void RunReport::startPass(const orlavo::RunSequencer& run, orlavo::RunKind kind,
-                          const std::string& projectFile)
+                          const std::string& projectFile, const std::string& siteAddress)
 {
     if (kind == orlavo::RunKind::Run || m_shown.id.empty())
-        m_shown = {now(true), projectFile, {}};
-    m_passId = m_shown.id;
-    m_passProject = m_shown.projectFile;
-    m_passKind = kind;
+        m_shown = {now(true), projectFile, siteAddress, {}};
+    m_pass = {m_shown.id, kind, m_shown.projectFile, siteAddress};
     m_passRunning = true;
     orlavo::applyPass(m_shown, run.outcomes(), kind);
 
@@ -61,7 +60,7 @@ void RunReport::startPass(const orlavo::RunSequencer& run, orlavo::RunKind kind,
     for (const orlavo::EngineOutcome& engine : run.outcomes()) {
         orlavo::EngineOutcome waiting = engine;
         waiting.outcome = orlavo::Outcome::Waiting;
-        queued.push_back(orlavo::historyEntry(waiting, m_passId, kind, time, m_passProject));
+        queued.push_back(orlavo::historyEntry(waiting, m_pass, time));
     }
     write(queued);
     refreshWindow();
@@ -70,12 +69,12 @@ void RunReport::startPass(const orlavo::RunSequencer& run, orlavo::RunKind kind,
 void RunReport::update(orlavo::RunSequencer& run)
 {
     const std::vector<orlavo::EngineOutcome> ended = run.takeEnded();
-    if (m_passId.empty())
+    if (m_pass.runId.empty())
         return;
     std::vector<orlavo::HistoryEntry> entries;
     const std::string time = now();
     for (const orlavo::EngineOutcome& engine : ended) {
-        entries.push_back(orlavo::historyEntry(engine, m_passId, m_passKind, time, m_passProject));
+        entries.push_back(orlavo::historyEntry(engine, m_pass, time));
         // The tool tips show it whether or not the file takes it.
         if (m_last) {
             (*m_last)[engine.engineNumber] = entries.back();
@@ -83,8 +82,8 @@ void RunReport::update(orlavo::RunSequencer& run)
         }
     }
     write(entries);
-    if (m_shown.id == m_passId)
-        orlavo::applyPass(m_shown, run.outcomes(), m_passKind);
+    if (m_shown.id == m_pass.runId)
+        orlavo::applyPass(m_shown, run.outcomes(), m_pass.kind);
     if (m_passRunning && !run.running()) {
         m_passRunning = false;
         QString problem;
@@ -149,7 +148,6 @@ void RunReport::showWindow()
 {
     if (!m_window) {
         m_window = new RunReportWindow(m_dialogs, m_mainWindow);
-        m_window->setSiteAddressSource(m_siteAddress);
         connect(m_window, &RunReportWindow::resubmitFailedRequested, this,
                 &RunReport::resubmitFailedRequested);
         if (!m_historyError.isEmpty())

@@ -8,7 +8,6 @@
 #include <QString>
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -41,8 +40,9 @@ public:
     // A pass has just been submitted: a new run, or Resubmit Failed of the
     // run shown. Its queued engines go in the history at once, so that a run
     // cut short still shows which engines never ended.
+    // A resubmit belongs to the run shown, whose project and site address it keeps.
     void startPass(const orlavo::RunSequencer& run, orlavo::RunKind kind,
-                   const std::string& projectFile);
+                   const std::string& projectFile, const std::string& siteAddress);
     // Writes what ended since the last call to the history and shows the run.
     void update(orlavo::RunSequencer& run);
     // Shows the project's latest run from the history; nothing while a pass is on.
@@ -54,9 +54,6 @@ public:
     const orlavo::RecordedRun& shownRun() const { return m_shown; }
     bool passRunning() const { return m_passRunning; }
     const QString& historyFile() const { return m_historyFile; }
-
-    // Where exports learn the site address.
-    void setSiteAddressSource(std::function<QString()> source) { m_siteAddress = std::move(source); }
 
     void showWindow();
     // The window, or nullptr until it is first shown.
@@ -82,13 +79,10 @@ private:
     QString m_historyFile;
     std::array<QCheckBox*, 32> m_checkBoxes;
     RunReportWindow* m_window = nullptr;
-    std::function<QString()> m_siteAddress;
 
     orlavo::RecordedRun m_shown;
     // The run the sequencer's pass belongs to; its lines go in the history.
-    std::string m_passId;
-    std::string m_passProject;
-    orlavo::RunKind m_passKind = orlavo::RunKind::Run;
+    orlavo::PassInfo m_pass;
     bool m_passRunning = false;
     QString m_historyError;  // the first failure to write the history
     bool m_historyErrorTold = false;

@@ -118,8 +118,7 @@ RunReportWindow::RunReportWindow(Dialogs& dialogs, QWidget* parent)
     copyAddress->setObjectName(QStringLiteral("CopyRequestAddress"));
     connect(copyAddress, &QAction::triggered, this, &RunReportWindow::copyRequest);
     connect(m_table, &QWidget::customContextMenuRequested, this, [this, copyAddress](const QPoint& at) {
-        const orlavo::ReportRow* row = rowAt(m_table->currentRow());
-        copyAddress->setEnabled(row && !row->engine.request.empty());
+        copyAddress->setEnabled(currentRequestKnown());
         m_rowMenu->popup(m_table->viewport()->mapToGlobal(at));
     });
 
@@ -153,6 +152,9 @@ RunReportWindow::RunReportWindow(Dialogs& dialogs, QWidget* parent)
     layout->addLayout(buttons);
 
     connect(m_copy, &QPushButton::clicked, this, &RunReportWindow::copyRequest);
+    // Runs kept before requests were, and requests too long to keep, have none to copy.
+    connect(m_table, &QTableWidget::currentCellChanged, this,
+            [this] { m_copy->setEnabled(currentRequestKnown()); });
     connect(m_resubmit, &QPushButton::clicked, this, &RunReportWindow::resubmitFailedRequested);
     connect(m_exportCsv, &QPushButton::clicked, this, [this] { exportReport(false); });
     connect(m_exportHtml, &QPushButton::clicked, this, [this] { exportReport(true); });
@@ -236,7 +238,7 @@ void RunReportWindow::showRun(const orlavo::RecordedRun& run, bool canResubmit)
     }
     if (currentEngine == 0 && m_table->rowCount() > 0)
         m_table->setCurrentCell(0, 0);
-    m_copy->setEnabled(!run.rows.empty());
+    m_copy->setEnabled(currentRequestKnown());
     m_exportCsv->setEnabled(!run.rows.empty());
     m_exportHtml->setEnabled(!run.rows.empty());
     m_resubmit->setEnabled(canResubmit);
@@ -251,6 +253,12 @@ const orlavo::ReportRow* RunReportWindow::rowAt(int row) const
     return index >= 0 && index < static_cast<int>(m_run.rows.size())
                ? &m_run.rows[static_cast<std::size_t>(index)]
                : nullptr;
+}
+
+bool RunReportWindow::currentRequestKnown() const
+{
+    const orlavo::ReportRow* row = rowAt(m_table->currentRow());
+    return row && !row->engine.request.empty();
 }
 
 void RunReportWindow::showHistoryError(const QString& message)
@@ -307,9 +315,8 @@ void RunReportWindow::copyRows()
 
 void RunReportWindow::copyRequest()
 {
-    const orlavo::ReportRow* row = rowAt(m_table->currentRow());
-    if (row && !row->engine.request.empty())
-        QApplication::clipboard()->setText(text(row->engine.request));
+    if (currentRequestKnown())
+        QApplication::clipboard()->setText(text(rowAt(m_table->currentRow())->engine.request));
 }
 
 void RunReportWindow::exportReport(bool html)
@@ -327,9 +334,8 @@ void RunReportWindow::exportReport(bool html)
     const QString path = m_dialogs.chooseFile(this, request);
     if (path.isEmpty())
         return;
-    const orlavo::ReportHeading heading{
-        m_run.projectFile, m_siteAddress ? m_siteAddress().toStdString() : std::string(),
-        orlavo::runStartText(m_run.id)};
+    const orlavo::ReportHeading heading{m_run.projectFile, m_run.siteAddress,
+                                        orlavo::runStartText(m_run.id)};
     try {
         orlavo::replaceFileContent(toPath(path), html ? orlavo::reportHtml(m_run.rows, heading)
                                                       : orlavo::reportCsv(m_run.rows, heading));

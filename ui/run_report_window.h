@@ -4,7 +4,6 @@
 
 #include <QWidget>
 
-#include <functional>
 #include <vector>
 
 class QLabel;
@@ -29,8 +28,6 @@ public:
     void showRun(const orlavo::RecordedRun& run, bool canResubmit);
     // A history that could not be written, shown until the window closes.
     void showHistoryError(const QString& text);
-    // Where exports learn the site address.
-    void setSiteAddressSource(std::function<QString()> source) { m_siteAddress = std::move(source); }
 
     // The selected rows as tab-separated text, in the order shown.
     QString selectedRowsText() const;
@@ -45,13 +42,13 @@ protected:
 private:
     // The row of the run shown in table row `row`, or nullptr.
     const orlavo::ReportRow* rowAt(int row) const;
+    bool currentRequestKnown() const;
     void copyRequest();
     void copyRows();
     void exportReport(bool html);
 
     Dialogs& m_dialogs;
     orlavo::RecordedRun m_run;
-    std::function<QString()> m_siteAddress;
     QLabel* m_summary = nullptr;
     QTableWidget* m_table = nullptr;
     QMenu* m_rowMenu = nullptr;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QRect>
+#include <QString>
 
 class QWidget;
 
@@ -15,9 +17,21 @@ void centreOnScreen(QWidget* window, const QWidget* anchor = nullptr);
 // inside `screen` (shrunk to it when larger).
 QRect besideRect(const QRect& mainFrame, QSize size, const QRect& screen, int minimumWidth = 0);
 
-// Shows a Tools window beside the main window the first time; later it opens
-// where the user left it. The main window owns it, so the window manager
-// keeps it above the main window.
+// Whether a remembered frame can be used again: it lies wholly on one of the
+// screens there are now (a monitor may have gone since).
+bool fitsOnAScreen(const QRect& frame, const QList<QRect>& screens);
+
+// Where the Tools windows' places are kept across restarts (an INI file);
+// empty, as at start: only while the program runs.
+void keepWindowPlacesIn(const QString& file);
+// window-places.ini in the user's configuration folder.
+QString defaultWindowPlacesFile();
+
+// Shows a Tools window where the user last left it, if that is still wholly
+// on a screen, else beside the main window; within a run it opens where it
+// was left. The main window owns it, so the window manager keeps it above
+// the main window. Each window is remembered by its object name (else its
+// class name).
 void placeBeside(QWidget* window, QWidget* mainWindow);
 
 } // namespace orlavo::ui

@@ -327,6 +327,10 @@ void appendLines(const std::filesystem::path& file, std::string_view text, std::
         throw fail();
     if (!S_ISREG(info.st_mode))
         throw fail(EINVAL);
+    // One left readable by others (a copy, a restore) is made private again:
+    // such files may hold the user's personal details.
+    if ((info.st_mode & 077) != 0 && ::fchmod(fd.get(), 0600) != 0)
+        throw fail();
 
     std::string bytes;
     if (info.st_size == 0) {

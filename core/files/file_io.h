@@ -36,8 +36,9 @@ enum class Flush {
 void replaceFileContent(const std::filesystem::path& file, std::string_view content,
                         Flush flush = Flush::ToDisk);
 
-// Appends text to a log-like file in one write. A new file is private to the
-// user (mode 0600); a new or empty one gets the header first. When the file
+// Appends text to a log-like file in one write. The file is private to the
+// user (mode 0600, also made so when found open to others); a new or empty
+// one gets the header first. When the file
 // does not end with a line break (a line cut short by a crash or a full
 // disk), lineBreak goes first, so the text starts a line of its own instead of
 // being glued to the damaged one. A named pipe or other non-regular file in

@@ -1,20 +1,10 @@
 #include "core/indexnow/display_text.h"
 
+#include "core/project/text_encoding.h"
+
 namespace orlavo::indexnow {
 
 namespace {
-
-// The longest prefix of at most `limit` bytes that does not cut a UTF-8
-// sequence in two.
-std::size_t utf8Cut(std::string_view text, std::size_t limit)
-{
-    if (text.size() <= limit)
-        return text.size();
-    std::size_t cut = limit;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut;
-    return cut;
-}
 
 std::string withThousands(std::size_t n)
 {
@@ -29,7 +19,7 @@ std::string withThousands(std::size_t n)
 std::string shownAddress(std::string_view text)
 {
     std::string out;
-    const std::size_t cut = utf8Cut(text, MaxShownLength);
+    const std::size_t cut = utf8PrefixLength(text, MaxShownLength);
     out.reserve(cut + 40);
     // The password of "scheme://user:password@host" is never shown.
     std::size_t passwordBegin = std::string_view::npos, passwordEnd = 0;

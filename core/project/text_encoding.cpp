@@ -74,6 +74,16 @@ bool isValidUtf8(std::string_view bytes)
     return true;
 }
 
+std::size_t utf8PrefixLength(std::string_view text, std::size_t limit)
+{
+    if (text.size() <= limit)
+        return text.size();
+    std::size_t cut = limit;
+    while (cut > 0 && isContinuation(static_cast<unsigned char>(text[cut])))
+        --cut;
+    return cut;
+}
+
 std::string windows1252ToUtf8(std::string_view bytes)
 {
     std::string out;

@@ -9,6 +9,10 @@ namespace orlavo {
 // True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates).
 bool isValidUtf8(std::string_view bytes);
 
+// The length of the longest prefix of at most `limit` bytes that does not cut
+// a UTF-8 sequence in two.
+std::size_t utf8PrefixLength(std::string_view text, std::size_t limit);
+
 // Decodes Windows-1252 bytes into UTF-8. The five bytes the code page leaves
 // undefined map to the C1 controls of the same number, as Windows does.
 std::string windows1252ToUtf8(std::string_view bytes);

@@ -44,10 +44,13 @@ struct RunRows
 {
     std::string id;
     std::string projectFile;
+    std::string siteAddress;
     ByEngine<std::optional<ReportRow>> rows;
 
     void take(HistoryEntry&& entry)
     {
+        if (entry.kind == RunKind::Run && siteAddress.empty())
+            siteAddress = entry.siteAddress;
         auto& row = rows[entry.engineNumber];
         const bool retried = entry.kind == RunKind::Resubmit || (row && row->retried);
         // A resubmit queues only engines the run already has.
@@ -140,7 +143,7 @@ std::vector<RunSummary> listRuns(const std::filesystem::path& historyFile)
         auto found = index.find(key);
         if (found == index.end()) {
             found = index.emplace(std::move(key), runs.size()).first;
-            runs.push_back({std::move(id), entry.projectFile, {}});
+            runs.push_back({std::move(id), entry.projectFile, {}, {}});
         }
         runs[found->second].take(std::move(entry));
     });
@@ -165,13 +168,13 @@ std::optional<RecordedRun> readRun(const std::filesystem::path& historyFile,
             const bool wanted = id.empty() ? entry.kind == RunKind::Run || !run : runId == id;
             if (!wanted)
                 return;
-            run = RunRows{runId, projectFile, {}};
+            run = RunRows{runId, projectFile, {}, {}};
         }
         run->take(std::move(entry));
     });
     if (!run)
         return std::nullopt;
-    return RecordedRun{run->id, run->projectFile, run->ordered()};
+    return RecordedRun{run->id, run->projectFile, run->siteAddress, run->ordered()};
 }
 
 } // namespace orlavo

@@ -25,6 +25,7 @@ struct RecordedRun
 {
     std::string id;           // the run's start, as history lines carry it
     std::string projectFile;
+    std::string siteAddress;  // the one its first pass announced; empty if not known
     std::vector<ReportRow> rows;
 
     bool operator==(const RecordedRun&) const = default;

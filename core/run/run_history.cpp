@@ -21,16 +21,15 @@ namespace orlavo {
 
 const std::string_view historyHeader =
     "Time,Project file,Engine number,Engine,Outcome,HTTP status,Duration (ms),Final address,"
-    "Run,Kind,Detail,Title\r\n";
+    "Run,Kind,Detail,Title,Request,Site address\r\n";
 
 namespace {
 
-// Older lines have the first eight fields only; new fields go at the end, so
-// that a file holding both still lines up under its header.
+// Older lines have the first eight or twelve fields only; new fields go at
+// the end, so that a file holding several forms still lines up under its header.
 constexpr std::size_t OldFieldCount = 8;
-constexpr std::size_t FieldCount = 12;
-// Longer lines are no entry this program wrote; they are skipped unread.
-constexpr std::size_t MaxLineLength = 64 * 1024;
+constexpr std::size_t RunIdFieldCount = 12;
+constexpr std::size_t FieldCount = 14;
 constexpr std::size_t ChunkSize = 64 * 1024;
 
 bool isDigits(std::string_view text, std::size_t maxLength)
@@ -99,28 +98,38 @@ std::size_t afterQuotedField(std::string_view line, std::size_t i)
     }
 }
 
-// The engine number of a line, read from its third field without checking
-// the rest; 0 when it has none. Every field this program writes is quoted.
-int engineNumberOf(std::string_view line)
+} // namespace
+
+int historyLineEngine(std::string_view line)
 {
+    // Every field this program writes is quoted. The readers call this for
+    // every line they pass, so the engine field is found without searching
+    // where the form allows it: the time has a fixed width, and the engine
+    // number (one or two digits) follows the project file.
     std::size_t i = 0;
-    for (int skip = 0; skip < 2; ++skip) {
+    for (std::string_view time : {TimePattern, OldTimePattern}) {
+        const std::size_t width = time.size();
+        if (line.size() > width + 2 && line[0] == '"' && line[11] == time[10]
+            && line[width + 1] == '"' && line[width + 2] == ',') {
+            i = width + 3;
+            break;
+        }
+    }
+    for (int skip = i == 0 ? 0 : 1; skip < 2; ++skip) {
         i = afterQuotedField(line, i);
         if (i >= line.size() || line[i] != ',')
             return 0;
         ++i;
     }
-    const std::size_t end = afterQuotedField(line, i);
-    if (end == std::string_view::npos)
+    if (i + 3 >= line.size() || line[i] != '"')
         return 0;
-    const std::string_view digits = line.substr(i + 1, end - i - 2);
+    const std::size_t length = line[i + 2] == '"' ? 1 : line[i + 3] == '"' ? 2 : 0;
+    const std::string_view digits = line.substr(i + 1, length);
     if (!isDigits(digits, 2))
         return 0;
     const int number = static_cast<int>(toNumber(digits));
     return number >= EngineTable::first && number <= EngineTable::last ? number : 0;
 }
-
-} // namespace
 
 std::string_view runKindWords(RunKind kind)
 {
@@ -148,14 +157,14 @@ std::string isoLocalTime(std::chrono::system_clock::time_point time, bool millis
     return out + text;
 }
 
-HistoryEntry historyEntry(const EngineOutcome& engine, const std::string& runId, RunKind kind,
-                          const std::string& time, const std::string& projectFile)
+HistoryEntry historyEntry(const EngineOutcome& engine, const PassInfo& pass, const std::string& time)
 {
     HistoryEntry entry;
-    entry.runId = runId;
-    entry.kind = kind;
+    entry.runId = pass.runId;
+    entry.kind = pass.kind;
     entry.time = time;
-    entry.projectFile = projectFile;
+    entry.projectFile = pass.projectFile;
+    entry.siteAddress = pass.siteAddress;
     entry.engineNumber = engine.engineNumber;
     entry.name = engine.name;
     entry.outcome = engine.outcome;
@@ -164,6 +173,7 @@ HistoryEntry historyEntry(const EngineOutcome& engine, const std::string& runId,
     entry.finalAddress = engine.finalAddress;
     entry.detail = engine.reason;
     entry.title = engine.title;
+    entry.request = engine.request;
     return entry;
 }
 
@@ -178,6 +188,7 @@ EngineOutcome engineOutcome(const HistoryEntry& entry)
     engine.finalAddress = entry.finalAddress;
     engine.reason = entry.detail;
     engine.title = entry.title;
+    engine.request = entry.request;
     return engine;
 }
 
@@ -189,7 +200,9 @@ std::string lastRunText(const HistoryEntry& entry)
     return "Last run " + when + ": " + engineOutcome(entry).describe();
 }
 
-std::string historyLine(const HistoryEntry& entry)
+namespace {
+
+std::string formatLine(const HistoryEntry& entry)
 {
     std::string line;
     const auto field = [&line](std::string_view text) {
@@ -209,7 +222,33 @@ std::string historyLine(const HistoryEntry& entry)
     field(runKindWords(entry.kind));
     field(entry.detail);
     field(entry.title);
+    field(entry.request);
+    field(entry.siteAddress);
     line += "\r\n";
+    return line;
+}
+
+// What is left of a page title or a failure's detail that would make a line too long.
+constexpr std::size_t CutTextLength = 1024;
+
+} // namespace
+
+std::string historyLine(const HistoryEntry& entry)
+{
+    std::string line = formatLine(entry);
+    const auto fits = [&line] { return line.size() <= MaxHistoryLineLength; };
+    if (fits())
+        return line;
+    HistoryEntry fitted = entry;
+    for (std::string* text : {&fitted.title, &fitted.detail})
+        text->resize(utf8PrefixLength(*text, CutTextLength));
+    line = formatLine(fitted);
+    for (std::string* address : {&fitted.request, &fitted.finalAddress, &fitted.siteAddress}) {
+        if (fits())
+            break;
+        address->clear();
+        line = formatLine(fitted);
+    }
     return line;
 }
 
@@ -221,8 +260,11 @@ std::optional<HistoryEntry> parseHistoryLine(std::string_view line)
     if (line.empty() || line.back() != '"')
         return std::nullopt;
     const auto fields = splitCsvLine(line);
-    if (!fields || (fields->size() != FieldCount && fields->size() != OldFieldCount))
+    if (!fields
+        || (fields->size() != FieldCount && fields->size() != RunIdFieldCount
+            && fields->size() != OldFieldCount)) {
         return std::nullopt;
+    }
     const std::vector<std::string>& f = *fields;
     const bool old = f.size() == OldFieldCount;
     const auto outcome = outcomeFromWords(f[4]);
@@ -244,6 +286,10 @@ std::optional<HistoryEntry> parseHistoryLine(std::string_view line)
         entry.kind = *kind;
         entry.detail = unescapeLineBreaks(f[10]);
         entry.title = unescapeLineBreaks(f[11]);
+    }
+    if (f.size() == FieldCount) {
+        entry.request = unescapeLineBreaks(f[12]);
+        entry.siteAddress = unescapeLineBreaks(f[13]);
     }
     entry.time = f[0];
     entry.projectFile = unescapeLineBreaks(f[1]);
@@ -268,83 +314,6 @@ void appendHistory(const std::filesystem::path& file, const std::vector<HistoryE
     appendLines(file, text, "\r\n", historyHeader);
 }
 
-ByEngine<std::optional<HistoryEntry>> readLastOutcomes(const std::filesystem::path& file)
-{
-    ByEngine<std::optional<HistoryEntry>> last;
-    const auto fail = [&] { return FileError::unableToRead(file); };
-    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0) {
-        if (errno == ENOENT)
-            return last;
-        throw fail();
-    }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        throw fail();
-
-    int missing = EngineCount;
-    // Takes one line if it is the first seen of its engine, counted from the end.
-    const auto take = [&](std::string_view line) {
-        const int number = engineNumberOf(line);
-        if (number == 0 || last[number])
-            return;
-        if (auto entry = parseHistoryLine(line);
-            entry && entry->engineNumber == number && entry->outcome != Outcome::Waiting) {
-            last[number] = std::move(*entry);
-            --missing;
-        }
-    };
-
-    // Read backwards in chunks into one buffer. After each chunk, its first
-    // bytes up to the first line break (`carry`) belong to a line whose
-    // beginning lies in the next chunk down; they are moved to just behind
-    // where that chunk goes.
-    std::vector<char> buffer(ChunkSize + MaxLineLength + 1);
-    std::size_t carry = 0;
-    bool carryTooLong = false;
-    bool atFileEnd = true;
-    auto pos = static_cast<std::uint64_t>(info.st_size);
-    while (pos > 0 && missing > 0) {
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(ChunkSize, pos));
-        pos -= want;
-        std::memmove(buffer.data() + want, buffer.data(), carry);
-        std::size_t got = 0;
-        while (got < want) {
-            const ssize_t n = ::pread(fd.get(), buffer.data() + got, want - got,
-                                      static_cast<off_t>(pos + got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                throw fail();
-            got += static_cast<std::size_t>(n);
-        }
-        const char* base = buffer.data();
-        const std::size_t size = want + carry;
-        std::size_t end = size;
-        while (missing > 0 && end > 0) {
-            // The last line break before `end`.
-            const auto* nl = static_cast<const char*>(::memrchr(base, '\n', end));
-            if (!nl)
-                break;
-            const std::size_t start = static_cast<std::size_t>(nl - base) + 1;
-            // The piece after the file's last line break is a line cut short.
-            if (!atFileEnd && !(carryTooLong && end == size))
-                take(std::string_view(base + start, end - start));
-            atFileEnd = false;
-            carryTooLong = false;
-            end = start - 1;
-        }
-        carry = end;
-        if (carry > MaxLineLength) {
-            carry = 0;
-            carryTooLong = true;
-        }
-    }
-    if (pos == 0 && missing > 0 && !atFileEnd && !carryTooLong)
-        take(std::string_view(buffer.data(), carry));
-    return last;
-}
-
 void readHistory(const std::filesystem::path& file,
                  const std::function<void(HistoryEntry&&)>& line)
 {
@@ -360,7 +329,7 @@ void readHistory(const std::filesystem::path& file,
         throw fail();
 
     // One buffer: the unfinished line of the last chunk, then the next chunk.
-    std::vector<char> buffer(ChunkSize + MaxLineLength + 1);
+    std::vector<char> buffer(ChunkSize + MaxHistoryLineLength + 1);
     std::size_t kept = 0;
     bool skipping = false; // inside a line too long to be an entry
     while (true) {
@@ -384,7 +353,7 @@ void readHistory(const std::filesystem::path& file,
             start = end + 1;
         }
         kept = size - start;
-        if (kept > MaxLineLength) {
+        if (kept > MaxHistoryLineLength) {
             kept = 0;
             skipping = true;
         }

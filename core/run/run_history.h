@@ -38,18 +38,31 @@ struct HistoryEntry
     std::string finalAddress;
     std::string detail;        // the browser's words for a failure
     std::string title;
+    // The address sent; it may hold the user's personal details, as the
+    // profile does. Empty on older lines and when too long to keep.
+    std::string request;
+    std::string siteAddress;   // the profile's when the pass was sent
 
     bool operator==(const HistoryEntry&) const = default;
 };
+
+// What the lines of one pass share.
+struct PassInfo
+{
+    std::string runId;
+    RunKind kind = RunKind::Run;
+    std::string projectFile;
+    std::string siteAddress;
+};
+
 
 // Local time in ISO 8601 with its UTC offset: "2026-12-16T10:42:05+01:00",
 // with milliseconds when asked ("...:05.123+01:00").
 std::string isoLocalTime(std::chrono::system_clock::time_point time, bool milliseconds = false);
 
 // The entry of an engine's outcome in a pass of a run, ended at `time`.
-HistoryEntry historyEntry(const EngineOutcome& engine, const std::string& runId, RunKind kind,
-                          const std::string& time, const std::string& projectFile);
-// The outcome an entry records (without the request, which is not kept).
+HistoryEntry historyEntry(const EngineOutcome& engine, const PassInfo& pass, const std::string& time);
+// The outcome an entry records.
 EngineOutcome engineOutcome(const HistoryEntry& entry);
 
 // An engine's last run for its tool tip:
@@ -61,9 +74,13 @@ extern const std::string_view historyHeader;
 
 // One CSV line ending in CR LF, every field quoted. Line breaks inside a text
 // are written as \r and \n, so each entry is exactly one line of the file.
+// A line is never longer than the readers take (MaxHistoryLineLength): when
+// the texts would make it so, the title and the failure's detail are cut,
+// then the request, the final and the site address are left out, in this
+// order, until it fits (never a part of an address: it would be wrong).
 std::string historyLine(const HistoryEntry& entry);
 // The entry of one line without its line break, in this form or the older
-// one of eight fields; nullopt for the header and for any line that is not a
+// ones of eight and twelve fields; nullopt for the header and for any line that is not a
 // whole entry (one cut short by a crash).
 std::optional<HistoryEntry> parseHistoryLine(std::string_view line);
 
@@ -74,11 +91,12 @@ std::optional<HistoryEntry> parseHistoryLine(std::string_view line);
 void appendHistory(const std::filesystem::path& file, const std::vector<HistoryEntry>& entries);
 void appendHistory(const std::filesystem::path& file, const HistoryEntry& entry);
 
-// The latest ended entry of each engine. The file is read from its end and
-// only until every engine has been seen; lines that are not whole entries are
-// skipped. A missing file has no entries. Throws FileError::unableToRead
-// when the file exists but cannot be read.
-ByEngine<std::optional<HistoryEntry>> readLastOutcomes(const std::filesystem::path& file);
+// Lines longer than this are no entry this program wrote; readers skip them unread.
+constexpr std::size_t MaxHistoryLineLength = 64 * 1024;
+
+// The engine number of a line, read from its third field without checking
+// the rest; 0 when it has none.
+int historyLineEngine(std::string_view line);
 
 // Calls `line` with each whole entry of the file, first to last. A missing
 // file has none. Throws FileError::unableToRead.

@@ -1,6 +1,7 @@
 // Runs read back from the history: the last run of a project with its
 // passes, the list of runs, and histories written before runs had an id.
 #include "core/run/recorded_run.h"
+#include "core/run/last_outcomes.h"
 #include "core/run/run_history.h"
 #include "tests/core/temp_folder.h"
 
@@ -28,6 +29,8 @@ HistoryEntry line(const std::string& run, RunKind kind, int engine, Outcome outc
     e.outcome = outcome;
     e.httpStatus = status;
     e.durationMs = 1000;
+    // A resubmit sends the profile as it is by then.
+    e.siteAddress = kind == RunKind::Run ? "http://first.test/" : "http://later.test/";
     return e;
 }
 
@@ -66,6 +69,7 @@ TEST(RecordedRun, TheLastRunComesBackWithItsPassesAndItsUnendedEngines)
     const auto last = readRun(file, Site);
     ASSERT_TRUE(last);
     EXPECT_EQ(last->id, Run2);
+    EXPECT_EQ(last->siteAddress, "http://first.test/");
     EXPECT_EQ(rowsOf(*last), (std::vector<std::pair<int, std::string>>{
                                  {2, "answered 302 (retried)"},
                                  {5, "never ended (run cut short) (retried)"},
@@ -98,7 +102,10 @@ TEST(RecordedRun, HistoriesFromBeforeRunIdsStillRead)
                "Time,Project file,Engine number,Engine,Outcome,HTTP status,Duration (ms),Final address\r\n"
                "\"2026-12-01 09:00:00\",\"/home/ann/site.orl\",\"1\",\"E1\",\"answered\",\"0\",\"900\",\"http://a/\"\r\n"
                "\"2026-12-01 09:00:02\",\"/home/ann/site.orl\",\"4\",\"E4\",\"host not found\",\"0\",\"100\",\"\"\r\n"
-               "\"2026-12-02 09:00:00\",\"/home/ann/site.orl\",\"2\",\"E2\",\"not reached (run stopped)\",\"0\",\"0\",\"\"\r\n");
+               "\"2026-12-02 09:00:00\",\"/home/ann/site.orl\",\"2\",\"E2\",\"not reached (run stopped)\",\"0\",\"0\",\"\"\r\n"
+               // Runs with an id, before requests and site addresses were kept.
+               "\"2026-12-03T09:00:01+01:00\",\"/home/ann/site.orl\",\"5\",\"E5\",\"answered\",\"\",\"700\",\"\","
+               "\"2026-12-03T09:00:00.000+01:00\",\"run\",\"\",\"Thanks\"\r\n");
     // This program adds its lines to the same file.
     appendHistory(file, line(Run1, RunKind::Run, 3, Outcome::Answered, 200));
 
@@ -109,11 +116,19 @@ TEST(RecordedRun, HistoriesFromBeforeRunIdsStillRead)
     EXPECT_EQ(lastRunText(*last[4]), "Last run 2026-12-01 09:00: host not found");
     ASSERT_TRUE(last[3]);
 
+    ASSERT_TRUE(last[5]);
+    EXPECT_EQ(last[5]->title, "Thanks");
+    EXPECT_EQ(last[5]->request, "");
+
     const auto runs = listRuns(file);
-    ASSERT_EQ(runs.size(), 3u);
-    EXPECT_EQ(runs[2].id, "2026-12-01 09:00:00");
-    EXPECT_EQ(runs[2].counts, (RunCounts{2, 1, 1, 0, 1000}));
-    EXPECT_EQ(runs[1].counts.notReached, 1);
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_EQ(runs[3].id, "2026-12-01 09:00:00");
+    EXPECT_EQ(runs[3].counts, (RunCounts{2, 1, 1, 0, 1000}));
+    EXPECT_EQ(runs[2].counts.notReached, 1);
+    EXPECT_EQ(runs[1].id, "2026-12-03T09:00:00.000+01:00");
+    const auto withId = readRun(file, Site, runs[1].id);
+    ASSERT_TRUE(withId);
+    EXPECT_EQ(withId->siteAddress, "");
     const auto old = readRun(file, Site, "2026-12-01 09:00:00");
     ASSERT_TRUE(old);
     EXPECT_EQ(rowsOf(*old), (std::vector<std::pair<int, std::string>>{{1, "answered"},

@@ -2,6 +2,7 @@
 // browser pane against loopback servers, with time advanced by hand.
 #include "core/run/recorded_run.h"
 #include "core/run/report_export.h"
+#include "core/run/last_outcomes.h"
 #include "core/run/run_history.h"
 #include "core/run/run_sequencer.h"
 #include "tests/e2e/loopback_server.h"

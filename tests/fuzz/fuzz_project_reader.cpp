@@ -4,6 +4,7 @@
 // any line ends and encoding the reader accepts, is never silently dropped.
 
 #include "core/project/project_file.h"
+#include "tests/fuzz/work_folder.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -52,27 +53,6 @@ void onFree(const volatile void* block)
 // (one listed line costs about as much as a short key line's bytes ten times).
 constexpr std::size_t BytesPerInputByte = 32;
 constexpr std::size_t FixedBytes = 64 * 1024;
-
-// libFuzzer may end the process without running exit handlers, so every
-// input cleans up after itself.
-class WorkFolder
-{
-public:
-    WorkFolder()
-        : m_path(fs::temp_directory_path() / ("orlavo-fuzz-" + std::to_string(::getpid())))
-    {
-        fs::create_directories(m_path);
-    }
-    ~WorkFolder()
-    {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    fs::path operator/(const char* name) const { return m_path / name; }
-
-private:
-    fs::path m_path;
-};
 
 orlavo::Profile readBack(const fs::path& file, orlavo::EngineTable& engines)
 {

@@ -10,6 +10,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QFile>
 #include <QTableWidget>
 
 using orlavo::ui::PreviewWindow;
@@ -235,6 +238,78 @@ private slots:
         const QPoint there = preview->pos();
         openPreview(h);
         QCOMPARE(preview->pos(), there);
+    }
+
+    // Across restarts too, per window, as long as the place is still wholly
+    // on a screen; else beside the main window again.
+    void toolsWindowsComeBackWhereTheUserLeftThem()
+    {
+        const QRect left(0, 0, 1920, 1080);
+        const QRect right(1920, 0, 1280, 1024);
+        const QRect leftAt2x(0, 0, 960, 540);
+        const struct
+        {
+            const char* name;
+            QRect frame;
+            QList<QRect> screens;
+            bool fits;
+        } cases[] = {
+            {"on the first screen", {100, 100, 400, 300}, {left, right}, true},
+            {"on the second screen", {2000, 50, 400, 300}, {left, right}, true},
+            {"the second screen unplugged", {2000, 50, 400, 300}, {left}, false},
+            {"across both screens", {1800, 50, 400, 300}, {left, right}, false},
+            {"partly above the top", {100, -5, 400, 300}, {left}, false},
+            {"placed at 1x, now at 2x", {700, 400, 400, 300}, {leftAt2x}, false},
+            {"no size", {100, 100, 0, 0}, {left}, false},
+        };
+        for (const auto& c : cases)
+            QVERIFY2(orlavo::ui::fitsOnAScreen(c.frame, c.screens) == c.fits, c.name);
+
+        QTemporaryDir folder;
+        const QString places = folder.filePath(QStringLiteral("config/window-places.ini"));
+        orlavo::ui::keepWindowPlacesIn(places);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QPoint besideMain;
+        QPoint movedTo;
+        QSize resizedTo;
+        {
+            MainWindowHarness h;
+            h.window->show();
+            h.window->move(screen.topLeft());
+            PreviewWindow* preview = openPreview(h);
+            besideMain = preview->pos();
+            movedTo = screen.bottomRight() - QPoint(preview->width() + 20, preview->height() + 30);
+            preview->move(movedTo);
+            resizedTo = preview->size() - QSize(10, 10);
+            preview->resize(resizedTo);
+        } // the program ends with the window open
+        QVERIFY(QFile::exists(places));
+        {
+            MainWindowHarness h;
+            h.window->show();
+            h.window->move(screen.topLeft());
+            PreviewWindow* preview = openPreview(h);
+            QCOMPARE(preview->pos(), movedTo);
+            QCOMPARE(preview->size(), resizedTo);
+            // Each window has a place of its own: the report opens beside.
+            h.action("RunReport1")->trigger();
+            auto* report = h.find<QWidget>(QStringLiteral("RunReport"));
+            QVERIFY(report->pos() != movedTo);
+            QVERIFY(screen.contains(report->frameGeometry()));
+        }
+        // A place no screen shows any more (a monitor gone): beside the main window.
+        {
+            QSettings file(places, QSettings::IniFormat);
+            file.setValue(QStringLiteral("PreviewWindow/frame"), QRect(screen.right() + 100, 0, 400, 300));
+        }
+        {
+            MainWindowHarness h;
+            h.window->show();
+            h.window->move(screen.topLeft());
+            PreviewWindow* preview = openPreview(h);
+            QCOMPARE(preview->pos(), besideMain);
+        }
+        orlavo::ui::keepWindowPlacesIn({});
     }
 };
 

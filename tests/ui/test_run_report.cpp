@@ -30,7 +30,8 @@ namespace {
 
 orlavo::RecordedRun recorded(const std::vector<EngineOutcome>& engines)
 {
-    orlavo::RecordedRun run{"2026-12-16T10:42:05.000+01:00", "/home/ann/mysite.orl", {}};
+    orlavo::RecordedRun run{"2026-12-16T10:42:05.000+01:00", "/home/ann/mysite.orl",
+                            "http://www.example.com/", {}};
     orlavo::applyPass(run, engines, orlavo::RunKind::Run);
     return run;
 }
@@ -230,7 +231,6 @@ private slots:
         QTemporaryDir folder;
         ScriptedDialogs dialogs;
         RunReportWindow report(dialogs, nullptr);
-        report.setSiteAddressSource([] { return QStringLiteral("http://www.example.com/"); });
         const orlavo::RecordedRun run = recorded(sampleRun());
         report.showRun(run, false);
         dialogs.fileAnswers << folder.filePath(QStringLiteral("r.csv"))
@@ -270,14 +270,19 @@ private slots:
         const std::string project = folder.filePath(QStringLiteral("mysite.orl")).toStdString();
         const std::string id = "2026-12-16T10:42:05.000+01:00";
         using orlavo::RunKind;
-        orlavo::appendHistory(orlavo::ui::toPath(history),
-                              {historyLine(id, RunKind::Run, 3, Outcome::Waiting, project),
-                               historyLine(id, RunKind::Run, 8, Outcome::Waiting, project),
-                               historyLine(id, RunKind::Run, 9, Outcome::Waiting, project),
-                               historyLine(id, RunKind::Run, 3, Outcome::Answered, project),
-                               historyLine(id, RunKind::Run, 8, Outcome::HostNotFound, project),
-                               historyLine("2026-12-16T11:00:00.000+01:00", RunKind::Run, 1,
-                                           Outcome::Answered, "/elsewhere.orl")});
+        std::vector<orlavo::HistoryEntry> lines = {
+            historyLine(id, RunKind::Run, 3, Outcome::Waiting, project),
+            historyLine(id, RunKind::Run, 8, Outcome::Waiting, project),
+            historyLine(id, RunKind::Run, 9, Outcome::Waiting, project),
+            historyLine(id, RunKind::Run, 3, Outcome::Answered, project),
+            historyLine(id, RunKind::Run, 8, Outcome::HostNotFound, project)};
+        for (orlavo::HistoryEntry& line : lines)
+            line.siteAddress = "http://then.example/";
+        // Engine 8's line comes from a program that did not keep the request.
+        lines[0].request = lines[3].request = "http://e3.test/add?url=x&email=ann%40example.com";
+        lines.push_back(historyLine("2026-12-16T11:00:00.000+01:00", RunKind::Run, 1, Outcome::Answered,
+                                    "/elsewhere.orl"));
+        orlavo::appendHistory(orlavo::ui::toPath(history), lines);
 
         WindowWithHistory h(history);
         orlavo::ui::MainWindow& window = h.window;
@@ -294,6 +299,27 @@ private slots:
         QVERIFY(!table->item(2, 2)->icon().isNull());
         QCOMPARE(window.findChild<QAction*>(QStringLiteral("RunReport1"))->shortcut(),
                  QKeySequence(Qt::CTRL | Qt::Key_R));
+
+        // The request sent is copied as it was sent; a line without one offers nothing.
+        auto* copy = window.findChild<QPushButton*>(QStringLiteral("CopyRequest"));
+        table->setCurrentCell(0, 0);
+        QVERIFY(copy->isEnabled());
+        QTest::mouseClick(copy, Qt::LeftButton);
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QStringLiteral("http://e3.test/add?url=x&email=ann%40example.com"));
+        table->setCurrentCell(1, 0);
+        QVERIFY(!copy->isEnabled());
+        // The report shows no more than before: the request is in no cell.
+        for (int column = 0; column < table->columnCount(); ++column)
+            QVERIFY(!table->item(0, column)->text().contains(QStringLiteral("ann%40")));
+
+        // An export says what that run announced, not what the profile says now.
+        window.findChild<QLineEdit*>(QStringLiteral("URL"))->setText(QStringLiteral("http://now.example/"));
+        h.dialogs.fileAnswers << folder.filePath(QStringLiteral("then.csv"));
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("ExportCsv")), Qt::LeftButton);
+        const auto csv = orlavo::readFileIfExists(orlavo::ui::toPath(folder.filePath(QStringLiteral("then.csv"))), 1 << 20, "a report");
+        QVERIFY(csv && csv->find("http://then.example/") != std::string::npos);
+        QVERIFY(csv->find("http://now.example/") == std::string::npos);
 
         // Run History: this project's runs by default, all with the tick off;
         // Enter shows the chosen one in the report.
@@ -313,6 +339,7 @@ private slots:
         QVERIFY(!resubmit->isEnabled());
 
         // New: an untitled profile has no run of its own in this history.
+        h.dialogs.saveAnswers << orlavo::ui::SaveChangesAnswer::Discard; // the site address typed above
         window.newProject();
         QCOMPARE(table->rowCount(), 0);
         QVERIFY(!resubmit->isEnabled());
@@ -353,7 +380,7 @@ private slots:
         };
         const auto oneRun = [&] {
             run.submit(engines);
-            report->startPass(run, orlavo::RunKind::Run, "");
+            report->startPass(run, orlavo::RunKind::Run, "", "");
             orlavo::LoadEnding answered;
             answered.httpStatus = 200;
             finishEngine(answered);
