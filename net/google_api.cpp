@@ -156,6 +156,12 @@ void SearchConsole::nextInspection()
         return;
     }
     const google::Seconds now = m_session.now();
+    try {
+        // (An inspection another program counts at this very moment may be lost; Google's own 429 still holds.)
+        google::trimQuotaLedger(m_ledger, ledger, now);
+    } catch (const FileError&) {
+        // Left long; the append below says what is wrong with the file.
+    }
     if (const auto allowed = ledger.nextAllowed(property, now)) {
         if (ledger.leftToday(property, now) == 0) {
             google::ApiVerdict v;

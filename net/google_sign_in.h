@@ -30,6 +30,8 @@ struct SignInResult
 // 127.0.0.1 at a port the system picks, open from start() until one answer
 // with this sign-in's state comes, or the time limit passes. The consent page
 // is opened by whoever handles openAddress (the user's own browser).
+// Not Qt NetworkAuth: the Qt 6.4 of the supported systems has no PKCE in
+// it (that came with 6.8), and a sign-in without PKCE is not one to ship.
 class SignInFlow : public QObject
 {
     Q_OBJECT

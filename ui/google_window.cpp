@@ -6,11 +6,14 @@
 #include "core/google/property.h"
 #include "net/google_sign_in.h"
 #include "ui/address_opener.h"
+#include "ui/csv_export.h"
 #include "ui/dialogs.h"
+#include "ui/file_path.h"
 #include "ui/named_widget.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,9 +23,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QShortcut>
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orlavo::ui {
 
@@ -30,15 +38,42 @@ namespace {
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
-QTableWidget* table(QWidget* parent, const char* name, const QStringList& headers)
+// A table of one line a row; each column starts as wide as a sample of what
+// it holds (or its heading), and long addresses lose their middle, not their
+// end. Widths are set once, not fitted to each new row: a list of thousands of
+// inspections fills without slowing down.
+// Asks for no more height than its minimum; the window gives it what is left,
+// so that the window's content fits on a small screen without scrolling.
+class Table : public QTableWidget
 {
-    auto* t = named(new QTableWidget(0, static_cast<int>(headers.size()), parent), name);
+public:
+    using QTableWidget::QTableWidget;
+    QSize sizeHint() const override { return {QTableWidget::sizeHint().width(), minimumHeight()}; }
+};
+
+QTableWidget* table(QWidget* parent, const char* name, int rows, const QList<std::pair<QString, QString>>& columns)
+{
+    auto* t = named(new Table(0, static_cast<int>(columns.size()), parent), name);
+    QStringList headers;
+    for (const auto& [heading, sample] : columns)
+        headers << heading;
     t->setHorizontalHeaderLabels(headers);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->setWordWrap(false);
+    t->setTextElideMode(Qt::ElideMiddle);
     t->horizontalHeader()->setStretchLastSection(true);
     t->verticalHeader()->hide();
+    t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 8);
+    const QFontMetrics headingMetrics(t->horizontalHeader()->font());
+    const int padding = t->style()->pixelMetric(QStyle::PM_SmallIconSize) + 16; // room for an icon and the margins
+    for (int c = 0; c < columns.size(); ++c)
+        t->setColumnWidth(c, std::max(t->fontMetrics().horizontalAdvance(columns[c].second),
+                                      headingMetrics.horizontalAdvance(columns[c].first)) + padding);
+    // Room for `rows` rows below the headings, and the sideways scroll bar.
+    t->setMinimumHeight(t->verticalHeader()->defaultSectionSize() * rows + t->horizontalHeader()->sizeHint().height()
+                        + t->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * t->frameWidth());
     return t;
 }
 
@@ -71,12 +106,42 @@ QString languageCode()
 
 enum InspectionColumn { Address, Verdict, Coverage, Indexing, Robots, Fetch, Crawled, GoogleCanonical, DeclaredCanonical };
 
+const QString SignInFileKey = QStringLiteral("SignInFile");
+
+QString keptSignInFile(const QString& note)
+{
+    return note.isEmpty() ? QString() : QSettings(note, QSettings::IniFormat).value(SignInFileKey).toString();
+}
+
+void noteSignInFile(const QString& note, const QString& file)
+{
+    if (note.isEmpty())
+        return;
+    QSettings settings(note, QSettings::IniFormat);
+    if (file.isEmpty())
+        settings.remove(SignInFileKey);
+    else
+        settings.setValue(SignInFileKey, file);
+}
+
+// The private file the user chose once, else the desktop's secret store.
+std::unique_ptr<net::SecretStore> startStore(const GoogleWindow::Deps& deps)
+{
+    const QString file = keptSignInFile(deps.signInFileNote);
+    return file.isEmpty() ? deps.makeStore() : net::makePrivateFileStore(file);
+}
+
 } // namespace
+
+QString defaultSignInFileNote()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/google-signin.ini");
+}
 
 GoogleWindow::GoogleWindow(Deps deps, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_deps(std::move(deps))
-    , m_store(m_deps.makeStore())
+    , m_store(startStore(m_deps))
     , m_session(m_deps.endpoints, m_http, *m_store)
     , m_api(m_session, m_deps.ledger)
 {
@@ -88,7 +153,8 @@ GoogleWindow::GoogleWindow(Deps deps, QWidget* parent)
                 m_inspect->setEnabled(true);
                 m_stop->setEnabled(false);
                 if (stop.problem != google::ApiProblem::None)
-                    say(text(stop.message) + tr(" (%n not inspected)", nullptr, notInspected));
+                    say(text(stop.message)
+                        + (notInspected > 0 ? tr(" (%1 not inspected)").arg(notInspected) : QString()));
                 else
                     say(tr("Inspection done."));
                 showQuota();
@@ -119,6 +185,7 @@ void GoogleWindow::build()
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the controls, and the area follows them
     auto* content = new QWidget(scroll);
     auto* layout = new QVBoxLayout(content);
 
@@ -157,10 +224,12 @@ void GoogleWindow::build()
 
     auto* sitemapBox = new QGroupBox(tr("Sitemaps"), this);
     auto* sitemapColumn = new QVBoxLayout(sitemapBox);
-    m_sitemaps = table(sitemapBox, "SitemapTable",
-                       {tr("Sitemap"), tr("Submitted"), tr("Last read"), tr("Pending"), tr("Errors"), tr("Warnings"),
-                        tr("Listed"), tr("Indexed")});
-    m_sitemaps->setMinimumHeight(72);
+    const QString address = QStringLiteral("https://www.example.com/a-page-address");
+    const QString time = QStringLiteral("2026-12-31T23:59:59Z");
+    // Most properties have a sitemap or two; more scroll.
+    m_sitemaps = table(sitemapBox, "SitemapTable", 3,
+                       {{tr("Sitemap"), address}, {tr("Submitted"), time}, {tr("Last read"), time}, {tr("Pending"), {}},
+                        {tr("Errors"), {}}, {tr("Warnings"), {}}, {tr("Listed"), {}}, {tr("Indexed"), {}}});
     auto* submitRow = new QHBoxLayout;
     m_sitemap = named(new QLineEdit(sitemapBox), "SitemapAddress");
     m_sitemap->setPlaceholderText(tr("Sitemap address, e.g. https://www.example.com/sitemap.xml"));
@@ -188,15 +257,21 @@ void GoogleWindow::build()
     inspectRow->addWidget(m_inspect);
     inspectRow->addWidget(m_stop);
     inspectRow->addWidget(m_quota, 1);
-    m_inspections = table(inspectBox, "InspectionTable",
-                          {tr("Address"), tr("Verdict"), tr("Coverage"), tr("Indexing"), tr("robots.txt"),
-                           tr("Page fetch"), tr("Last crawl"), tr("Google's canonical"), tr("Declared canonical")});
+    m_inspections = table(inspectBox, "InspectionTable", 4,
+                          {{tr("Address"), address},
+                           {tr("Verdict"), text(google::verdictWords(google::Verdict::Fail))},
+                           {tr("Coverage"), QStringLiteral("Discovered - currently not indexed")},
+                           {tr("Indexing"), QStringLiteral("Indexing allowed")},
+                           {tr("robots.txt"), QStringLiteral("Disallowed")},
+                           {tr("Page fetch"), QStringLiteral("Blocked by robots.txt")},
+                           {tr("Last crawl"), time},
+                           {tr("Google's canonical"), address},
+                           {tr("Declared canonical"), address}});
     m_inspections->setSortingEnabled(true);
-    m_inspections->setMinimumHeight(96);
     auto* resultRow = new QHBoxLayout;
     m_openResult = named(new QPushButton(tr("Open in Search &Console"), inspectBox), "OpenResult");
     m_openResult->setEnabled(false);
-    m_exportCsv = named(new QPushButton(tr("Export C&SV..."), inspectBox), "ExportCsv");
+    m_exportCsv = named(new QPushButton(tr("Export CS&V..."), inspectBox), "ExportCsv");
     resultRow->addStretch(1);
     resultRow->addWidget(m_openResult);
     resultRow->addWidget(m_exportCsv);
@@ -206,12 +281,18 @@ void GoogleWindow::build()
     inspectColumn->addLayout(resultRow);
     layout->addWidget(inspectBox, 1);
 
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+    // Never so narrow that the controls scroll sideways (the tables still may).
+    scroll->setMinimumWidth(content->minimumSizeHint().width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent)
+                            + 2 * style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing));
+    // Outside the scrolled part: what happened is in sight whatever is scrolled.
     m_status = named(new QLabel(this), "Status");
     m_status->setWordWrap(true);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    layout->addWidget(m_status);
-    scroll->setWidget(content);
-    outer->addWidget(scroll);
+    m_status->setContentsMargins(layout->contentsMargins().left(), 0, layout->contentsMargins().right(),
+                                 layout->contentsMargins().bottom());
+    outer->addWidget(m_status);
 
     connect(m_signIn, &QPushButton::clicked, this, &GoogleWindow::signIn);
     connect(m_signOut, &QPushButton::clicked, this, &GoogleWindow::signOut);
@@ -219,10 +300,14 @@ void GoogleWindow::build()
     connect(m_refreshProperties, &QPushButton::clicked, this, &GoogleWindow::loadProperties);
     connect(m_refreshSitemaps, &QPushButton::clicked, this, &GoogleWindow::loadSitemaps);
     connect(m_submit, &QPushButton::clicked, this, &GoogleWindow::submitSitemap);
+    connect(m_sitemap, &QLineEdit::returnPressed, m_submit, &QPushButton::animateClick);
+    connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, &QWidget::close);
     connect(m_inspect, &QPushButton::clicked, this, &GoogleWindow::inspect);
     connect(m_stop, &QPushButton::clicked, &m_api, &net::SearchConsole::stopInspecting);
     connect(m_exportCsv, &QPushButton::clicked, this, &GoogleWindow::exportCsv);
     connect(m_openResult, &QPushButton::clicked, this, &GoogleWindow::openResult);
+    // The ledger is read when the count can change, not at every key.
+    connect(m_addresses, &QPlainTextEdit::textChanged, this, &GoogleWindow::showListAgainstQuota);
     connect(m_inspections, &QTableWidget::itemSelectionChanged, this, [this] {
         const auto selected = m_inspections->selectedItems();
         m_openResult->setEnabled(!selected.isEmpty()
@@ -246,12 +331,19 @@ google::ProjectSettings GoogleWindow::settings() const
 
 void GoogleWindow::setSettings(const google::ProjectSettings& settings)
 {
+    const bool changed = settings.Property != m_chosen;
     m_chosen = settings.Property;
     m_loading = true;
     const int at = m_property->findData(text(m_chosen));
     m_property->setCurrentIndex(at);
     m_loading = false;
     showQuota();
+    // Another project: its property's sitemaps, not the last one's.
+    if (changed) {
+        m_sitemaps->setRowCount(0);
+        if (at >= 0)
+            loadSitemaps();
+    }
 }
 
 QString GoogleWindow::property() const
@@ -290,12 +382,42 @@ void GoogleWindow::showAccount()
 
 void GoogleWindow::showQuota()
 {
+    m_left = m_chosen.empty() ? 0 : static_cast<qsizetype>(m_api.inspectionsLeft(property()));
+    showListAgainstQuota();
+}
+
+void GoogleWindow::showListAgainstQuota()
+{
     if (m_chosen.empty()) {
         m_quota->setText(tr("Pick a property."));
         return;
     }
-    m_quota->setText(tr("%1 of 2,000 inspections left today for this property.")
-                         .arg(m_api.inspectionsLeft(property())));
+    const qsizetype left = m_left;
+    QString quota = tr("%1 of 2,000 inspections left today for this property.").arg(left);
+    // Inspect stops at the quota: say beforehand what will be left over.
+    const qsizetype over = listedAddresses().size() - left;
+    if (over == 1)
+        quota += tr(" The list holds 1 address more than can be inspected today.");
+    else if (over > 1)
+        quota += tr(" The list holds %1 addresses more than can be inspected today.").arg(over);
+    m_quota->setText(quota);
+}
+
+QStringList GoogleWindow::listedAddresses() const
+{
+    QStringList addresses;
+    for (const QString& line : m_addresses->toPlainText().split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+            addresses << line.trimmed();
+    return addresses;
+}
+
+void GoogleWindow::setInspectionAddresses(const QStringList& addresses)
+{
+    m_addresses->setPlainText(addresses.join(QLatin1Char('\n')));
+    say(addresses.size() == 1 ? tr("1 ready page from the site check: press Inspect to inspect it.")
+                              : tr("%1 ready pages from the site check: press Inspect to inspect them.")
+                                    .arg(addresses.size()));
 }
 
 void GoogleWindow::signIn()
@@ -308,7 +430,7 @@ void GoogleWindow::signIn()
         return;
     std::optional<std::string> json;
     try {
-        json = readFileIfExists(file.toStdString(), google::MaxClientFileSize, "an OAuth client file");
+        json = readFileIfExists(toPath(file), google::MaxClientFileSize, "an OAuth client file");
     } catch (const FileError& e) {
         say(QString::fromUtf8(e.what()));
         return;
@@ -351,6 +473,8 @@ void GoogleWindow::signOut()
 {
     m_session.signOut([this](bool, const QString& message) {
         say(message);
+        // Signed out, the file is gone: the next start asks the desktop's secret store again.
+        noteSignInFile(m_deps.signInFileNote, {});
         m_loading = true;
         m_property->clear();
         m_loading = false;
@@ -369,6 +493,7 @@ void GoogleWindow::keepInFile()
         return;
     m_fallback = net::makePrivateFileStore(file);
     m_session.setStore(*m_fallback);
+    noteSignInFile(m_deps.signInFileNote, file);
     if (!m_session.signedIn()) {
         say(tr("A sign-in will be kept in %1, readable by you only. Anyone who can read your files can use it.").arg(file));
         showAccount();
@@ -438,7 +563,6 @@ void GoogleWindow::loadSitemaps()
                     s.isPending ? tr("pending") : QString(), QString::number(s.errors), QString::number(s.warnings),
                     QString::number(listed), indexed ? QString::number(*indexed) : tr("-")});
         }
-        m_sitemaps->resizeColumnsToContents();
         if (sitemaps.empty())
             say(tr("No sitemap submitted for this property yet."));
     });
@@ -471,15 +595,12 @@ void GoogleWindow::inspect()
         say(tr("Pick a property first."));
         return;
     }
-    QStringList addresses;
-    for (const QString& line : m_addresses->toPlainText().split(QLatin1Char('\n')))
-        if (!line.trimmed().isEmpty())
-            addresses << line.trimmed();
+    QStringList addresses = listedAddresses();
     if (addresses.isEmpty())
         addresses << m_deps.siteUrl();
     m_inspect->setEnabled(false);
     m_stop->setEnabled(true);
-    say(tr("Inspecting %n address(es)...", nullptr, static_cast<int>(addresses.size())));
+    say(addresses.size() == 1 ? tr("Inspecting 1 address...") : tr("Inspecting %1 addresses...").arg(addresses.size()));
     m_api.inspect(property(), addresses, languageCode());
 }
 
@@ -524,20 +645,10 @@ void GoogleWindow::exportCsv()
         say(tr("Nothing inspected yet."));
         return;
     }
-    FileDialogRequest request;
-    request.kind = FileDialogRequest::Kind::Save;
-    request.fileName = QStringLiteral("inspections.csv");
-    request.filter = tr("CSV files (*.csv)");
-    request.defaultSuffix = QStringLiteral("csv");
-    const QString file = m_deps.dialogs.chooseFile(this, request);
-    if (file.isEmpty())
-        return;
-    try {
-        replaceFileContent(file.toStdString(), google::inspectionsCsv(m_rows));
+    const QString file = exportCsvFile(m_deps.dialogs, this, QStringLiteral("inspections.csv"),
+                                       google::inspectionsCsv(m_rows));
+    if (!file.isEmpty())
         say(tr("Saved %1.").arg(file));
-    } catch (const FileError& e) {
-        m_deps.dialogs.showError(this, QString::fromUtf8(e.what()));
-    }
 }
 
 } // namespace orlavo::ui

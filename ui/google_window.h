@@ -33,6 +33,10 @@ namespace orlavo::ui {
 class AddressOpener;
 class Dialogs;
 
+// google-signin.ini in the user's configuration folder: the path of the
+// private file a sign-in is kept in, never the sign-in itself.
+QString defaultSignInFileNote();
+
 // The Google Search Console window: the account and the project's property,
 // the property's sitemaps with their state, and an inspection table.
 // Non-modal; the main window keeps the property choice for the project file.
@@ -49,6 +53,9 @@ public:
         google::Endpoints endpoints = google::googleEndpoints();
         std::function<std::unique_ptr<net::SecretStore>()> makeStore = net::makeKeychainStore;
         std::filesystem::path ledger = net::defaultInspectionLedgerPath();
+        // Remembers the private file the user chose for the sign-in, so that
+        // the next start reads it there; empty: only while the window lives.
+        QString signInFileNote = defaultSignInFileNote();
     };
 
     GoogleWindow(Deps deps, QWidget* parent = nullptr);
@@ -56,6 +63,9 @@ public:
 
     google::ProjectSettings settings() const;
     void setSettings(const google::ProjectSettings& settings);
+    // Fills the inspection list (the site check's ready pages); the user starts
+    // the inspections, which spend the day's quota.
+    void setInspectionAddresses(const QStringList& addresses);
 
 signals:
     // The user picked another property.
@@ -78,6 +88,8 @@ private:
     QString property() const;
     void showAccount();
     void showQuota();
+    void showListAgainstQuota();
+    QStringList listedAddresses() const;
     void say(const QString& message);
     void sayVerdict(const google::ApiVerdict& verdict);
 
@@ -91,6 +103,7 @@ private:
     std::string m_chosen; // the project's property, also before the list is loaded
     bool m_loading = false;
     bool m_storeMissing = false;
+    qsizetype m_left = 0; // inspections left today, as the ledger said last
     std::vector<google::InspectionRow> m_rows;
 
     QLabel* m_account = nullptr;

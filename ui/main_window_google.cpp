@@ -37,12 +37,18 @@ void MainWindow::showGoogleSearchConsole()
             setModified(true);
         });
         // Beside the main window the first time; later where the user left it.
-        m_googleWindow->resize(720, 780);
+        m_googleWindow->resize(720, 740); // with its frame, within a 768-pixel-high screen
         placeBeside(m_googleWindow, this);
     }
     m_googleWindow->show();
     m_googleWindow->raise();
     m_googleWindow->activateWindow();
+}
+
+void MainWindow::inspectWithGoogle(const QStringList& addresses)
+{
+    showGoogleSearchConsole();
+    m_googleWindow->setInspectionAddresses(addresses);
 }
 
 void MainWindow::setGoogleSettings(const orlavo::google::ProjectSettings& settings)

@@ -21,6 +21,7 @@ void MainWindow::showSiteCheck()
             {.dialogs = m_deps.dialogs, .siteUrl = [this] { return QString::fromStdString(currentProfile().URL); }},
             this);
         connect(m_siteCheckWindow, &SiteCheckWindow::announceRequested, this, &MainWindow::announceWithIndexNow);
+        connect(m_siteCheckWindow, &SiteCheckWindow::inspectRequested, this, &MainWindow::inspectWithGoogle);
         // Beside the main window the first time; later where the user left it.
         placeBeside(m_siteCheckWindow, this);
     }

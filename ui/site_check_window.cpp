@@ -1,9 +1,9 @@
 #include "ui/site_check_window.h"
 
 #include "core/files/file_error.h"
-#include "core/files/file_io.h"
 #include "core/site_check/checked_pages_csv.h"
 #include "net/indexnow_service.h"
+#include "ui/csv_export.h"
 #include "ui/dialogs.h"
 #include "ui/named_widget.h"
 
@@ -150,7 +150,7 @@ void SiteCheckWindow::build()
     auto* runRow = new QHBoxLayout;
     m_check = named(new QPushButton(tr("&Check"), this), "CheckButton");
     m_check->setDefault(true);
-    m_cancel = named(new QPushButton(tr("C&ancel"), this), "CancelButton");
+    m_cancel = named(new QPushButton(tr("Cance&l"), this), "CancelButton");
     m_cancel->setEnabled(false);
     m_progress = named(new QProgressBar(this), "CheckProgress");
     m_progress->setRange(0, 1);
@@ -168,6 +168,7 @@ void SiteCheckWindow::build()
     m_summary->setWordWrap(true);
     m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_summary->setMinimumWidth(100);
+    m_summary->hide(); // until a check has something to say
     layout->addWidget(m_summary);
 
     m_notReadyOnly = named(new QCheckBox(tr("&Not ready only"), this), "NotReadyOnlyCheck");
@@ -190,19 +191,24 @@ void SiteCheckWindow::build()
     auto* bottom = new QHBoxLayout;
     m_export = named(new QPushButton(tr("&Export CSV..."), this), "ExportCsvButton");
     m_announce = named(new QPushButton(tr("Announce ready pages with &IndexNow"), this), "AnnounceButton");
+    m_inspect = named(new QPushButton(tr("Inspect ready pages with &Google"), this), "InspectWithGoogleButton");
+    m_inspect->setToolTip(tr("Fills Google Search Console's inspection list; the inspections start when you press Inspect there"));
     bottom->addWidget(m_export);
     bottom->addStretch(1);
     bottom->addWidget(m_announce);
+    bottom->addWidget(m_inspect);
     layout->addLayout(bottom);
     m_export->setEnabled(false);
     m_announce->setEnabled(false);
+    m_inspect->setEnabled(false);
 
     connect(m_check, &QPushButton::clicked, this, &SiteCheckWindow::check);
     connect(m_cancel, &QPushButton::clicked, &m_checker, &net::SiteChecker::cancel);
     connect(m_readSitemap, &QPushButton::clicked, this, &SiteCheckWindow::readSitemap);
     connect(m_notReadyOnly, &QCheckBox::toggled, this, &SiteCheckWindow::applyFilter);
     connect(m_export, &QPushButton::clicked, this, &SiteCheckWindow::exportCsv);
-    connect(m_announce, &QPushButton::clicked, this, &SiteCheckWindow::announce);
+    connect(m_announce, &QPushButton::clicked, this, [this] { emit announceRequested(readyAddresses()); });
+    connect(m_inspect, &QPushButton::clicked, this, [this] { emit inspectRequested(readyAddresses()); });
     resize(760, 560);
 }
 
@@ -236,6 +242,8 @@ void SiteCheckWindow::check()
     m_rows.clear();
     m_sites.clear();
     m_table->setRowCount(0);
+    for (QPushButton* b : {m_export, m_announce, m_inspect})
+        b->setEnabled(false);
     showSummaries();
 
     const std::int64_t now = nowSeconds();
@@ -310,12 +318,16 @@ void SiteCheckWindow::addRow(Row row)
     reason->setToolTip(reasons);
     m_table->setItem(at, ReasonColumn, reason);
     m_table->setItem(at, CheckedColumn, new QTableWidgetItem(checked));
+    // The new row only: a whole pass per row would make a long list slow to fill.
+    m_table->setRowHidden(at, m_notReadyOnly->isChecked() && c.readiness == Readiness::Ready);
     m_table->setSortingEnabled(true);
 
     m_rows.push_back(std::move(row));
-    applyFilter();
     m_export->setEnabled(true);
-    m_announce->setEnabled(!readyAddresses().isEmpty());
+    if (m_rows.back().check.readiness == Readiness::Ready) {
+        m_announce->setEnabled(true);
+        m_inspect->setEnabled(true);
+    }
 }
 
 void SiteCheckWindow::applyFilter()
@@ -360,24 +372,10 @@ QStringList SiteCheckWindow::readyAddresses() const
 
 void SiteCheckWindow::exportCsv()
 {
-    FileDialogRequest request;
-    request.kind = FileDialogRequest::Kind::Save;
-    request.fileName = QStringLiteral("site-check.csv");
-    request.filter = tr("CSV Files (*.csv)");
-    request.defaultSuffix = QStringLiteral("csv");
-    const QString file = m_deps.dialogs.chooseFile(this, request);
-    if (file.isEmpty())
-        return;
     std::vector<StoredCheck> rows;
     for (const Row& r : m_rows)
         rows.push_back(r.check);
-    try {
-        replaceFileContent(file.toStdString(), checkedPagesCsv(rows));
-    } catch (const FileError& e) {
-        m_deps.dialogs.showError(this, text(std::string(e.what())));
-    }
+    exportCsvFile(m_deps.dialogs, this, QStringLiteral("site-check.csv"), checkedPagesCsv(rows));
 }
-
-void SiteCheckWindow::announce() { emit announceRequested(readyAddresses()); }
 
 } // namespace orlavo::ui

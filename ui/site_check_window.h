@@ -25,7 +25,8 @@ class Dialogs;
 
 // The Site Check window: which pages search engines may crawl and index,
 // and why the others may not. A summary per site on top, a row per page
-// below; the ready pages can go on to IndexNow. Non-modal.
+// below; the ready pages can go on to IndexNow or to Google's inspection.
+// Non-modal.
 class SiteCheckWindow : public QWidget
 {
     Q_OBJECT
@@ -45,6 +46,8 @@ public:
 signals:
     // "Announce ready pages with IndexNow": the pages judged ready.
     void announceRequested(const QStringList& addresses);
+    // "Inspect ready pages with Google": the same pages, for Search Console.
+    void inspectRequested(const QStringList& addresses);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -60,7 +63,6 @@ private:
     void check();
     void readSitemap();
     void exportCsv();
-    void announce();
     void addRow(Row row);
     void applyFilter();
     void showSummaries();
@@ -86,6 +88,7 @@ private:
     QTableWidget* m_table = nullptr;
     QPushButton* m_export = nullptr;
     QPushButton* m_announce = nullptr;
+    QPushButton* m_inspect = nullptr;
 };
 
 } // namespace orlavo::ui

@@ -313,13 +313,18 @@ void replaceFileContent(const fs::path& file, std::string_view content, Flush fl
     }
 }
 
-void appendLines(const std::filesystem::path& file, std::string_view text, std::string_view lineBreak,
-                 std::string_view header)
+namespace {
+
+enum class Link { Follow, Refuse };
+
+void append(const std::filesystem::path& file, std::string_view text, std::string_view lineBreak,
+            std::string_view header, Link link)
 {
     // The reason goes with the message: the user is told once, and must know what to mend.
     const auto fail = [&](int error = errno) { return FileError::unableToWrite(file, error); };
     // Non-blocking, so that a named pipe in its place cannot hang the program.
-    FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600));
+    const int noLink = link == Link::Refuse ? O_NOFOLLOW : 0;
+    FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | noLink, 0600));
     if (fd.get() < 0)
         throw fail();
     struct stat info {};
@@ -337,7 +342,7 @@ void appendLines(const std::filesystem::path& file, std::string_view text, std::
         bytes = header;
     } else {
         char last = '\n';
-        FileDescriptor reader(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        FileDescriptor reader(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | noLink));
         if (reader.get() >= 0 && ::pread(reader.get(), &last, 1, info.st_size - 1) == 1 && last != '\n')
             bytes = lineBreak;
     }
@@ -355,6 +360,19 @@ void appendLines(const std::filesystem::path& file, std::string_view text, std::
     }
     if (!fd.close())
         throw fail();
+}
+
+} // namespace
+
+void appendLines(const std::filesystem::path& file, std::string_view text, std::string_view lineBreak,
+                 std::string_view header)
+{
+    append(file, text, lineBreak, header, Link::Follow);
+}
+
+void appendLinesRefusingLinks(const std::filesystem::path& file, std::string_view text, std::string_view lineBreak)
+{
+    append(file, text, lineBreak, {}, Link::Refuse);
 }
 
 } // namespace orlavo

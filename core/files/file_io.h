@@ -46,6 +46,9 @@ void replaceFileContent(const std::filesystem::path& file, std::string_view cont
 void appendLines(const std::filesystem::path& file, std::string_view text, std::string_view lineBreak,
                  std::string_view header = {});
 
+// appendLines, but a symbolic link in the file's place is refused, not followed.
+void appendLinesRefusingLinks(const std::filesystem::path& file, std::string_view text, std::string_view lineBreak);
+
 // Test seam for the system calls of a save: while a hook is set, it is asked
 // before each of them and the call fails (errno set by the hook) when it
 // answers true.

@@ -1,15 +1,11 @@
 #include "core/google/quota_ledger.h"
 
-#include "core/files/file_descriptor.h"
 #include "core/files/file_error.h"
+#include "core/files/file_io.h"
 #include "core/google/shown_text.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <fstream>
-
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace orlavo::google {
 
@@ -77,6 +73,7 @@ void QuotaLedger::readFile(const std::filesystem::path& file)
     while (std::getline(in, line)) {
         // Without a line break after it, the last line may have been cut short.
         const bool ended = !in.eof();
+        ++m_read;
         const auto record = ended ? parseQuotaLine(line) : std::nullopt;
         if (record)
             add(record->first, record->second);
@@ -94,6 +91,18 @@ std::size_t QuotaLedger::countSince(std::string_view property, Seconds since) co
         return 0;
     const std::deque<Seconds>& times = it->second;
     return static_cast<std::size_t>(times.end() - std::upper_bound(times.begin(), times.end(), since));
+}
+
+std::string QuotaLedger::recentText(Seconds now) const
+{
+    std::string text;
+    for (const auto& [property, times] : m_times) {
+        for (auto t = std::upper_bound(times.begin(), times.end(), now - hours(24)); t != times.end(); ++t) {
+            text += formatQuotaLine(property, *t);
+            text += '\n';
+        }
+    }
+    return text;
 }
 
 std::size_t QuotaLedger::usedToday(std::string_view property, Seconds now) const
@@ -129,37 +138,20 @@ std::optional<Seconds> QuotaLedger::nextAllowed(std::string_view property, Secon
 
 void appendQuotaRecord(const std::filesystem::path& file, std::string_view property, Seconds time)
 {
-    const auto fail = [&] { return FileError::unableToWrite(file); };
     std::error_code ec;
     if (file.has_parent_path())
         std::filesystem::create_directories(file.parent_path(), ec);
-    // Non-blocking, so that a named pipe in its place cannot hang the program.
-    FileDescriptor fd(::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0600));
-    if (!fd.valid())
-        throw fail();
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        throw fail();
-    // A ledger that an older copy left readable by others is made private.
-    if ((info.st_mode & 077) != 0 && ::fchmod(fd.get(), 0600) != 0)
-        throw fail();
-    std::string bytes;
-    char last = '\n';
-    if (info.st_size > 0 && ::pread(fd.get(), &last, 1, info.st_size - 1) == 1 && last != '\n')
-        bytes = "\n";
-    bytes += formatQuotaLine(property, time);
-    bytes += '\n';
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            throw fail();
-        done += static_cast<std::size_t>(n);
-    }
-    if (!fd.close())
-        throw fail();
+    appendLinesRefusingLinks(file, formatQuotaLine(property, time) + '\n', "\n");
+}
+
+void trimQuotaLedger(const std::filesystem::path& file, const QuotaLedger& ledger, Seconds now)
+{
+    constexpr std::size_t TrimAbove = 10000;
+    const std::string recent = ledger.recentText(now);
+    const auto recentLines = static_cast<std::size_t>(std::count(recent.begin(), recent.end(), '\n'));
+    if (ledger.linesRead() <= std::max(TrimAbove, 2 * recentLines))
+        return;
+    replaceFileContent(file, recent);
 }
 
 } // namespace orlavo::google

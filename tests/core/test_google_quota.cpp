@@ -84,6 +84,34 @@ TEST(GoogleQuota, PrivateFileAndACutLastLine)
     EXPECT_EQ(after.skippedLines(), 1u);
 }
 
+TEST(GoogleQuota, OldLinesAreTrimmedOncePiledUp)
+{
+    TempFolder folder;
+    const auto file = folder / "inspections.tsv";
+    const auto write = [&](int oldLines) {
+        std::string text;
+        for (int i = 0; i < oldLines; ++i)
+            text += formatQuotaLine(Site, Now - hours(30) + seconds(i)) + '\n';
+        for (int i = 0; i < 3; ++i)
+            text += formatQuotaLine(i == 0 ? "https://other.test/" : Site, Now - minutes(i)) + '\n';
+        writeBytes(file, text);
+        ::chmod(file.c_str(), 0600);
+        QuotaLedger ledger;
+        ledger.readFile(file);
+        trimQuotaLedger(file, ledger, Now);
+        QuotaLedger after;
+        after.readFile(file);
+        EXPECT_EQ(after.usedToday(Site, Now), 2u);
+        EXPECT_EQ(after.usedToday("https://other.test/", Now), 1u);
+        return after.linesRead();
+    };
+    EXPECT_EQ(write(9000), 9003u); // not worth a rewrite yet
+    EXPECT_EQ(write(12000), 3u);
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
 TEST(GoogleQuota, UnusableFiles)
 {
     TempFolder folder;

@@ -17,9 +17,9 @@ constexpr const char* Page =
     "<body><p>Thank you, your site has been added.</p></body></html>";
 }
 
-LoopbackServer::LoopbackServer() : m_server(std::make_unique<httplib::Server>()), m_defaultPage(Page)
+LoopbackServer::LoopbackServer() : m_defaultPage(Page)
 {
-    m_server->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+    m_http.server().Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
         std::unique_lock lock(m_mutex);
         // The pane asks for the site icon on its own; only requests count.
         if (request.path != "/favicon.ico")
@@ -41,14 +41,7 @@ LoopbackServer::LoopbackServer() : m_server(std::make_unique<httplib::Server>())
         }
         response.set_content(m_defaultPage, "text/html");
     });
-    // Idle connections are dropped soon, so stopping the server never waits
-    // long for them.
-    m_server->set_keep_alive_timeout(1);
-    m_port = m_server->bind_to_any_port("127.0.0.1");
-    if (m_port <= 0)
-        throw std::runtime_error("cannot bind a loopback port");
-    // The socket listens from here on; the thread only accepts.
-    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    m_http.start();
 }
 
 LoopbackServer::~LoopbackServer()
@@ -57,9 +50,8 @@ LoopbackServer::~LoopbackServer()
         std::lock_guard lock(m_mutex);
         m_stopping = true;
     }
+    // The hanging answers end; m_http stops the server after this.
     m_released.notify_all();
-    m_server->stop();
-    m_thread.join();
 }
 
 void LoopbackServer::hangAll()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/catalogue/engines.h"
+#include "tests/e2e/loopback_http.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -10,10 +11,6 @@
 #include <thread>
 #include <utility>
 #include <vector>
-
-namespace httplib {
-class Server;
-}
 
 namespace orlavo::test {
 
@@ -35,8 +32,8 @@ public:
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
-    int port() const { return m_port; }
-    std::string host() const { return "127.0.0.1:" + std::to_string(m_port); }
+    int port() const { return m_http.port(); }
+    std::string host() const { return "127.0.0.1:" + std::to_string(port()); }
     // Never answers any request.
     void hangAll();
     // Serves the page at a path (the target without its query) instead of
@@ -52,9 +49,6 @@ public:
     std::vector<std::string> targets() const;
 
 private:
-    std::unique_ptr<httplib::Server> m_server;
-    std::thread m_thread;
-    int m_port = 0;
     bool m_hangAll = false;
     mutable std::mutex m_mutex;
     std::condition_variable m_released;
@@ -69,6 +63,7 @@ private:
     std::vector<Route> m_routes;
     std::string m_defaultPage;
     std::chrono::milliseconds m_delay{0};
+    LoopbackHttp m_http; // last: stops before the members its handler uses go
 };
 
 // Every engine's host pointing at one address.

@@ -2,13 +2,13 @@
 
 #include <httplib.h>
 
-#include <stdexcept>
+#include <thread>
 
 namespace orlavo::test {
 
-SiteServer::SiteServer() : m_server(std::make_unique<httplib::Server>())
+SiteServer::SiteServer()
 {
-    m_server->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+    m_http.server().Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
         Page page;
         bool found = false;
         {
@@ -35,20 +35,7 @@ SiteServer::SiteServer() : m_server(std::make_unique<httplib::Server>())
         std::lock_guard lock(m_mutex);
         --m_running;
     });
-    m_server->set_keep_alive_timeout(1);
-    m_port = m_server->bind_to_any_port("127.0.0.1");
-    if (m_port <= 0)
-        throw std::runtime_error("cannot bind a loopback port");
-    m_thread = std::thread([this] { m_server->listen_after_bind(); });
-    // Stopped before it listens, it would listen for ever.
-    while (!m_server->is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
-SiteServer::~SiteServer()
-{
-    m_server->stop();
-    m_thread.join();
+    m_http.start();
 }
 
 void SiteServer::setPage(const std::string& path, Page page)

@@ -1,17 +1,13 @@
 #pragma once
 
+#include "tests/e2e/loopback_http.h"
+
 #include <chrono>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
-
-namespace httplib {
-class Server;
-}
 
 namespace orlavo::test {
 
@@ -38,11 +34,8 @@ public:
     };
 
     SiteServer();
-    ~SiteServer();
-    SiteServer(const SiteServer&) = delete;
-    SiteServer& operator=(const SiteServer&) = delete;
 
-    std::string origin() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+    std::string origin() const { return m_http.origin(); }
     void setPage(const std::string& path, Page page);
     // A path not set answers 404.
     std::vector<Hit> hits() const;
@@ -50,14 +43,12 @@ public:
     int mostAtOnce() const;
 
 private:
-    std::unique_ptr<httplib::Server> m_server;
-    std::thread m_thread;
-    int m_port = 0;
     mutable std::mutex m_mutex;
     std::map<std::string, Page> m_pages;
     std::vector<Hit> m_hits;
     int m_running = 0;
     int m_mostAtOnce = 0;
+    LoopbackHttp m_http; // last: stops before the members its handler uses go
 };
 
 } // namespace orlavo::test

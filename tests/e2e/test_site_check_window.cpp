@@ -3,6 +3,7 @@
 #include "net/site_checker.h"
 #include "tests/e2e/site_server.h"
 #include "tests/ui/main_window_harness.h"
+#include "ui/google_window.h"
 #include "ui/indexnow_window.h"
 #include "ui/site_check_window.h"
 
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -128,11 +130,60 @@ private slots:
         std::string header;
         std::getline(in, header);
         QCOMPARE(QString::fromStdString(header), QString("Address,Verdict,Reasons,Checked (UTC)\r"));
+        QVERIFY(f.h.dialogs.fileRequests.last().confirmOverwrite);
+        // A place that cannot take the file: said in the error box, nothing else happens.
+        f.h.dialogs.fileAnswers << dir.path();
+        f.find<QPushButton>("ExportCsvButton")->click();
+        QCOMPARE(f.h.dialogs.errors.size(), 1);
+        QVERIFY(f.h.dialogs.errors.first().endsWith('.'));
 
         f.find<QPushButton>("AnnounceButton")->click();
         auto* indexNow = f.h.window->findChild<orlavo::ui::IndexNowWindow*>(QStringLiteral("IndexNowWindow"));
         QVERIFY(indexNow && indexNow->isVisible());
         QCOMPARE(indexNow->findChild<QPlainTextEdit*>(QStringLiteral("UrlList"))->toPlainText(), f.url("/"));
+    }
+
+    void readyPagesGoToGoogleWithoutInspecting()
+    {
+        Fixture f;
+        auto* inspect = f.find<QPushButton>("InspectWithGoogleButton");
+        QVERIFY(!inspect->isEnabled());
+        f.check({f.url("/noindex")});
+        QVERIFY(!inspect->isEnabled()); // nothing ready
+        f.site.setPage("/b", {200, "<html><head><title>b</title></head></html>", "text/html", {}, 0});
+        f.find<QSpinBox>("MaxAgeSpin")->setValue(0);
+        f.check({f.url("/"), f.url("/noindex"), f.url("/b")});
+        QVERIFY(inspect->isEnabled());
+
+        inspect->click();
+        auto* google = f.h.window->findChild<orlavo::ui::GoogleWindow*>();
+        QVERIFY(google && google->isVisible());
+        auto* list = google->findChild<QPlainTextEdit*>(QStringLiteral("InspectAddresses"));
+        QStringList listed = list->toPlainText().split('\n');
+        listed.sort();
+        QCOMPARE(listed, (QStringList{f.url("/"), f.url("/b")}));
+        QVERIFY(google->findChild<QLabel*>(QStringLiteral("Status"))->text().startsWith("2 ready pages"));
+        QVERIFY(google->findChild<QTableWidget*>(QStringLiteral("InspectionTable"))->rowCount() == 0);
+
+        // A new check starts without the last one's pages to pass on.
+        f.find<QPlainTextEdit>("AddressesEdit")->setPlainText(f.url("/noindex"));
+        QSignalSpy finished(&f.w->checker(), &orlavo::net::SiteChecker::finished);
+        f.find<QPushButton>("CheckButton")->click();
+        QVERIFY(!inspect->isEnabled());
+        QVERIFY(!f.find<QPushButton>("AnnounceButton")->isEnabled());
+        QVERIFY(finished.wait(20000));
+        QVERIFY(!inspect->isEnabled());
+    }
+
+    void notReadyFilterHoldsForRowsAddedLater()
+    {
+        Fixture f;
+        f.find<QCheckBox>("NotReadyOnlyCheck")->setChecked(true);
+        f.check({f.url("/"), f.url("/noindex")});
+        auto* table = f.find<QTableWidget>("PagesTable");
+        QCOMPARE(column(table, 1, true), (QStringList{f.url("/noindex")}));
+        table->sortItems(1, Qt::DescendingOrder);
+        QCOMPARE(column(table, 1, true), (QStringList{f.url("/noindex")}));
     }
 
     void keptResultsAreShownWithoutFetching()

@@ -4,7 +4,6 @@
 
 #include <httplib.h>
 
-#include <stdexcept>
 
 namespace orlavo::test {
 
@@ -23,10 +22,11 @@ void json(httplib::Response& response, int status, const std::string& body)
 
 } // namespace
 
-GoogleStandIn::GoogleStandIn() : m_server(std::make_unique<httplib::Server>())
+GoogleStandIn::GoogleStandIn()
 {
+    httplib::Server& server = m_http.server();
     // The consent page: checks the request and sends the browser back to the listener.
-    m_server->Get("/auth", [this](const httplib::Request& request, httplib::Response& response) {
+    server.Get("/auth", [this](const httplib::Request& request, httplib::Response& response) {
         std::lock_guard lock(m_mutex);
         m_calls.push_back({"GET", request.target, "", "", ""});
         const std::string redirect = request.get_param_value("redirect_uri");
@@ -53,7 +53,7 @@ GoogleStandIn::GoogleStandIn() : m_server(std::make_unique<httplib::Server>())
         response.status = 302;
         response.set_header("Location", back);
     });
-    m_server->Post("/token", [this](const httplib::Request& request, httplib::Response& response) {
+    server.Post("/token", [this](const httplib::Request& request, httplib::Response& response) {
         std::lock_guard lock(m_mutex);
         m_calls.push_back({"POST", request.target, "", request.get_header_value("Content-Type"), request.body});
         const auto refuse = [&](const std::string& error, const std::string& why) {
@@ -96,7 +96,7 @@ GoogleStandIn::GoogleStandIn() : m_server(std::make_unique<httplib::Server>())
         }
         json(response, 200, body + "}");
     });
-    m_server->Post("/revoke", [this](const httplib::Request& request, httplib::Response& response) {
+    server.Post("/revoke", [this](const httplib::Request& request, httplib::Response& response) {
         std::lock_guard lock(m_mutex);
         m_calls.push_back({"POST", request.target, "", request.get_header_value("Content-Type"), request.body});
         const std::string token = formValue(request.body, "token");
@@ -135,23 +135,10 @@ GoogleStandIn::GoogleStandIn() : m_server(std::make_unique<httplib::Server>())
             "indexingState":"INDEXING_ALLOWED","pageFetchState":"SUCCESSFUL","lastCrawlTime":"2026-12-10T08:00:00Z",
             "googleCanonical":"https://example.com/a","userCanonical":"https://example.com/a"}}})");
     };
-    m_server->Get("/webmasters/.*", api);
-    m_server->Put("/webmasters/.*", api);
-    m_server->Post("/inspect", api);
-    m_server->set_keep_alive_timeout(1);
-    m_port = m_server->bind_to_any_port("127.0.0.1");
-    if (m_port <= 0)
-        throw std::runtime_error("cannot bind a loopback port");
-    m_thread = std::thread([this] { m_server->listen_after_bind(); });
-    // Stopping a server that has not started yet would not stop it.
-    while (!m_server->is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
-GoogleStandIn::~GoogleStandIn()
-{
-    m_server->stop();
-    m_thread.join();
+    server.Get("/webmasters/.*", api);
+    server.Put("/webmasters/.*", api);
+    server.Post("/inspect", api);
+    m_http.start();
 }
 
 google::Endpoints GoogleStandIn::endpoints() const

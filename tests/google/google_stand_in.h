@@ -1,20 +1,15 @@
 #pragma once
 
 #include "core/google/endpoints.h"
+#include "tests/e2e/loopback_http.h"
 
 #include <deque>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
-
-namespace httplib {
-class Server;
-}
 
 namespace orlavo::test {
 
@@ -44,11 +39,8 @@ public:
     enum class Consent { Grant, Deny, WrongState };
 
     GoogleStandIn();
-    ~GoogleStandIn();
-    GoogleStandIn(const GoogleStandIn&) = delete;
-    GoogleStandIn& operator=(const GoogleStandIn&) = delete;
 
-    std::string origin() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+    std::string origin() const { return m_http.origin(); }
     google::Endpoints endpoints() const;
 
     void setConsent(Consent consent);
@@ -67,9 +59,6 @@ public:
     std::vector<std::string> tokenRefusals() const;
 
 private:
-    std::unique_ptr<httplib::Server> m_server;
-    std::thread m_thread;
-    int m_port = 0;
     mutable std::mutex m_mutex;
     Consent m_consent = Consent::Grant;
     bool m_sendRefresh = true;
@@ -88,6 +77,7 @@ private:
     std::string m_sites = R"({"siteEntry":[{"siteUrl":"sc-domain:example.com","permissionLevel":"siteOwner"}]})";
     std::vector<Call> m_calls;
     std::vector<std::string> m_tokenRefusals;
+    LoopbackHttp m_http; // last: stops before the members its handlers use go
 };
 
 } // namespace orlavo::test

@@ -5,10 +5,12 @@
 #include "tests/google/browser_step.h"
 #include "tests/google/fake_secret_store.h"
 #include "tests/google/google_stand_in.h"
+#include "tests/google/signed_in_session.h"
 #include "tests/ui/recording_opener.h"
 #include "tests/ui/scripted_dialogs.h"
 #include "ui/google_window.h"
 #include "ui/main_window.h"
+#include "core/google/quota_ledger.h"
 #include "core/run/tick_counter.h"
 
 #include <QAction>
@@ -17,9 +19,11 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,6 +72,9 @@ class TestGoogleWindow : public QObject
 {
     Q_OBJECT
 private slots:
+    // Nothing the windows remember lands in the real configuration folder.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
     void opensFromToolsBesideTheMainWindowOnScreen()
     {
         QTemporaryDir dir;
@@ -136,7 +143,8 @@ private slots:
         auto* sitemaps = window.findChild<QTableWidget*>(QStringLiteral("SitemapTable"));
         QTRY_COMPARE(sitemaps->rowCount(), 1);
         QCOMPARE(sitemaps->item(0, 7)->text(), QStringLiteral("9"));
-        window.findChild<QPushButton*>(QStringLiteral("SubmitSitemap"))->click();
+        // Enter in the sitemap's field submits it.
+        QTest::keyClick(window.findChild<QLineEdit*>(QStringLiteral("SitemapAddress")), Qt::Key_Return);
         QTRY_VERIFY(status->text().startsWith(QLatin1String("Submitted https://www.example.com/sitemap.xml")));
         QCOMPARE(standIn.callsTo("/webmasters/v3/sites/sc-domain%3Aexample.com/sitemaps/https").size(), size_t(1));
 
@@ -159,16 +167,78 @@ private slots:
         const QString csv = dir.filePath(QStringLiteral("out.csv"));
         dialogs.fileAnswers << csv;
         window.findChild<QPushButton*>(QStringLiteral("ExportCsv"))->click();
+        QVERIFY(dialogs.fileRequests.last().confirmOverwrite);
         QFile f(csv);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray text = f.readAll();
         QVERIFY(text.startsWith("Address,Verdict,"));
         QVERIFY(text.contains("https://www.example.com/a,Not on Google,Discovered - currently not indexed"));
 
+        // Another project's choice: that property's sitemaps replace these.
+        const auto edits = edited.size();
+        window.setSettings({"https://other.test/"});
+        QCOMPARE(sitemaps->rowCount(), 0);
+        QTRY_COMPARE(standIn.callsTo("/webmasters/v3/sites/https%3A%2F%2Fother.test%2F/sitemaps").size(), size_t(1));
+        QTRY_COMPARE(sitemaps->rowCount(), 1);
+        QCOMPARE(edited.size(), edits); // not an edit of the project's own
+
         window.findChild<QPushButton*>(QStringLiteral("SignOut"))->click();
         QTRY_VERIFY(status->text().startsWith(QLatin1String("Signed out")));
         QVERIFY(store.secret.isEmpty());
         QCOMPARE(standIn.revoked().size(), size_t(1));
+
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+    }
+
+    void siteCheckPagesFillTheListAndTheQuotaSaysWhatWaits()
+    {
+        QTemporaryDir dir;
+        GoogleStandIn standIn;
+        test::FakeSecretStore store;
+        store.secret = test::SignedInSession(standIn).store.secret;
+        // 1,999 of today's inspections used: one is left.
+        const std::string ledger = dir.filePath(QStringLiteral("ledger.tsv")).toStdString();
+        {
+            std::ofstream out(ledger);
+            const auto earlier = std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now())
+                - std::chrono::hours(2);
+            for (int i = 0; i < 1999; ++i)
+                out << google::formatQuotaLine("sc-domain:example.com", earlier) << '\n';
+        }
+        ScriptedDialogs dialogs;
+        RecordingOpener opener;
+        ui::GoogleWindow window({.dialogs = dialogs,
+                                 .opener = opener,
+                                 .siteUrl = [] { return QStringLiteral("https://www.example.com/"); },
+                                 .sitemap = {},
+                                 .endpoints = standIn.endpoints(),
+                                 .makeStore = [&store] { return std::make_unique<test::StoreHandle>(store); },
+                                 .ledger = ledger});
+        window.show();
+        auto* quota = window.findChild<QLabel*>(QStringLiteral("QuotaLeft"));
+        QTRY_COMPARE(quota->text(), QStringLiteral("1 of 2,000 inspections left today for this property."));
+
+        const QStringList ready{QStringLiteral("https://www.example.com/a"), QStringLiteral("https://www.example.com/b")};
+        window.setInspectionAddresses(ready);
+        QCOMPARE(window.findChild<QPlainTextEdit*>(QStringLiteral("InspectAddresses"))->toPlainText(),
+                 ready.join(QLatin1Char('\n')));
+        auto* status = window.findChild<QLabel*>(QStringLiteral("Status"));
+        QCOMPARE(status->text(), QStringLiteral("2 ready pages from the site check: press Inspect to inspect them."));
+        QCOMPARE(quota->text(), QStringLiteral("1 of 2,000 inspections left today for this property. The list "
+                                               "holds 1 address more than can be inspected today."));
+        // Filling the list spends nothing: the user starts the inspections.
+        auto* inspect = window.findChild<QPushButton*>(QStringLiteral("Inspect"));
+        QVERIFY(inspect->isEnabled());
+        QVERIFY(!window.findChild<QPushButton*>(QStringLiteral("StopInspect"))->isEnabled());
+
+        inspect->click();
+        QTRY_VERIFY(inspect->isEnabled());
+        QCOMPARE(window.findChild<QTableWidget*>(QStringLiteral("InspectionTable"))->rowCount(), 1);
+        QVERIFY(status->text().endsWith(QLatin1String("(1 not inspected)")));
+        QCOMPARE(standIn.callsTo("/inspect").size(), size_t(1));
     }
 
     void withoutASecretStoreItSaysSoAndOffersAFile()
@@ -179,23 +249,46 @@ private slots:
         test::FakeSecretStore store;
         store.refuse = true;
         GoogleStandIn standIn;
-        ui::GoogleWindow window({.dialogs = dialogs,
-                                 .opener = opener,
-                                 .siteUrl = [] { return QString(); },
-                                 .sitemap = {},
-                                 .endpoints = standIn.endpoints(),
-                                 .makeStore = [&store] { return std::make_unique<test::StoreHandle>(store); },
-                                 .ledger = dir.filePath(QStringLiteral("ledger.tsv")).toStdString()});
-        window.show();
-        auto* status = window.findChild<QLabel*>(QStringLiteral("Status"));
+        const QString note = dir.filePath(QStringLiteral("google-signin.ini"));
+        const auto open = [&] {
+            auto window = std::make_unique<ui::GoogleWindow>(ui::GoogleWindow::Deps{
+                .dialogs = dialogs,
+                .opener = opener,
+                .siteUrl = [] { return QString(); },
+                .sitemap = {},
+                .endpoints = standIn.endpoints(),
+                .makeStore = [&store] { return std::make_unique<test::StoreHandle>(store); },
+                .ledger = dir.filePath(QStringLiteral("ledger.tsv")).toStdString(),
+                .signInFileNote = note});
+            window->show();
+            return window;
+        };
+        auto window = open();
+        auto* status = window->findChild<QLabel*>(QStringLiteral("Status"));
         QTRY_VERIFY(status->text().contains(QLatin1String("lasts until the program quits")));
-        auto* keep = window.findChild<QPushButton*>(QStringLiteral("KeepInFile"));
+        auto* keep = window->findChild<QPushButton*>(QStringLiteral("KeepInFile"));
         QVERIFY(keep->isVisible());
         const QString file = dir.filePath(QStringLiteral("signin"));
         dialogs.fileAnswers << file;
         keep->click();
         QVERIFY(status->text().contains(QLatin1String("readable by you only")));
-        QVERIFY(window.findChild<QLabel*>(QStringLiteral("AccountStatus"))->text() == QLatin1String("Not signed in."));
+        QVERIFY(window->findChild<QLabel*>(QStringLiteral("AccountStatus"))->text() == QLatin1String("Not signed in."));
+
+        // A sign-in kept in that file is there again at the next start, and signing out forgets the file.
+        bool written = false;
+        net::makePrivateFileStore(file)->write(test::SignedInSession(standIn).store.secret,
+                                               [&written](const net::SecretStore::Result& r) { written = r.ok; });
+        QTRY_VERIFY(written);
+        window = open();
+        auto* account = window->findChild<QLabel*>(QStringLiteral("AccountStatus"));
+        QTRY_VERIFY(account->text().startsWith(QLatin1String("Signed in")));
+        QVERIFY(account->text().contains(file));
+        window->findChild<QPushButton*>(QStringLiteral("SignOut"))->click();
+        QTRY_VERIFY(window->findChild<QLabel*>(QStringLiteral("Status"))->text().startsWith(QLatin1String("Signed out")));
+        QVERIFY(!QFile::exists(file));
+        window = open();
+        QTRY_VERIFY(window->findChild<QLabel*>(QStringLiteral("Status"))->text().contains(
+            QLatin1String("lasts until the program quits")));
     }
 };
 

@@ -22,14 +22,17 @@ public:
     std::uint64_t now() const override { return 1000; }
 };
 
-// A main window built with scripted dialogs and a recording opener.
+// A main window built with scripted dialogs and a recording opener. The
+// Search Console sign-in is kept in memory: no test reaches the desktop's
+// secret store (or its D-Bus) by opening a window.
 struct MainWindowHarness
 {
     ScriptedDialogs dialogs;
     RecordingOpener opener;
     StoppedTicks ticks;
     std::unique_ptr<orlavo::ui::MainWindow> window = std::make_unique<orlavo::ui::MainWindow>(
-        orlavo::ui::MainWindowDeps{.dialogs = dialogs, .opener = opener, .ticks = ticks});
+        orlavo::ui::MainWindowDeps{
+            .dialogs = dialogs, .opener = opener, .ticks = ticks, .makeSecretStore = orlavo::net::makeMemoryStore});
 
     template <typename W>
     W* find(const QString& name) const
