@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <qt6keychain/keychain.h>
@@ -177,6 +178,11 @@ std::unique_ptr<SecretStore> makeMemoryStore()
 std::unique_ptr<SecretStore> makePrivateFileStore(const QString& path)
 {
     return std::make_unique<PrivateFileStore>(path);
+}
+
+QString defaultSignInFileNote()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/google-signin.ini");
 }
 
 } // namespace orlavo::net

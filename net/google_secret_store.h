@@ -40,4 +40,8 @@ std::unique_ptr<SecretStore> makeMemoryStore();
 // user's files can use the sign-in.
 std::unique_ptr<SecretStore> makePrivateFileStore(const QString& path);
 
+// google-signin.ini in the user's configuration folder: where the window notes
+// the path of the private file the user chose (never the sign-in itself).
+QString defaultSignInFileNote();
+
 } // namespace orlavo::net

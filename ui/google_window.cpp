@@ -24,7 +24,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QShortcut>
 #include <QStyle>
 #include <QTableWidget>
@@ -132,11 +131,6 @@ std::unique_ptr<net::SecretStore> startStore(const GoogleWindow::Deps& deps)
 }
 
 } // namespace
-
-QString defaultSignInFileNote()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/google-signin.ini");
-}
 
 GoogleWindow::GoogleWindow(Deps deps, QWidget* parent)
     : QWidget(parent, Qt::Window)

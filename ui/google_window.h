@@ -33,10 +33,6 @@ namespace orlavo::ui {
 class AddressOpener;
 class Dialogs;
 
-// google-signin.ini in the user's configuration folder: the path of the
-// private file a sign-in is kept in, never the sign-in itself.
-QString defaultSignInFileNote();
-
 // The Google Search Console window: the account and the project's property,
 // the property's sitemaps with their state, and an inspection table.
 // Non-modal; the main window keeps the property choice for the project file.
@@ -55,7 +51,7 @@ public:
         std::filesystem::path ledger = net::defaultInspectionLedgerPath();
         // Remembers the private file the user chose for the sign-in, so that
         // the next start reads it there; empty: only while the window lives.
-        QString signInFileNote = defaultSignInFileNote();
+        QString signInFileNote = net::defaultSignInFileNote();
     };
 
     GoogleWindow(Deps deps, QWidget* parent = nullptr);

@@ -38,6 +38,8 @@ struct MainWindowDeps
     std::function<std::unique_ptr<orlavo::net::SecretStore>()> makeSecretStore = orlavo::net::makeKeychainStore;
     // The inspection ledger; empty: the one in the user's data folder.
     std::filesystem::path inspectionLedger{};
+    // Notes the private file a Search Console sign-in is kept in; empty: not kept.
+    QString googleSignInFileNote = orlavo::net::defaultSignInFileNote();
 };
 
 } // namespace orlavo::ui

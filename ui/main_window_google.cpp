@@ -29,7 +29,8 @@ void MainWindow::showGoogleSearchConsole()
              .endpoints = m_deps.googleEndpoints,
              .makeStore = m_deps.makeSecretStore,
              .ledger = m_deps.inspectionLedger.empty() ? orlavo::net::defaultInspectionLedgerPath()
-                                                       : m_deps.inspectionLedger},
+                                                       : m_deps.inspectionLedger,
+             .signInFileNote = m_deps.googleSignInFileNote},
             this);
         m_googleWindow->setSettings(m_google);
         connect(m_googleWindow, &GoogleWindow::settingsEdited, this, [this] {

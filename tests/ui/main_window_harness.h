@@ -23,8 +23,9 @@ public:
 };
 
 // A main window built with scripted dialogs and a recording opener. The
-// Search Console sign-in is kept in memory: no test reaches the desktop's
-// secret store (or its D-Bus) by opening a window.
+// Search Console sign-in is kept in memory, and no noted private file is read:
+// no test reaches the desktop's secret store (or its D-Bus), or a real sign-in,
+// by opening a window.
 struct MainWindowHarness
 {
     ScriptedDialogs dialogs;
@@ -32,7 +33,11 @@ struct MainWindowHarness
     StoppedTicks ticks;
     std::unique_ptr<orlavo::ui::MainWindow> window = std::make_unique<orlavo::ui::MainWindow>(
         orlavo::ui::MainWindowDeps{
-            .dialogs = dialogs, .opener = opener, .ticks = ticks, .makeSecretStore = orlavo::net::makeMemoryStore});
+            .dialogs = dialogs,
+            .opener = opener,
+            .ticks = ticks,
+            .makeSecretStore = orlavo::net::makeMemoryStore,
+            .googleSignInFileNote = {}});
 
     template <typename W>
     W* find(const QString& name) const
