@@ -18,8 +18,6 @@ int main(int argc, char** argv)
     if (const std::optional<int> status = orlavo::app::answerAtOnce(argc, argv))
         return *status;
 
-    // The browser pane, created later, shares the window's graphics context.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     // Qt has taken out its own options; what is left may name a project.
     const orlavo::app::CommandLine line = orlavo::app::parseCommandLine(QCoreApplication::arguments());

@@ -1,7 +1,9 @@
 // The baseline of bench_startup: a bare main window with a menu and five
 // empty tab pages, linked to Qt Widgets only, started as the program is.
-// With --plain it does not ask for OpenGL contexts shared between windows,
-// which makes Qt create one at start (the program must, for its pane).
+// With --shared-gl it asks for OpenGL contexts shared between windows before
+// the application object, which makes Qt create one (and load the OpenGL
+// driver) at start: as the program did before it left that to its first
+// Submit.
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -11,7 +13,7 @@
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || std::strcmp(argv[1], "--plain") != 0)
+    if (argc == 2 && std::strcmp(argv[1], "--shared-gl") == 0)
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QMainWindow window;

@@ -44,7 +44,6 @@ double ms(Clock::duration d)
 int main(int argc, char** argv)
 {
     const auto started = Clock::now();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
 
     orlavo::test::LoopbackServer server;

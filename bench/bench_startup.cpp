@@ -6,9 +6,10 @@
 // started the same way, alternately: from process start until its window is
 // mapped and painted, seen from this process through the X server. Each is
 // then ended; its peak memory comes from the kernel. The baseline runs twice:
-// as the program starts Qt (OpenGL contexts shared, which the browser pane
-// needs and which makes Qt create one at start), and plain. Idle: the
-// processor time each uses over five seconds once shown.
+// plain, as the program starts Qt, and with OpenGL contexts shared from the
+// start (shared_gl_*), which makes Qt load the OpenGL driver then, as the
+// program did before it left that to the first Submit. Idle: the processor
+// time each uses over five seconds once shown.
 //
 // First Submit: in a fresh process (this program, in child mode), the main
 // window with the browser pane loaded from its plug-in as the program does;
@@ -236,19 +237,19 @@ void BM_StartUp(benchmark::State& state)
         state.SkipWithError("no X server: run under xvfb-run");
         return;
     }
-    std::vector<double> bareMs, plainMs, mainMs, bareKiB, plainKiB, mainKiB;
+    std::vector<double> bareMs, sharedMs, mainMs, bareKiB, sharedKiB, mainKiB;
     for (auto _ : state) {
-        StartUp bare, plain, main;
+        StartUp bare, shared, main;
         if (!startOnce(ORLAVO_BARE_WINDOW, bare) || !startOnce(ORLAVO_PROGRAM, main)
-            || !startOnce(ORLAVO_BARE_WINDOW, plain, false, {"--plain"})) {
+            || !startOnce(ORLAVO_BARE_WINDOW, shared, false, {"--shared-gl"})) {
             state.SkipWithError("a window was not shown");
             return;
         }
         bareMs.push_back(bare.ms);
-        plainMs.push_back(plain.ms);
+        sharedMs.push_back(shared.ms);
         mainMs.push_back(main.ms);
         bareKiB.push_back(static_cast<double>(bare.peakKiB));
-        plainKiB.push_back(static_cast<double>(plain.peakKiB));
+        sharedKiB.push_back(static_cast<double>(shared.peakKiB));
         mainKiB.push_back(static_cast<double>(main.peakKiB));
         state.SetIterationTime(main.ms / 1000);
     }
@@ -258,10 +259,10 @@ void BM_StartUp(benchmark::State& state)
     state.counters["bare_MiB"] = median(bareKiB) / 1024;
     state.counters["main_MiB"] = median(mainKiB) / 1024;
     state.counters["memory_ratio"] = median(mainKiB) / median(bareKiB);
-    state.counters["plain_ms"] = median(plainMs);
-    state.counters["plain_MiB"] = median(plainKiB) / 1024;
-    state.counters["plain_time_ratio"] = median(mainMs) / median(plainMs);
-    state.counters["plain_memory_ratio"] = median(mainKiB) / median(plainKiB);
+    state.counters["shared_gl_ms"] = median(sharedMs);
+    state.counters["shared_gl_MiB"] = median(sharedKiB) / 1024;
+    state.counters["shared_gl_time_ratio"] = median(mainMs) / median(sharedMs);
+    state.counters["shared_gl_memory_ratio"] = median(mainKiB) / median(sharedKiB);
 }
 BENCHMARK(BM_StartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
@@ -354,7 +355,6 @@ public:
 // number of processes.
 int firstSubmit(int argc, char** argv)
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     orlavo::test::LoopbackServer server;
     NoDialogs dialogs;

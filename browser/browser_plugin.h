@@ -2,6 +2,7 @@
 
 #include "core/run/browser_pane.h"
 
+#include <QString>
 #include <QtPlugin>
 
 class QWidget;
@@ -19,11 +20,15 @@ public:
     {
         QWidget* widget = nullptr;
         orlavo::BrowserPane* browser = nullptr;  // the same object as widget
+        // Why there is no pane, with what to do about it, when it refuses.
+        QString problem;
     };
 
     virtual ~BrowserPanePlugin() = default;
 
-    // Creates the pane widget as a child of parent; the parent owns it.
+    // Creates the pane widget as a child of parent; the parent owns it. The
+    // program's global OpenGL share context must exist by then: without it
+    // the pane would draw, but never on the graphics card, so it refuses.
     virtual Pane createPane(QWidget* parent) = 0;
 };
 
@@ -39,5 +44,5 @@ inline constexpr char loadEnded[] = "loadEnded(orlavo::LoadEnding)";
 
 } // namespace orlavo::ui
 
-#define OrlavoBrowserPanePlugin_iid "com.orlavo.Orlavo2000.BrowserPanePlugin/1"
+#define OrlavoBrowserPanePlugin_iid "com.orlavo.Orlavo2000.BrowserPanePlugin/2"
 Q_DECLARE_INTERFACE(orlavo::ui::BrowserPanePlugin, OrlavoBrowserPanePlugin_iid)

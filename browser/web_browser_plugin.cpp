@@ -3,6 +3,7 @@
 #include "browser/web_browser.h"
 
 #include <QObject>
+#include <QOpenGLContext>
 
 namespace orlavo::ui {
 
@@ -15,8 +16,14 @@ class WebBrowserPlugin : public QObject, public BrowserPanePlugin
 public:
     Pane createPane(QWidget* parent) override
     {
+        if (!QOpenGLContext::globalShareContext()) {
+            return {.problem = QStringLiteral(
+                        "The web-browser pane could not be created: Orlavo 2000 did not "
+                        "prepare its graphics before loading it.\n\n"
+                        "Install Orlavo 2000 again, then press Submit again.")};
+        }
         auto* pane = new WebBrowser(parent);
-        return {pane, pane};
+        return {.widget = pane, .browser = pane, .problem = {}};
     }
 };
 

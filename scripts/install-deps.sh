@@ -5,12 +5,13 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build make pkg-config
-  qt6-base-dev qt6-webengine-dev
+  qt6-base-dev qt6-base-private-dev qt6-webengine-dev
   libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev
   libexpat1-dev zlib1g-dev libidn2-dev libgumbo-dev
   python3-lxml python3-protego time
   clang-14 libclang-rt-14-dev
   xvfb xauth imagemagick fonts-dejavu-core fonts-liberation2 libxcb1-dev
+  libgl1-mesa-dri libglx-mesa0
   dpkg-dev
   qtkeychain-qt6-dev libsecret-1-0 gnome-keyring dbus-daemon
 )

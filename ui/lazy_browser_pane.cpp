@@ -1,6 +1,7 @@
 #include "ui/lazy_browser_pane.h"
 
 #include "browser/browser_plugin.h"
+#include "ui/gl_share_context.h"
 
 #include <QMetaMethod>
 #include <QWidget>
@@ -19,11 +20,18 @@ bool LazyBrowserPane::ensurePane(QString& problem)
     problem = browserPaneStartProblem(m_setup);
     if (!problem.isEmpty())
         return false;
+    // Before the plug-in loads: the browser engine finds the share context
+    // when it starts, as if the program had made it at start-up.
+    ensureGlobalShareContext();
     BrowserPanePlugin* plugin = loadBrowserPanePlugin(m_setup, problem);
     if (!plugin)
         return false;
 
     const BrowserPanePlugin::Pane made = plugin->createPane(m_frame);
+    if (!made.problem.isEmpty()) {
+        problem = made.problem;
+        return false;
+    }
     if (!made.widget || !made.browser || !relay(made.widget, BrowserPaneSignals::progressChange)
         || !relay(made.widget, BrowserPaneSignals::loadEnded)) {
         delete made.widget;

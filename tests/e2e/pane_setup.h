@@ -3,6 +3,7 @@
 #include "browser/browser_plugin.h"
 #include "core/run/browser_pane.h"
 #include "ui/browser_pane_setup.h"
+#include "ui/gl_share_context.h"
 
 #include <QWidget>
 #include <QtGlobal>
@@ -22,6 +23,7 @@ inline orlavo::ui::BrowserPaneSetup builtPaneSetup()
 inline orlavo::ui::BrowserPanePlugin::Pane createBuiltPane(QWidget* parent)
 {
     QString error;
+    orlavo::ui::ensureGlobalShareContext();
     orlavo::ui::BrowserPanePlugin* plugin = orlavo::ui::loadBrowserPanePlugin(builtPaneSetup(), error);
     if (!plugin)
         qFatal("%s", qPrintable(error));

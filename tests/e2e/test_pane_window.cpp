@@ -1,33 +1,22 @@
-// On a real X server: the main window keeps its one native window when the
-// browser pane first appears, and the pane shows its page in its frame.
+// On a real X server, with the browser drawing in software: the main window
+// keeps its one native window when the browser pane first appears, and the
+// pane shows its page in its frame. Like the program, this test links no
+// browser engine, so OpenGL comes only with the first Submit.
 #include "tests/e2e/loopback_server.h"
-#include "tests/e2e/pane_setup.h"
+#include "tests/e2e/pane_on_screen.h"
 #include "tests/e2e/window_fakes.h"
 #include "tests/ui/scripted_dialogs.h"
-#include "ui/field_text.h"
 #include "ui/main_window.h"
 
-#include <QCheckBox>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPixmap>
-#include <QScreen>
-#include <QTabWidget>
 #include <QTest>
-#include <QToolButton>
 #include <QWindow>
+
+using orlavo::test::shownAt;
 
 namespace {
 
 constexpr int LoadTimeout = 30000;
-
-// The colour on screen at a point of a widget.
-QColor shownAt(QWidget* widget, QPoint at)
-{
-    const QPoint global = widget->mapToGlobal(at);
-    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, global.x(), global.y(), 1, 1);
-    return shot.toImage().pixelColor(0, 0);
-}
 
 } // namespace
 
@@ -54,9 +43,7 @@ private slots:
         const QWindow* window = form.windowHandle();
 
         dialogs.yesNoAnswers << true;  // the site address is empty: submit anyway
-        form.findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->click();
-        form.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(3);
-        QTest::mouseClick(form.findChild<QToolButton*>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
+        orlavo::test::submitFirstEngine(form);
         QVERIFY(dialogs.errors.isEmpty());
         QWidget* pane = form.findChild<QWidget*>(QStringLiteral("WebBrowser1"));
         QVERIFY(pane);
