@@ -1,18 +1,13 @@
 #include "core/google/shown_text.h"
 
+#include "core/project/text_encoding.h"
+
 namespace orlavo::google {
 
 std::string shownText(std::string_view text, std::size_t maxLength)
 {
-    bool cut = false;
-    if (text.size() > maxLength) {
-        std::size_t end = maxLength;
-        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-            --end;
-        text = text.substr(0, end);
-        cut = true;
-    }
-    std::string out(text);
+    const bool cut = text.size() > maxLength;
+    std::string out(text.substr(0, utf8PrefixLength(text, maxLength)));
     for (char& c : out)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             c = ' ';

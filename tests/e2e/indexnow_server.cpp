@@ -2,15 +2,14 @@
 
 #include <httplib.h>
 
-#include <stdexcept>
+#include <thread>
 
 namespace orlavo::test {
 
-IndexNowServer::IndexNowServer(const std::string& host)
-    : m_server(std::make_unique<httplib::Server>())
-    , m_host(host.find(':') != std::string::npos ? "[" + host + "]" : host)
+IndexNowServer::IndexNowServer(const std::string& host) : m_http(host)
 {
-    m_server->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+    httplib::Server& server = m_http.server();
+    server.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
         std::lock_guard lock(m_mutex);
         ++m_fetches[request.path];
         const auto found = m_files.find(request.path);
@@ -24,7 +23,7 @@ IndexNowServer::IndexNowServer(const std::string& host)
         response.status = found->second.status;
         response.set_content(found->second.body, found->second.contentType);
     });
-    m_server->Post("/indexnow", [this](const httplib::Request& request, httplib::Response& response) {
+    server.Post("/indexnow", [this](const httplib::Request& request, httplib::Response& response) {
         Answer answer;
         std::size_t count = 0;
         {
@@ -41,17 +40,7 @@ IndexNowServer::IndexNowServer(const std::string& host)
         if (!answer.body.empty())
             response.set_content(answer.body, "text/plain");
     });
-    m_server->set_keep_alive_timeout(1);
-    m_port = m_server->bind_to_any_port(host);
-    if (m_port <= 0)
-        throw std::runtime_error("cannot bind a loopback port");
-    m_thread = std::thread([this] { m_server->listen_after_bind(); });
-}
-
-IndexNowServer::~IndexNowServer()
-{
-    m_server->stop();
-    m_thread.join();
+    m_http.start();
 }
 
 void IndexNowServer::setFile(const std::string& path, File file)

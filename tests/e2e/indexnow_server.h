@@ -1,17 +1,13 @@
 #pragma once
 
+#include "tests/e2e/loopback_http.h"
+
 #include <chrono>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
-
-namespace httplib {
-class Server;
-}
 
 namespace orlavo::test {
 
@@ -43,12 +39,8 @@ public:
 
     // host: the loopback address to listen on, "127.0.0.1" or "::1".
     explicit IndexNowServer(const std::string& host = "127.0.0.1");
-    ~IndexNowServer();
-    IndexNowServer(const IndexNowServer&) = delete;
-    IndexNowServer& operator=(const IndexNowServer&) = delete;
-
-    std::string origin() const { return "http://" + m_host + ":" + std::to_string(m_port); }
-    int port() const { return m_port; }
+    std::string origin() const { return m_http.origin(); }
+    int port() const { return m_http.port(); }
     std::string endpoint() const { return origin() + "/indexnow"; }
 
     void setFile(const std::string& path, File file);
@@ -58,15 +50,12 @@ public:
     int fetches(const std::string& path) const;
 
 private:
-    std::unique_ptr<httplib::Server> m_server;
-    std::thread m_thread;
-    int m_port = 0;
-    std::string m_host;
     mutable std::mutex m_mutex;
     std::map<std::string, File> m_files;
     std::map<std::string, int> m_fetches;
     Answer m_answer;
     std::vector<Post> m_posts;
+    LoopbackHttp m_http; // last: stops before what its handlers use goes
 };
 
 } // namespace orlavo::test

@@ -4,10 +4,13 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <utility>
 
 namespace orlavo::test {
 
-LoopbackHttp::LoopbackHttp() : m_server(std::make_unique<httplib::Server>())
+LoopbackHttp::LoopbackHttp(std::string host)
+    : m_server(std::make_unique<httplib::Server>())
+    , m_host(std::move(host))
 {
     // Idle connections are dropped soon, so stopping never waits long for them.
     m_server->set_keep_alive_timeout(1);
@@ -15,7 +18,7 @@ LoopbackHttp::LoopbackHttp() : m_server(std::make_unique<httplib::Server>())
 
 void LoopbackHttp::start()
 {
-    m_port = m_server->bind_to_any_port("127.0.0.1");
+    m_port = m_server->bind_to_any_port(m_host);
     if (m_port <= 0)
         throw std::runtime_error("cannot bind a loopback port");
     // The socket listens from here on; the thread only accepts.
