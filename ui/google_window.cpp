@@ -6,7 +6,7 @@
 #include "core/google/property.h"
 #include "net/google_sign_in.h"
 #include "ui/address_opener.h"
-#include "ui/csv_export.h"
+#include "ui/file_export.h"
 #include "ui/dialogs.h"
 #include "ui/file_path.h"
 #include "ui/named_widget.h"

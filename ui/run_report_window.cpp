@@ -1,9 +1,8 @@
 #include "ui/run_report_window.h"
 
-#include "core/files/file_io.h"
 #include "core/run/report_export.h"
 #include "ui/dialogs.h"
-#include "ui/file_path.h"
+#include "ui/file_export.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -327,25 +326,16 @@ void RunReportWindow::exportReport(bool html)
 {
     const char* extension = html ? "html" : "csv";
     FileDialogRequest request;
-    request.kind = FileDialogRequest::Kind::Save;
     request.folder = QDir::homePath();
     request.fileName = text(orlavo::exportFileName(m_run.projectFile, m_run.id, extension));
     request.filter = html ? QStringLiteral("Web Pages (*.html)") : QStringLiteral("CSV Files (*.csv)");
     request.defaultSuffix = QString::fromLatin1(extension);
     request.title = html ? QStringLiteral("Export Run Report as HTML")
                          : QStringLiteral("Export Run Report as CSV");
-    request.confirmOverwrite = true;
-    const QString path = m_dialogs.chooseFile(this, request);
-    if (path.isEmpty())
-        return;
     const orlavo::ReportHeading heading{m_run.projectFile, m_run.siteAddress,
                                         orlavo::runStartText(m_run.id)};
-    try {
-        orlavo::replaceFileContent(toPath(path), html ? orlavo::reportHtml(m_run.rows, heading)
-                                                      : orlavo::reportCsv(m_run.rows, heading));
-    } catch (const orlavo::FileError& error) {
-        m_dialogs.showError(this, errorText(error));
-    }
+    exportToFile(m_dialogs, this, std::move(request),
+                 html ? orlavo::reportHtml(m_run.rows, heading) : orlavo::reportCsv(m_run.rows, heading));
 }
 
 } // namespace orlavo::ui

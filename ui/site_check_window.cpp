@@ -3,7 +3,7 @@
 #include "core/files/file_error.h"
 #include "core/site_check/checked_pages_csv.h"
 #include "net/indexnow_service.h"
-#include "ui/csv_export.h"
+#include "ui/file_export.h"
 #include "ui/dialogs.h"
 #include "ui/named_widget.h"
 
