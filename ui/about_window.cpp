@@ -19,15 +19,6 @@ const QString ProductName = QStringLiteral("Orlavo");
 const QString Version = QStringLiteral("Version 1.6");
 const QString RightsNotice = QStringLiteral("Copyright \u00A9 2000 Orlavo Software");
 
-const QColor Navy(0x00, 0x00, 0x80);
-
-void setTextColour(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    widget->setPalette(palette);
-}
-
 // "Verdana" where installed, else DejaVu Sans, which shares its wide, open shapes.
 QFont verdana(int pixelSize, bool bold)
 {
@@ -45,9 +36,10 @@ ShadowLabel* makeShadowLabel(QWidget* parent, const char* name, const QString& t
     auto* label = new ShadowLabel(text, shadow, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setFont(font);
-    setTextColour(label, Navy);
+    setTextColour(label, LinkColour);
+    label->setGeometry(place);
     // Never narrower than the text: the fallback font may run wider.
-    label->setGeometry(place.united(QRect(place.topLeft(), label->sizeHint())));
+    growToTextWhenShown(label);
     return label;
 }
 
@@ -57,7 +49,7 @@ QLabel* makeLink(QWidget* parent, const char* name, const QString& caption, int 
     QFont font = link->font();
     font.setUnderline(true);
     link->setFont(font);
-    setTextColour(link, Navy);
+    setTextColour(link, LinkColour);
     link->setCursor(Qt::PointingHandCursor);
     link->adjustSize();
     return link;

@@ -3,7 +3,10 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
+#include <QCompleter>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -39,6 +42,9 @@ public:
     void showPopup() override
     {
         QAbstractItemView* list = view();
+        // The list is made on first opening: scrolled by a bar, as an
+        // editable picker's list is.
+        list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         if (m_measuredRows != count()) {
             int width = list->sizeHintForColumn(0) + 2 * list->frameWidth();
             if (count() > maxVisibleItems())
@@ -53,6 +59,27 @@ public:
 private:
     int m_measuredRows = -1;
 };
+
+class GrowToTextWhenShown : public QObject
+{
+public:
+    explicit GrowToTextWhenShown(QWidget* control)
+        : QObject(control)
+    {
+        control->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            auto* control = static_cast<QWidget*>(watched);
+            control->resize(control->size().expandedTo(control->sizeHint()));
+            control->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+};
 } // namespace
 
 QFont windowFont()
@@ -62,6 +89,26 @@ QFont windowFont()
                       QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")});
     font.setStyleHint(QFont::SansSerif);
     return font;
+}
+
+QIcon programIcon()
+{
+    // Kept by the application, so that it goes when the application does.
+    if (QGuiApplication::windowIcon().isNull())
+        QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/orlavo/icon.ico")));
+    return QGuiApplication::windowIcon();
+}
+
+void setTextColour(QWidget* control, QColor colour)
+{
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    control->setPalette(palette);
+}
+
+void growToTextWhenShown(QWidget* control)
+{
+    new GrowToTextWhenShown(control);
 }
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top)
@@ -95,12 +142,17 @@ QPlainTextEdit* makeMemo(QWidget* parent, const char* name, int left, int top, i
 QComboBox* makeCombo(QWidget* parent, const char* name, int left, int top, int width)
 {
     QComboBox* combo = named<DropDown>(parent, name);
-    combo->setEditable(true);
-    combo->lineEdit()->setMaxLength(NoLengthLimit);
     // Typed text stays exactly as typed: no completion, and Enter does not
-    // swap it for an item that matches in another case.
-    combo->setInsertPolicy(QComboBox::NoInsert);
+    // swap it for an item that matches in another case. A line edit that
+    // comes with a completer keeps the combo box from building its own, which
+    // start-up would pay for only to throw away.
+    auto* edit = new QLineEdit(combo);
+    edit->setMaxLength(NoLengthLimit);
+    edit->setCompleter(new QCompleter(edit));
+    combo->setLineEdit(edit);
+    delete edit->completer();
     combo->setCompleter(nullptr);
+    combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setDuplicatesEnabled(true);
     combo->setMaxVisibleItems(8);
     combo->setGeometry(left, top, width, 21);

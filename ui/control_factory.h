@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFont>
+#include <QColor>
+#include <QIcon>
 #include <QString>
 
 #include <span>
@@ -22,8 +24,21 @@ namespace orlavo::ui {
 // metrics where that face is missing.
 QFont windowFont();
 
+// The program's icon, read from its file once and shared by every window.
+QIcon programIcon();
+
 // Controls placed at fixed pixel positions, each named (objectName) as the
 // program's code calls it. The window never resizes, so nothing is laid out.
+
+// The navy of links and headings.
+inline constexpr QRgb LinkColour = 0xff000080;
+// Gives a control's text a colour of its own.
+void setTextColour(QWidget* control, QColor colour);
+
+// Grows a control to the size its text needs when it is first shown rather
+// than now: a font other than the window's costs a font load that start-up
+// need not pay for a control still hidden.
+void growToTextWhenShown(QWidget* control);
 
 // A label sized to its text.
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top);

@@ -38,7 +38,7 @@ void MainWindow::buildOffersPage(QWidget* page)
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
-    heading->adjustSize();
+    growToTextWhenShown(heading);
 
     makeLabel(page, "Label31", Advert, 152, 64);
 
@@ -47,9 +47,9 @@ void MainWindow::buildOffersPage(QWidget* page)
     link.setBold(true);
     link.setUnderline(true);
     m_offersLink->setFont(link);
-    m_offersLink->setStyleSheet(QStringLiteral("color: navy"));
+    setTextColour(m_offersLink, LinkColour);
     m_offersLink->setCursor(Qt::PointingHandCursor);
-    m_offersLink->adjustSize();
+    growToTextWhenShown(m_offersLink);
     m_offersLink->installEventFilter(this);
 
     makeGroupBox(page, "GroupBox2", 16, 192, 433, 7);

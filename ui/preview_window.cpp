@@ -79,7 +79,7 @@ PreviewWindow::PreviewWindow(Source source, QWidget* mainWindow)
 {
     setObjectName(QStringLiteral("PreviewWindow"));
     setWindowTitle(QStringLiteral("Request Preview"));
-    setWindowIcon(QIcon(QStringLiteral(":/orlavo/icon.ico")));
+    setWindowIcon(programIcon());
     setFont(windowFont());
 
     // Warnings and summary, the table and the requests share the height; the

@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QIcon>
 #include <QScreen>
 #include <QStyle>
 #include <QWindow>
@@ -19,7 +18,7 @@ SecondaryWindow::SecondaryWindow(QWidget* mainWindow, Qt::WindowFlags buttons, Q
     , m_mainWindow(mainWindow)
 {
     setFont(windowFont());
-    setWindowIcon(QIcon(QStringLiteral(":/orlavo/icon.ico")));
+    setWindowIcon(programIcon());
     setFixedSize(clientSize);
 }
 
