@@ -6,7 +6,6 @@
 #include <QEvent>
 #include <QCompleter>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -89,14 +88,6 @@ QFont windowFont()
                       QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")});
     font.setStyleHint(QFont::SansSerif);
     return font;
-}
-
-QIcon programIcon()
-{
-    // Kept by the application, so that it goes when the application does.
-    if (QGuiApplication::windowIcon().isNull())
-        QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/orlavo/icon.ico")));
-    return QGuiApplication::windowIcon();
 }
 
 void setTextColour(QWidget* control, QColor colour)

@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QColor>
-#include <QIcon>
 #include <QString>
 
 #include <span>
@@ -23,9 +22,6 @@ namespace orlavo::ui {
 // The windows' font: 8-point "MS Sans Serif", or a sans-serif of similar
 // metrics where that face is missing.
 QFont windowFont();
-
-// The program's icon, read from its file once and shared by every window.
-QIcon programIcon();
 
 // Controls placed at fixed pixel positions, each named (objectName) as the
 // program's code calls it. The window never resizes, so nothing is laid out.

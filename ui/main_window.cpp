@@ -3,6 +3,7 @@
 #include "core/catalogue/addresses.h"
 #include "ui/about_window.h"
 #include "ui/control_factory.h"
+#include "ui/program_icon.h"
 #include "ui/country_id_window.h"
 #include "ui/field_text.h"
 #include "ui/window_placement.h"

@@ -4,6 +4,7 @@
 #include "core/catalogue/request_warnings.h"
 #include "core/catalogue/url_encoding.h"
 #include "ui/control_factory.h"
+#include "ui/program_icon.h"
 #include "ui/window_placement.h"
 
 #include <QClipboard>

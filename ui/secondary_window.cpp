@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "ui/control_factory.h"
+#include "ui/program_icon.h"
 
 namespace orlavo::ui {
 

@@ -253,6 +253,7 @@ private slots:
     {
         MainWindowHarness h;
         h.window->show();
+        auto* pages = h.find<QTabWidget>(QStringLiteral("PageControl1"));
         for (const Control& c : Controls) {
             const QString name = QString::fromLatin1(c.name);
             auto* widget = h.find<QWidget>(name);
@@ -263,8 +264,13 @@ private slots:
             QCOMPARE(widget->pos(), QPoint(c.left, c.top));
             if (c.width)
                 QCOMPARE(widget->size(), QSize(c.width, c.height));
-            if (auto* label = qobject_cast<QLabel*>(widget); label && !label->movie())
+            if (auto* label = qobject_cast<QLabel*>(widget); label && !label->movie()) {
+                // As seen: a label in a font of its own takes its size when first shown.
+                for (int i = 0; i < pages->count(); ++i)
+                    if (pages->widget(i)->isAncestorOf(label))
+                        pages->setCurrentIndex(i);
                 QVERIFY2(label->width() >= textWidth(label), c.name);  // not clipped
+            }
         }
     }
 
