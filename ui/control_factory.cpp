@@ -5,10 +5,12 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QCompleter>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStringListModel>
@@ -136,12 +138,14 @@ QComboBox* makeCombo(QWidget* parent, const char* name, int left, int top, int w
     // Typed text stays exactly as typed: no completion, and Enter does not
     // swap it for an item that matches in another case. A line edit that
     // comes with a completer keeps the combo box from building its own, which
-    // start-up would pay for only to throw away.
+    // start-up would pay for only to throw away; one stand-in serves all.
+    static QPointer<QCompleter> standIn;
+    if (!standIn)
+        standIn = new QCompleter(QCoreApplication::instance());
     auto* edit = new QLineEdit(combo);
     edit->setMaxLength(NoLengthLimit);
-    edit->setCompleter(new QCompleter(edit));
+    edit->setCompleter(standIn);
     combo->setLineEdit(edit);
-    delete edit->completer();
     combo->setCompleter(nullptr);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setDuplicatesEnabled(true);

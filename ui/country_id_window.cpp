@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QToolButton>
 
 namespace orlavo::ui {
@@ -18,10 +19,6 @@ CountryIdWindow::CountryIdWindow(QWidget* mainWindow)
     setWindowTitle(QStringLiteral("Country ID"));
 
     m_codeList = makeMemo(this, "Memo1", 16, 16, 257, 209);
-    const std::string_view text = countryReferenceText();
-    // The text's CR LF breaks are paragraph breaks in the memo.
-    m_codeList->setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
-                            .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     m_codeList->setReadOnly(true);
     m_codeList->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_codeList->setFocus();
@@ -33,6 +30,13 @@ CountryIdWindow::CountryIdWindow(QWidget* mainWindow)
 
 void CountryIdWindow::showWindow()
 {
+    // The list goes in when first needed: start-up need not lay out its lines.
+    if (m_codeList->document()->isEmpty()) {
+        const std::string_view text = countryReferenceText();
+        // The text's CR LF breaks are paragraph breaks in the memo.
+        m_codeList->setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
+                                     .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    }
     showAndDisableMain();
 }
 
