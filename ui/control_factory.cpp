@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStringListModel>
 #include <QToolButton>
@@ -192,6 +193,15 @@ QToolButton* makeSpeedButton(QWidget* parent, const char* name, const QString& c
     button->setFocusPolicy(Qt::NoFocus);
     button->setGeometry(left, top, width, height);
     return button;
+}
+
+QScrollArea* makeScrollArea(QWidget* parent)
+{
+    auto* scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    return scroll;
 }
 
 QGroupBox* makeGroupBox(QWidget* parent, const char* name, int left, int top, int width,

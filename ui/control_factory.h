@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 class QWidget;
 
@@ -55,6 +56,10 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 // A speed button: never takes the keyboard focus.
 QToolButton* makeSpeedButton(QWidget* parent, const char* name, const QString& caption, int left,
                              int top, int width, int height);
+// A frameless area that scrolls a window's content where the screen is too
+// small for it. The keyboard focus goes to the controls in it, never to the
+// area, which follows the focus as Tab moves it.
+QScrollArea* makeScrollArea(QWidget* parent);
 // A framed panel without a caption.
 QGroupBox* makeGroupBox(QWidget* parent, const char* name, int left, int top, int width,
                         int height);

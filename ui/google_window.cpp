@@ -6,6 +6,7 @@
 #include "core/google/property.h"
 #include "net/google_sign_in.h"
 #include "ui/address_opener.h"
+#include "ui/control_factory.h"
 #include "ui/file_export.h"
 #include "ui/dialogs.h"
 #include "ui/file_path.h"
@@ -176,10 +177,7 @@ void GoogleWindow::build()
     // itself always fits beside the main window and on the screen.
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the controls, and the area follows them
+    auto* scroll = makeScrollArea(this);
     auto* content = new QWidget(scroll);
     auto* layout = new QVBoxLayout(content);
 

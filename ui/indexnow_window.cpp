@@ -6,6 +6,7 @@
 #include "core/indexnow/endpoints.h"
 #include "core/indexnow/key.h"
 #include "core/indexnow/url.h"
+#include "ui/control_factory.h"
 #include "ui/dialogs.h"
 #include "ui/named_widget.h"
 
@@ -156,9 +157,7 @@ void IndexNowWindow::build()
     // a large scale. Rows stack rather than run side by side, so the window
     // fits in the room beside the main window without scrolling sideways.
     auto* outer = new QVBoxLayout(this);
-    auto* scroll = named(new QScrollArea(this), "IndexNowScroll");
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = named(makeScrollArea(this), "IndexNowScroll");
     auto* content = new QWidget(scroll);
     scroll->setWidget(content);
     outer->addWidget(scroll, 1);

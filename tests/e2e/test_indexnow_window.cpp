@@ -60,6 +60,21 @@ class TestIndexNowWindow : public QObject
 {
     Q_OBJECT
 private slots:
+    // Keys typed as it opens go to its first field, not to the scrolled area.
+    void opensReadyForTypingInTheKeyField()
+    {
+        MainWindowHarness h;
+        h.window->show();
+        h.action("IndexNow1")->trigger();
+        auto* w = h.window->findChild<IndexNowWindow*>(QStringLiteral("IndexNowWindow"));
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        auto* key = w->findChild<QLineEdit*>(QStringLiteral("KeyEdit"));
+        QCOMPARE(QApplication::focusWidget(), key);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+        QCOMPARE(key->text(), QStringLiteral("abc"));
+    }
+
     void initTestCase()
     {
         // The ledger goes to a folder of the test's own.
