@@ -16,6 +16,9 @@ endif()
 if(TARGET orlavo2000-browser)
   install(TARGETS orlavo2000-browser LIBRARY DESTINATION ${ORLAVO_PLUGIN_INSTALL_DIR})
 endif()
+if(TARGET orlavo2000-tools)
+  install(TARGETS orlavo2000-tools LIBRARY DESTINATION ${ORLAVO_PLUGIN_INSTALL_DIR})
+endif()
 
 # The desktop entry and the hicolor icons.
 configure_file(${PROJECT_SOURCE_DIR}/resources/orlavo2000.desktop.in

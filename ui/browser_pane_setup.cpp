@@ -1,28 +1,15 @@
 #include "ui/browser_pane_setup.h"
 
 #include "browser/browser_plugin.h"
+#include "ui/plugin_files.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QPluginLoader>
 
 #include <unistd.h>
 
 namespace orlavo::ui {
 
 namespace {
-
-// Where the plug-in is installed, relative to the program's folder.
-constexpr char InstalledFromProgram[] = ORLAVO_BROWSER_PLUGIN_DIR_FROM_PROGRAM;
-
-QStringList pluginCandidates(const QString& programDir)
-{
-    const QDir dir(programDir);
-    const QString file = QString::fromLatin1(BrowserPluginFile);
-    return {dir.filePath(file),
-            QDir::cleanPath(dir.filePath(QString::fromLatin1(InstalledFromProgram) + u'/' + file))};
-}
 
 // Whether the environment already runs the browser engine without its
 // sandbox: the engine's own switch, or the flag among the engine's flags.
@@ -36,11 +23,7 @@ bool sandboxOffIn(bool disableVariableSet, const QString& engineFlags)
 
 QString findBrowserPlugin(const QString& programDir)
 {
-    for (const QString& candidate : pluginCandidates(programDir)) {
-        if (QFileInfo(candidate).isFile())
-            return candidate;
-    }
-    return {};
+    return findPlugin(programDir, QString::fromLatin1(BrowserPluginFile));
 }
 
 BrowserPaneSetup BrowserPaneSetup::forThisProgram()
@@ -66,30 +49,24 @@ QString browserPaneStartProblem(const BrowserPaneSetup& setup)
 
 BrowserPanePlugin* loadBrowserPanePlugin(const BrowserPaneSetup& setup, QString& error)
 {
-    const QString path = findBrowserPlugin(setup.programDir);
-    if (path.isEmpty()) {
-        const QStringList looked = pluginCandidates(setup.programDir);
+    const QString file = QString::fromLatin1(BrowserPluginFile);
+    const LoadedPlugin plugin = loadPlugin(setup.programDir, file);
+    if (auto* pane = qobject_cast<BrowserPanePlugin*>(plugin.instance))
+        return pane;
+    if (plugin.missing) {
         error = QStringLiteral("The web-browser pane could not be loaded: its file %1 is "
                                "missing. It was looked for as:\n%2\n\n"
                                "Install Orlavo 2000 again, then press Submit again.")
-                    .arg(QString::fromLatin1(BrowserPluginFile), looked.join(u'\n'));
-        return nullptr;
-    }
-
-    // The loader may go: the library stays loaded, and its plug-in with it.
-    QPluginLoader loader(path);
-    QObject* instance = loader.instance();
-    auto* plugin = qobject_cast<BrowserPanePlugin*>(instance);
-    if (!plugin) {
-        const QString reason = instance ? QStringLiteral("it is not this version's browser pane")
-                                        : loader.errorString();
+                    .arg(file, plugin.detail);
+    } else {
+        const QString reason = plugin.instance ? QStringLiteral("it is not this version's browser pane")
+                                               : plugin.detail;
         error = QStringLiteral("The web-browser pane could not be loaded from %1:\n%2\n\n"
                                "Install Orlavo 2000 again, with the packages it depends on, "
                                "then press Submit again.")
-                    .arg(path, reason);
-        return nullptr;
+                    .arg(plugin.path, reason);
     }
-    return plugin;
+    return nullptr;
 }
 
 } // namespace orlavo::ui

@@ -7,6 +7,7 @@
 #include "net/google_secret_store.h"
 #include "net/google_session.h"
 #include "net/http_client.h"
+#include "ui/tools_windows.h"
 
 #include <QWidget>
 
@@ -36,7 +37,7 @@ class Dialogs;
 // The Google Search Console window: the account and the project's property,
 // the property's sitemaps with their state, and an inspection table.
 // Non-modal; the main window keeps the property choice for the project file.
-class GoogleWindow : public QWidget
+class GoogleWindow : public QWidget, public GoogleTool
 {
     Q_OBJECT
 public:
@@ -57,11 +58,12 @@ public:
     GoogleWindow(Deps deps, QWidget* parent = nullptr);
     ~GoogleWindow() override;
 
-    google::ProjectSettings settings() const;
-    void setSettings(const google::ProjectSettings& settings);
+    QWidget* widget() override { return this; }
+    google::ProjectSettings settings() const override;
+    void setSettings(const google::ProjectSettings& settings) override;
     // Fills the inspection list (the site check's ready pages); the user starts
     // the inspections, which spend the day's quota.
-    void setInspectionAddresses(const QStringList& addresses);
+    void setInspectionAddresses(const QStringList& addresses) override;
 
 signals:
     // The user picked another property.

@@ -3,6 +3,7 @@
 #include "core/indexnow/project_settings.h"
 #include "core/indexnow/requests.h"
 #include "net/indexnow_service.h"
+#include "ui/tools_windows.h"
 
 #include <QWidget>
 
@@ -28,7 +29,7 @@ class Dialogs;
 // The IndexNow window: key and key file, endpoint, where the addresses come
 // from, a preview of the requests, Send, and a row per request sent.
 // Non-modal; the main window keeps its choices for the project file.
-class IndexNowWindow : public QWidget
+class IndexNowWindow : public QWidget, public IndexNowTool
 {
     Q_OBJECT
 public:
@@ -42,11 +43,12 @@ public:
 
     IndexNowWindow(Deps deps, QWidget* parent = nullptr);
 
-    orlavo::indexnow::ProjectSettings settings() const;
-    void setSettings(const orlavo::indexnow::ProjectSettings& settings);
+    QWidget* widget() override { return this; }
+    orlavo::indexnow::ProjectSettings settings() const override;
+    void setSettings(const orlavo::indexnow::ProjectSettings& settings) override;
     // Lists these addresses as the ones to send (the Site Check window's
     // ready pages).
-    void setListedAddresses(const QStringList& addresses);
+    void setListedAddresses(const QStringList& addresses) override;
     // Big enough to read everything, never larger than the screen.
     QSize sizeHint() const override;
 

@@ -2,12 +2,12 @@
 
 #include "core/catalogue/engines.h"
 #include "core/google/endpoints.h"
-#include "net/google_secret_store.h"
 #include "core/run/tick_counter.h"
 #include "ui/address_opener.h"
 #include "ui/browser_pane_setup.h"
 #include "ui/desktop_notifier.h"
 #include "ui/dialogs.h"
+#include "ui/tools_windows.h"
 
 #include <QString>
 #include <filesystem>
@@ -30,16 +30,20 @@ struct MainWindowDeps
     // Says that a run has ended while the window is not active; null: the
     // desktop's notification service.
     DesktopNotifier* notifier = nullptr;
+    // Makes the Tools windows that reach the network; null: the program's plug-in.
+    ToolsWindows* tools = nullptr;
     // The IndexNow ledger; empty: the one in the user's data folder.
     std::filesystem::path indexNowLedger{};
     // Where Search Console is reached and its sign-in kept: Google and the
     // desktop's secret store, but for tests.
     orlavo::google::Endpoints googleEndpoints = orlavo::google::googleEndpoints();
-    std::function<std::unique_ptr<orlavo::net::SecretStore>()> makeSecretStore = orlavo::net::makeKeychainStore;
+    // Null: the desktop's secret store.
+    std::function<std::unique_ptr<orlavo::net::SecretStore>()> makeSecretStore{};
     // The inspection ledger; empty: the one in the user's data folder.
     std::filesystem::path inspectionLedger{};
-    // Notes the private file a Search Console sign-in is kept in; empty: not kept.
-    QString googleSignInFileNote = orlavo::net::defaultSignInFileNote();
+    // Notes the private file a Search Console sign-in is kept in; unset: the
+    // usual note file; empty: not kept.
+    std::optional<QString> googleSignInFileNote{};
 };
 
 } // namespace orlavo::ui

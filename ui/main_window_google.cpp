@@ -1,6 +1,6 @@
 // The Tools menu's Google Search Console entry and the window it opens.
-#include "ui/google_window.h"
 #include "ui/main_window.h"
+#include "ui/tools_windows.h"
 #include "ui/window_placement.h"
 
 #include <QMenu>
@@ -17,39 +17,27 @@ void MainWindow::addGoogleEntry(QMenu* tools)
 void MainWindow::showGoogleSearchConsole()
 {
     if (!m_googleWindow) {
-        m_googleWindow = new GoogleWindow(
-            {.dialogs = m_deps.dialogs,
-             .opener = m_deps.opener,
-             .siteUrl = [this] { return QString::fromStdString(currentProfile().URL); },
-             .sitemap =
-                 [this] {
-                     const QString sitemap = QString::fromStdString(m_indexNow.Sitemap);
-                     return sitemap.startsWith(QLatin1String("http")) ? sitemap : QString();
-                 },
-             .endpoints = m_deps.googleEndpoints,
-             .makeStore = m_deps.makeSecretStore,
-             .ledger = m_deps.inspectionLedger.empty() ? orlavo::net::defaultInspectionLedgerPath()
-                                                       : m_deps.inspectionLedger,
-             .signInFileNote = m_deps.googleSignInFileNote},
-            this);
+        ToolsWindows* tools = toolsWindows();
+        if (!tools)
+            return;
+        m_googleWindow = tools->makeGoogleWindow(toolsLinks(), this);
         m_googleWindow->setSettings(m_google);
-        connect(m_googleWindow, &GoogleWindow::settingsEdited, this, [this] {
-            m_google = m_googleWindow->settings();
-            setModified(true);
-        });
         // Beside the main window the first time; later where the user left it.
-        m_googleWindow->resize(720, 740); // with its frame, within a 768-pixel-high screen
-        placeBeside(m_googleWindow, this);
+        QWidget* window = m_googleWindow->widget();
+        window->resize(720, 740); // with its frame, within a 768-pixel-high screen
+        placeBeside(window, this);
     }
-    m_googleWindow->show();
-    m_googleWindow->raise();
-    m_googleWindow->activateWindow();
+    QWidget* window = m_googleWindow->widget();
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void MainWindow::inspectWithGoogle(const QStringList& addresses)
 {
     showGoogleSearchConsole();
-    m_googleWindow->setInspectionAddresses(addresses);
+    if (m_googleWindow)
+        m_googleWindow->setInspectionAddresses(addresses);
 }
 
 void MainWindow::setGoogleSettings(const orlavo::google::ProjectSettings& settings)

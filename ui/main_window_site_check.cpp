@@ -1,6 +1,6 @@
 // The Tools menu's Site Check entry and the window it opens.
 #include "ui/main_window.h"
-#include "ui/site_check_window.h"
+#include "ui/tools_windows.h"
 #include "ui/window_placement.h"
 
 #include <QMenu>
@@ -17,11 +17,10 @@ void MainWindow::buildSiteCheckMenu(QMenu* tools)
 void MainWindow::showSiteCheck()
 {
     if (!m_siteCheckWindow) {
-        m_siteCheckWindow = new SiteCheckWindow(
-            {.dialogs = m_deps.dialogs, .siteUrl = [this] { return QString::fromStdString(currentProfile().URL); }},
-            this);
-        connect(m_siteCheckWindow, &SiteCheckWindow::announceRequested, this, &MainWindow::announceWithIndexNow);
-        connect(m_siteCheckWindow, &SiteCheckWindow::inspectRequested, this, &MainWindow::inspectWithGoogle);
+        ToolsWindows* tools = toolsWindows();
+        if (!tools)
+            return;
+        m_siteCheckWindow = tools->makeSiteCheckWindow(toolsLinks(), this);
         // Beside the main window the first time; later where the user left it.
         placeBeside(m_siteCheckWindow, this);
     }

@@ -10,6 +10,7 @@
 #include "tests/ui/scripted_dialogs.h"
 #include "ui/google_window.h"
 #include "ui/main_window.h"
+#include "ui/tools_windows_in_process.h"
 #include "core/google/quota_ledger.h"
 #include "core/run/tick_counter.h"
 
@@ -86,6 +87,7 @@ private slots:
         ui::MainWindow main({.dialogs = dialogs,
                              .opener = opener,
                              .ticks = ticks,
+                             .tools = &ui::inProcessToolsWindows(),
                              .googleEndpoints = standIn.endpoints(),
                              .makeSecretStore = [&store] { return std::make_unique<test::StoreHandle>(store); },
                              .inspectionLedger = dir.filePath(QStringLiteral("ledger.tsv")).toStdString()});

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/run/tick_counter.h"
+#include "net/google_secret_store.h"
 #include "recording_opener.h"
 #include "scripted_dialogs.h"
 #include "ui/main_window.h"
+#include "ui/tools_windows_in_process.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -36,8 +38,9 @@ struct MainWindowHarness
             .dialogs = dialogs,
             .opener = opener,
             .ticks = ticks,
+            .tools = &orlavo::ui::inProcessToolsWindows(),
             .makeSecretStore = orlavo::net::makeMemoryStore,
-            .googleSignInFileNote = {}});
+            .googleSignInFileNote = QString()});
 
     template <typename W>
     W* find(const QString& name) const

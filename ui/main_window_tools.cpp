@@ -1,0 +1,56 @@
+// The Tools windows that reach the network: the plug-in that makes them,
+// loaded when one first opens, and what the main window gives them.
+#include "ui/main_window.h"
+#include "ui/tools_windows.h"
+
+#include <QFileInfo>
+
+namespace orlavo::ui {
+
+ToolsWindows* MainWindow::toolsWindows()
+{
+    if (m_deps.tools)
+        return m_deps.tools;
+    QString error;
+    m_deps.tools = loadToolsWindows(m_deps.browserPane.programDir, error);
+    if (!m_deps.tools)
+        m_deps.dialogs.showError(this, error);
+    return m_deps.tools;
+}
+
+ToolsLinks MainWindow::toolsLinks()
+{
+    return {.dialogs = m_deps.dialogs,
+            .opener = m_deps.opener,
+            .siteUrl = [this] { return QString::fromStdString(currentProfile().URL); },
+            .projectFolder =
+                [this] {
+                    return m_state.projectFileName.empty()
+                        ? QString()
+                        : QFileInfo(QString::fromStdString(m_state.projectFileName)).absolutePath();
+                },
+            .sitemap =
+                [this] {
+                    const QString sitemap = QString::fromStdString(m_indexNow.Sitemap);
+                    return sitemap.startsWith(QLatin1String("http")) ? sitemap : QString();
+                },
+            .indexNowSettingsEdited =
+                [this] {
+                    m_indexNow = m_indexNowWindow->settings();
+                    setModified(true);
+                },
+            .googleSettingsEdited =
+                [this] {
+                    m_google = m_googleWindow->settings();
+                    setModified(true);
+                },
+            .announceWithIndexNow = [this](const QStringList& addresses) { announceWithIndexNow(addresses); },
+            .inspectWithGoogle = [this](const QStringList& addresses) { inspectWithGoogle(addresses); },
+            .indexNowLedger = m_deps.indexNowLedger,
+            .inspectionLedger = m_deps.inspectionLedger,
+            .googleEndpoints = m_deps.googleEndpoints,
+            .makeSecretStore = m_deps.makeSecretStore,
+            .googleSignInFileNote = m_deps.googleSignInFileNote};
+}
+
+} // namespace orlavo::ui

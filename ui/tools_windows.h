@@ -1,0 +1,94 @@
+#pragma once
+
+// The Tools windows that reach the network (IndexNow, Site Check, Search
+// Console) are made by a plug-in, loaded the first time one of them opens, so
+// that the program starts without the network libraries.
+
+#include "core/google/endpoints.h"
+#include "core/google/project_settings.h"
+#include "core/indexnow/project_settings.h"
+
+#include <QString>
+#include <QStringList>
+#include <QtPlugin>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace orlavo::net {
+class SecretStore;
+}
+
+namespace orlavo::ui {
+
+class AddressOpener;
+class Dialogs;
+
+// What the main window gives the Tools windows, and hears back from them.
+struct ToolsLinks
+{
+    Dialogs& dialogs;
+    AddressOpener& opener;
+    std::function<QString()> siteUrl;       // the Site Info page's URL field
+    std::function<QString()> projectFolder; // empty while untitled
+    std::function<QString()> sitemap;       // the project's sitemap address, if any
+    std::function<void()> indexNowSettingsEdited;
+    std::function<void()> googleSettingsEdited;
+    std::function<void(const QStringList&)> announceWithIndexNow;
+    std::function<void(const QStringList&)> inspectWithGoogle;
+    // Empty: the ledgers in the user's data folder.
+    std::filesystem::path indexNowLedger;
+    std::filesystem::path inspectionLedger;
+    orlavo::google::Endpoints googleEndpoints;
+    // Null: the desktop's secret store.
+    std::function<std::unique_ptr<orlavo::net::SecretStore>()> makeSecretStore;
+    // Unset: the usual note file; empty: a sign-in is kept only while the window lives.
+    std::optional<QString> googleSignInFileNote;
+};
+
+class IndexNowTool
+{
+public:
+    virtual ~IndexNowTool() = default;
+    virtual QWidget* widget() = 0;
+    virtual orlavo::indexnow::ProjectSettings settings() const = 0;
+    virtual void setSettings(const orlavo::indexnow::ProjectSettings& settings) = 0;
+    virtual void setListedAddresses(const QStringList& addresses) = 0;
+};
+
+class GoogleTool
+{
+public:
+    virtual ~GoogleTool() = default;
+    virtual QWidget* widget() = 0;
+    virtual orlavo::google::ProjectSettings settings() const = 0;
+    virtual void setSettings(const orlavo::google::ProjectSettings& settings) = 0;
+    virtual void setInspectionAddresses(const QStringList& addresses) = 0;
+};
+
+// Each window is a child of parent, which owns it.
+class ToolsWindows
+{
+public:
+    virtual ~ToolsWindows() = default;
+    virtual IndexNowTool* makeIndexNowWindow(const ToolsLinks& links, QWidget* parent) = 0;
+    virtual QWidget* makeSiteCheckWindow(const ToolsLinks& links, QWidget* parent) = 0;
+    virtual GoogleTool* makeGoogleWindow(const ToolsLinks& links, QWidget* parent) = 0;
+};
+
+// The plug-in file that holds them.
+inline constexpr char ToolsPluginFile[] = "orlavo2000-tools.so";
+
+// The plug-in beside the program in programDir or at its installed place;
+// nullptr with the reason and what to do in error when it cannot be loaded.
+// A loaded plug-in stays for the program's life.
+ToolsWindows* loadToolsWindows(const QString& programDir, QString& error);
+
+} // namespace orlavo::ui
+
+#define ORLAVO_TOOLS_WINDOWS_IID "com.orlavo.Orlavo2000.ToolsWindows/1"
+Q_DECLARE_INTERFACE(orlavo::ui::ToolsWindows, ORLAVO_TOOLS_WINDOWS_IID)

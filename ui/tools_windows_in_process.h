@@ -1,0 +1,11 @@
+#pragma once
+
+#include "ui/tools_windows.h"
+
+namespace orlavo::ui {
+
+// The Tools windows made in this process: what the plug-in hands out, and
+// what tests give the main window directly.
+ToolsWindows& inProcessToolsWindows();
+
+} // namespace orlavo::ui
