@@ -27,10 +27,7 @@ void MainWindow::showGoogleSearchConsole()
         window->resize(720, 740); // with its frame, within a 768-pixel-high screen
         placeBeside(window, this);
     }
-    QWidget* window = m_googleWindow->widget();
-    window->show();
-    window->raise();
-    window->activateWindow();
+    showInFront(m_googleWindow->widget());
 }
 
 void MainWindow::inspectWithGoogle(const QStringList& addresses)

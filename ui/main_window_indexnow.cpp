@@ -29,10 +29,7 @@ void MainWindow::showIndexNow()
         window->resize(window->sizeHint());
         placeBeside(window, this);
     }
-    QWidget* window = m_indexNowWindow->widget();
-    window->show();
-    window->raise();
-    window->activateWindow();
+    showInFront(m_indexNowWindow->widget());
 }
 
 void MainWindow::announceWithIndexNow(const QStringList& addresses)

@@ -130,9 +130,7 @@ void MainWindow::showRunHistory()
     } catch (const orlavo::FileError& error) {
         m_historyWindow->showProblem(errorText(error));
     }
-    m_historyWindow->show();
-    m_historyWindow->raise();
-    m_historyWindow->activateWindow();
+    showInFront(m_historyWindow);
 }
 
 void MainWindow::showRecordedRun(const std::string& projectFile, const std::string& runId)

@@ -24,9 +24,7 @@ void MainWindow::showSiteCheck()
         // Beside the main window the first time; later where the user left it.
         placeBeside(m_siteCheckWindow, this);
     }
-    m_siteCheckWindow->show();
-    m_siteCheckWindow->raise();
-    m_siteCheckWindow->activateWindow();
+    showInFront(m_siteCheckWindow);
 }
 
 } // namespace orlavo::ui

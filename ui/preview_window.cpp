@@ -176,9 +176,7 @@ void PreviewWindow::showWindow()
         placeBeside(this, parentWidget());
         m_placed = true;
     }
-    show();
-    raise();
-    activateWindow();
+    showInFront(this);
     m_requests->setFocus();
 }
 

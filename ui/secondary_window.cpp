@@ -10,6 +10,7 @@
 
 #include "ui/control_factory.h"
 #include "ui/program_icon.h"
+#include "ui/window_placement.h"
 
 namespace orlavo::ui {
 
@@ -41,9 +42,7 @@ void SecondaryWindow::showAndDisableMain()
     winId();
     if (QWindow* own = windowHandle())
         own->setTransientParent(main->windowHandle());
-    show();
-    raise();
-    activateWindow();
+    showInFront(this);
     m_mainWindow->setEnabled(false);
     // Disabling a widget disables its child windows too; this one must stay usable.
     setEnabled(true);

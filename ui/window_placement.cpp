@@ -197,4 +197,11 @@ void placeBeside(QWidget* window, QWidget* mainWindow)
         own->setTransientParent(main->windowHandle());
 }
 
+void showInFront(QWidget* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 } // namespace orlavo::ui

@@ -34,4 +34,7 @@ QString defaultWindowPlacesFile();
 // class name).
 void placeBeside(QWidget* window, QWidget* mainWindow);
 
+// Shows a window in front of the others, taking the keyboard.
+void showInFront(QWidget* window);
+
 } // namespace orlavo::ui
