@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build make pkg-config
   qt6-base-dev qt6-base-private-dev qt6-webengine-dev
   libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev
-  libexpat1-dev zlib1g-dev libidn2-dev libgumbo-dev
+  libexpat1-dev zlib1g-dev libidn2-dev libgumbo-dev libsqlite3-dev libsqlitecpp-dev
   python3-lxml python3-protego time
   clang-14 libclang-rt-14-dev
   xvfb xauth imagemagick fonts-dejavu-core fonts-liberation2 libxcb1-dev
