@@ -2,7 +2,7 @@
 
 #include "core/indexnow/endpoints.h"
 #include "core/indexnow/url.h"
-#include "net/single_post.h"
+#include "net/one_shot_request.h"
 
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -88,13 +88,11 @@ void HttpClient::postJson(const std::string& endpoint, const QByteArray& body, q
         answerLater(refusal(QString::fromStdString(problem)), std::move(done));
         return;
     }
-    auto* post = new SinglePost(*indexnow::checkUrl(endpoint).url, body, static_cast<std::size_t>(maxBytes),
-                                m_limits, this);
-    connect(post, &SinglePost::finished, this, [post, done = std::move(done)](const HttpResult& r) {
-        post->deleteLater();
-        done(r);
-    });
-    post->start();
+    OneShotRequest::send("POST", *indexnow::checkUrl(endpoint).url,
+                         {{"User-Agent", "orlavo2000-indexnow"},
+                          {"Accept", "*/*"},
+                          {"Content-Type", "application/json; charset=utf-8"}},
+                         body, static_cast<std::size_t>(maxBytes), m_limits, this, std::move(done));
 }
 
 void HttpClient::send(const QByteArray& method, const QUrl& url, const Headers& headers, const QByteArray& body,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/indexnow/http_answer.h"
 #include "core/indexnow/key_file_check.h"
 
 #include <QByteArray>
@@ -12,12 +13,14 @@
 
 namespace orlavo::net {
 
-// What came back for one request; status 0 when no answer came.
+// What came back for one request; status 0 when no answer came. A status
+// with fault Timeout: the head came but the answer did not end in time.
 struct HttpResult
 {
     indexnow::NetworkFault fault = indexnow::NetworkFault::None;
     QString faultText;
     int status = 0;
+    indexnow::HeaderLines headers; // every line apart (the one-shot request only)
     QByteArray body;     // at most the bound the caller gave
     bool bodyCut = false;
     QString contentType;
@@ -27,11 +30,13 @@ struct HttpResult
 };
 
 // How long each network step may take: connecting (name lookup and TLS
-// included) and then each wait for more of the answer.
+// included), then each wait for more of the answer, and the whole request,
+// so that an answer trickling in cannot hold it for ever.
 struct TimeLimits
 {
     int connectMs = 15000;
     int readMs = 30000;
+    int totalMs = 60000;
 };
 
 // Why the program will not fetch a public file (sitemap, key file) from the

@@ -24,6 +24,15 @@ bool sameNoCase(std::string_view a, std::string_view b)
            });
 }
 
+// RFC 9110's token: what a method or a header name is made of.
+bool isToken(std::string_view s)
+{
+    constexpr std::string_view Marks = "!#$%&'*+-.^_`|~";
+    return !s.empty() && std::all_of(s.begin(), s.end(), [&](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || Marks.find(c) != std::string_view::npos;
+    });
+}
+
 template <typename T>
 bool parseNumber(std::string_view s, T& value, int base = 10)
 {
@@ -33,22 +42,37 @@ bool parseNumber(std::string_view s, T& value, int base = 10)
 
 } // namespace
 
-std::string postHead(const Url& url, std::size_t contentLength, std::string_view contentType)
+std::vector<std::string> headerValues(const HeaderLines& lines, std::string_view name)
 {
+    std::vector<std::string> values;
+    for (const auto& [n, v] : lines)
+        if (sameNoCase(n, name))
+            values.push_back(v);
+    return values;
+}
+
+std::string requestHead(std::string_view method, const Url& url, const HeaderLines& headers, std::size_t bodySize)
+{
+    if (!isToken(method))
+        return {};
     std::string head;
     head.reserve(256 + url.path.size());
-    head.append("POST ").append(url.path).append(" HTTP/1.1\r\n");
+    head.append(method).append(" ").append(url.path).append(" HTTP/1.1\r\n");
     head.append("Host: ").append(url.authority).append("\r\n");
-    head.append("User-Agent: orlavo2000-indexnow\r\n");
-    head.append("Accept: */*\r\n");
-    head.append("Content-Type: ").append(contentType).append("\r\n");
-    head.append("Content-Length: ").append(std::to_string(contentLength)).append("\r\n");
+    for (const auto& [name, value] : headers) {
+        if (!isToken(name) || value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+            return {};
+        head.append(name).append(": ").append(value).append("\r\n");
+    }
+    if (bodySize > 0 || method == "POST" || method == "PUT" || method == "PATCH")
+        head.append("Content-Length: ").append(std::to_string(bodySize)).append("\r\n");
     head.append("Connection: close\r\n\r\n");
     return head;
 }
 
-HttpAnswerReader::HttpAnswerReader(std::size_t maxBody)
+HttpAnswerReader::HttpAnswerReader(std::size_t maxBody, bool bodiless)
     : m_maxBody(maxBody)
+    , m_bodiless(bodiless)
 {
 }
 
@@ -87,6 +111,7 @@ bool HttpAnswerReader::parseHead(std::string_view head)
         }
         const std::string_view name = line.substr(0, colon);
         const std::string_view value = trimmed(line.substr(colon + 1));
+        answer.headers.emplace_back(name, value);
         if (sameNoCase(name, "Content-Type")) {
             answer.contentType = value;
         } else if (sameNoCase(name, "Location")) {
@@ -111,7 +136,7 @@ bool HttpAnswerReader::parseHead(std::string_view head)
         return true;
     }
     m_answer = std::move(answer);
-    if (status == 204 || status == 304)
+    if (m_bodiless || status == 204 || status == 304)
         m_stage = Stage::Done;
     else if (chunked)
         m_stage = Stage::ChunkSize;

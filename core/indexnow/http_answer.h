@@ -6,17 +6,30 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace orlavo::indexnow {
 
-// The head of a one-shot HTTP/1.1 POST: the connection closes after the
-// answer, so nothing else ever travels on it.
-std::string postHead(const Url& url, std::size_t contentLength, std::string_view contentType);
+// Header lines in the order they came or go, name and value apart; a name
+// sent twice stays two lines.
+using HeaderLines = std::vector<std::pair<std::string, std::string>>;
+
+// The values of every line with this name (any case), in order.
+std::vector<std::string> headerValues(const HeaderLines& lines, std::string_view name);
+
+// The head of a one-shot HTTP/1.1 request: Host, the caller's lines as given,
+// Content-Length where a body goes (or the method expects one), and
+// Connection: close, so nothing else ever travels on the connection. Empty
+// when the method or a line would not be one header line (a line break in a
+// value, a name that is no token).
+std::string requestHead(std::string_view method, const Url& url, const HeaderLines& headers, std::size_t bodySize);
 
 // An HTTP/1.1 answer as read off a connection.
 struct HttpAnswer
 {
     int status = 0;
+    HeaderLines headers;  // of the final answer, values without outer blanks
     std::string contentType;
     std::string location;
     std::string retryAfter;
@@ -31,7 +44,8 @@ struct HttpAnswer
 class HttpAnswerReader
 {
 public:
-    explicit HttpAnswerReader(std::size_t maxBody);
+    // bodiless: the answer to a HEAD request, which never has a body.
+    explicit HttpAnswerReader(std::size_t maxBody, bool bodiless = false);
 
     // True once the answer is complete (or its body reached the bound);
     // false while more is needed. Bytes after a complete answer are ignored.
@@ -53,6 +67,7 @@ private:
     void failWith(std::string problem);
 
     std::size_t m_maxBody;
+    bool m_bodiless;
     Stage m_stage = Stage::Head;
     std::string m_pending;           // bytes of a head or chunk line not yet complete
     std::size_t m_remaining = 0;     // of a Content-Length body or a chunk

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 using namespace orlavo::indexnow;
 
 namespace {
@@ -89,13 +92,51 @@ TEST(HttpAnswer, BoundsAndDamage)
     EXPECT_NE(endless.problem(), "");
 }
 
-TEST(HttpAnswer, PostHeadClosesTheConnection)
+TEST(HttpAnswer, KeepsEveryHeaderLineApartInOrder)
+{
+    HttpAnswerReader reader(1024);
+    reader.feed("HTTP/1.1 100 Continue\r\nX-Interim: 1\r\n\r\n"
+                "HTTP/1.1 200 OK\r\nX-Robots-Tag: bingbot: noindex\r\nLink: <a>; rel=x\r\n"
+                "x-robots-tag:  noindex \r\nLINK: <b>; rel=y\r\nContent-Length: 0\r\n\r\n");
+    ASSERT_TRUE(reader.complete());
+    const HeaderLines expected = {{"X-Robots-Tag", "bingbot: noindex"}, {"Link", "<a>; rel=x"},
+                                  {"x-robots-tag", "noindex"}, {"LINK", "<b>; rel=y"}, {"Content-Length", "0"}};
+    EXPECT_EQ(reader.answer().headers, expected);
+    EXPECT_EQ(headerValues(reader.answer().headers, "X-Robots-Tag"),
+              (std::vector<std::string>{"bingbot: noindex", "noindex"}));
+    EXPECT_EQ(headerValues(reader.answer().headers, "link"), (std::vector<std::string>{"<a>; rel=x", "<b>; rel=y"}));
+    EXPECT_TRUE(headerValues(reader.answer().headers, "X-Interim").empty());
+
+    // The answer to HEAD has no body, whatever its Content-Length says.
+    HttpAnswerReader head(1024, true);
+    EXPECT_TRUE(head.feed("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n"));
+    EXPECT_EQ(head.answer().body, "");
+}
+
+TEST(HttpAnswer, RequestHeadIsExactAndClosesTheConnection)
 {
     const Url url = *checkUrl("https://B\xC3\xBC" "cher.example:8443/index now?x=1").url;
-    EXPECT_EQ(postHead(url, 12, "application/json; charset=utf-8"),
+    EXPECT_EQ(requestHead("POST", url, {{"User-Agent", "orlavo2000-indexnow"}, {"Content-Type", "application/json"}}, 12),
               "POST /index%20now?x=1 HTTP/1.1\r\nHost: xn--bcher-kva.example:8443\r\n"
-              "User-Agent: orlavo2000-indexnow\r\nAccept: */*\r\n"
-              "Content-Type: application/json; charset=utf-8\r\nContent-Length: 12\r\nConnection: close\r\n\r\n");
+              "User-Agent: orlavo2000-indexnow\r\nContent-Type: application/json\r\nContent-Length: 12\r\n"
+              "Connection: close\r\n\r\n");
     EXPECT_EQ(url.port, 8443);
     EXPECT_EQ(checkUrl("http://example.com/").url->port, 80);
+    const Url plain = *checkUrl("http://example.com/robots.txt").url;
+    EXPECT_EQ(requestHead("GET", plain, {{"User-Agent", "a"}, {"X-Twice", "1"}, {"X-Twice", "2"}}, 0),
+              "GET /robots.txt HTTP/1.1\r\nHost: example.com\r\nUser-Agent: a\r\nX-Twice: 1\r\nX-Twice: 2\r\n"
+              "Connection: close\r\n\r\n");
+    EXPECT_NE(requestHead("POST", plain, {}, 0).find("Content-Length: 0\r\n"), std::string::npos);
+
+    // Nothing a caller passes may start a line of its own.
+    for (const auto& [method, name, value] :
+         std::vector<std::tuple<std::string, std::string, std::string>>{{"GET", "Authorization", "Bearer x\r\nX-Evil: 1"},
+                                                                        {"GET", "A", std::string("x\0y", 3)},
+                                                                        {"GET", "Bad Name", "x"},
+                                                                        {"GET", "", "x"},
+                                                                        {"GET /x HTTP/1.1\r\n", "A", "x"},
+                                                                        {"", "A", "x"}}) {
+        SCOPED_TRACE(method + "|" + name + "|" + value);
+        EXPECT_EQ(requestHead(method, plain, {{name, value}}, 0), "");
+    }
 }

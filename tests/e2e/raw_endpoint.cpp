@@ -11,8 +11,9 @@
 
 namespace orlavo::test {
 
-RawEndpoint::RawEndpoint(Behaviour behaviour)
+RawEndpoint::RawEndpoint(Behaviour behaviour, std::string answer)
     : m_behaviour(behaviour)
+    , m_answer(std::move(answer))
 {
     m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
@@ -63,12 +64,33 @@ void RawEndpoint::serve()
                 wanted = headEnd + 4 + length;
             }
         }
-        if (wanted != std::string::npos && bytes.size() >= wanted)
+        if (wanted != std::string::npos && bytes.size() >= wanted) {
+            std::lock_guard lock(m_mutex);
+            m_lastRequest = bytes;
             ++m_requests;
-        if (m_behaviour == Behaviour::Drop)
+        }
+        switch (m_behaviour) {
+        case Behaviour::Drop:
             ::close(client);
-        else
+            break;
+        case Behaviour::Silent:
             open.push_back(client);
+            break;
+        case Behaviour::Answer:
+            ::send(client, m_answer.data(), m_answer.size(), MSG_NOSIGNAL);
+            ::close(client);
+            break;
+        case Behaviour::Trickle:
+            ::send(client, m_answer.data(), m_answer.size(), MSG_NOSIGNAL);
+            // Until the client gives up (or the endpoint goes).
+            while (!m_stop && ::send(client, "x", 1, MSG_NOSIGNAL) == 1) {
+                pollfd c{client, POLLIN, 0};
+                if (::poll(&c, 1, 200) > 0 && ::read(client, buffer, sizeof buffer) <= 0)
+                    break;
+            }
+            ::close(client);
+            break;
+        }
     }
     for (int fd : open)
         ::close(fd);

@@ -6,6 +6,7 @@
 #include "core/indexnow/ledger.h"
 #include "net/http_client.h"
 #include "net/indexnow_service.h"
+#include "net/one_shot_request.h"
 #include "tests/e2e/indexnow_server.h"
 #include "tests/e2e/raw_endpoint.h"
 
@@ -241,6 +242,53 @@ private slots:
         QFile ledger(s.dir.filePath(QStringLiteral("ledger.tsv")));
         QVERIFY(ledger.open(QIODevice::ReadOnly));
         QCOMPARE(ledger.readAll().count('\n'), 1);
+    }
+
+    void aGetGoesOutExactlyAndItsHeaderLinesComeBackApart()
+    {
+        RawEndpoint server(RawEndpoint::Behaviour::Answer,
+                           "HTTP/1.1 200 OK\r\nX-Robots-Tag: bingbot: noindex\r\nX-Robots-Tag: noindex\r\n"
+                           "Link: <a>; rel=canonical\r\nLink: <b>; rel=alternate\r\nContent-Length: 10\r\n\r\n0123456789");
+        const indexnow::Url url = *indexnow::checkUrl(server.endpoint() + "?q=1").url;
+        QObject owner;
+        const net::HttpResult r = await([&](auto done) {
+            net::OneShotRequest::send("GET", url, {{"User-Agent", "orlavo2000-sitecheck"}, {"Accept", "text/html"}}, {}, 4,
+                                      {}, &owner, done);
+        });
+        QCOMPARE(server.lastRequest(),
+                 "GET /indexnow?q=1 HTTP/1.1\r\nHost: " + url.authority
+                     + "\r\nUser-Agent: orlavo2000-sitecheck\r\nAccept: text/html\r\nConnection: close\r\n\r\n");
+        QCOMPARE(r.fault, indexnow::NetworkFault::None);
+        QCOMPARE(r.status, 200);
+        QCOMPARE(indexnow::headerValues(r.headers, "X-Robots-Tag"), (std::vector<std::string>{"bingbot: noindex", "noindex"}));
+        QCOMPARE(indexnow::headerValues(r.headers, "Link").size(), std::size_t{2});
+        // The bound ends the body, and that is no fault.
+        QCOMPARE(r.body, QByteArray("0123"));
+        QVERIFY(r.bodyCut);
+    }
+
+    void aTricklingAnswerEndsAtTheDeadlineWithWhatCame()
+    {
+        // One byte every 200 ms never lets the read limit pass.
+        RawEndpoint trickle(RawEndpoint::Behaviour::Trickle,
+                            "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nX-Robots-Tag: noindex\r\n"
+                            "Content-Length: 100000\r\n\r\n<meta name=robots content=noindex>");
+        net::HttpClient client;
+        client.setTimeLimits({2000, 1000, 1500});
+        const net::HttpResult r = await([&](auto done) { client.postJson(trickle.endpoint(), "{}", 1 << 20, done); });
+        QCOMPARE(r.fault, indexnow::NetworkFault::Timeout);
+        QCOMPARE(r.status, 200);
+        QCOMPARE(indexnow::headerValues(r.headers, "X-Robots-Tag"), std::vector<std::string>{"noindex"});
+        QVERIFY2(r.body.startsWith("<meta name=robots content=noindex>x"), r.body.constData());
+        QVERIFY(r.bodyCut);
+        QVERIFY2(r.faultText.contains(QStringLiteral("did not end within")), qPrintable(r.faultText));
+
+        // With no head yet the deadline is a plain timeout.
+        RawEndpoint silent(RawEndpoint::Behaviour::Silent);
+        client.setTimeLimits({2000, 5000, 1000});
+        const net::HttpResult none = await([&](auto done) { client.postJson(silent.endpoint(), "{}", 100, done); });
+        QCOMPARE(none.status, 0);
+        QCOMPARE(none.fault, indexnow::NetworkFault::Timeout);
     }
 
     void aSilentEndpointEndsAtTheReadLimit()

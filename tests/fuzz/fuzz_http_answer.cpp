@@ -25,8 +25,11 @@ std::string outcome(std::string_view bytes, std::size_t piece)
         std::abort();
     if (!reader.problem().empty())
         return "refused";
+    std::string lines;
+    for (const auto& [name, value] : a.headers)
+        lines += name + ":" + value + "\n";
     return std::to_string(whole) + " " + std::to_string(a.status) + " " + a.retryAfter + "|" + a.contentType + "|"
-        + a.body + (a.bodyCut ? " cut" : "");
+        + lines + "|" + a.body + (a.bodyCut ? " cut" : "");
 }
 
 } // namespace

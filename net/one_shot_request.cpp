@@ -1,4 +1,4 @@
-#include "net/single_post.h"
+#include "net/one_shot_request.h"
 
 #include <QNetworkProxy>
 #include <QSslSocket>
@@ -8,23 +8,46 @@ namespace orlavo::net {
 
 using indexnow::NetworkFault;
 
-SinglePost::SinglePost(indexnow::Url url, QByteArray body, std::size_t maxBytes, TimeLimits limits,
-                       QObject* parent)
+OneShotRequest::OneShotRequest(QByteArray method, indexnow::Url url, indexnow::HeaderLines headers, QByteArray body,
+                               std::size_t maxBody, TimeLimits limits, QObject* parent)
     : QObject(parent)
+    , m_method(std::move(method))
     , m_url(std::move(url))
+    , m_headers(std::move(headers))
     , m_body(std::move(body))
     , m_limits(limits)
-    , m_reader(maxBytes)
+    , m_reader(maxBody, m_method == "HEAD")
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         fail(NetworkFault::Timeout, tr("no answer within %1 seconds")
                                         .arg((m_sent ? m_limits.readMs : m_limits.connectMs) / 1000));
     });
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, &OneShotRequest::onDeadline);
 }
 
-void SinglePost::start()
+void OneShotRequest::send(QByteArray method, indexnow::Url url, indexnow::HeaderLines headers, QByteArray body,
+                          std::size_t maxBody, TimeLimits limits, QObject* owner,
+                          std::function<void(const HttpResult&)> done)
 {
+    auto* request = new OneShotRequest(std::move(method), std::move(url), std::move(headers), std::move(body),
+                                       maxBody, limits, owner);
+    connect(request, &OneShotRequest::finished, owner, [request, done = std::move(done)](const HttpResult& r) {
+        request->deleteLater();
+        done(r);
+    });
+    request->start();
+}
+
+void OneShotRequest::start()
+{
+    m_deadline.start(m_limits.totalMs);
+    if (indexnow::requestHead(m_method.toStdString(), m_url, m_headers, 0).empty()) {
+        // Answer later, as every other ending does.
+        QTimer::singleShot(0, this, [this] { fail(NetworkFault::Other, tr("the request has a damaged header line")); });
+        return;
+    }
     const bool tls = m_url.scheme == "https";
     QString host = QString::fromStdString(m_url.hostName);
     if (host.startsWith(QLatin1Char('[')))
@@ -33,8 +56,8 @@ void SinglePost::start()
     m_socket = tls ? new QSslSocket(this) : new QTcpSocket(this);
     // A local proxy setting must not see the key or the addresses.
     m_socket->setProxy(QNetworkProxy::NoProxy);
-    connect(m_socket, &QTcpSocket::readyRead, this, &SinglePost::read);
-    connect(m_socket, &QTcpSocket::disconnected, this, &SinglePost::onDisconnected);
+    connect(m_socket, &QTcpSocket::readyRead, this, &OneShotRequest::read);
+    connect(m_socket, &QTcpSocket::disconnected, this, &OneShotRequest::onDisconnected);
     connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
         switch (e) {
         case QAbstractSocket::RemoteHostClosedError:
@@ -61,25 +84,25 @@ void SinglePost::start()
                 texts << e.errorString();
             fail(NetworkFault::Certificate, texts.join(QStringLiteral("; ")));
         });
-        connect(ssl, &QSslSocket::encrypted, this, &SinglePost::sendRequest);
+        connect(ssl, &QSslSocket::encrypted, this, &OneShotRequest::sendRequest);
         ssl->connectToHostEncrypted(host, port);
     } else {
-        connect(m_socket, &QTcpSocket::connected, this, &SinglePost::sendRequest);
+        connect(m_socket, &QTcpSocket::connected, this, &OneShotRequest::sendRequest);
         m_socket->connectToHost(host, port);
     }
 }
 
-void SinglePost::sendRequest()
+void OneShotRequest::sendRequest()
 {
-    const std::string head = indexnow::postHead(m_url, static_cast<std::size_t>(m_body.size()),
-                                                "application/json; charset=utf-8");
+    const std::string head
+        = indexnow::requestHead(m_method.toStdString(), m_url, m_headers, static_cast<std::size_t>(m_body.size()));
     m_socket->write(head.data(), static_cast<qint64>(head.size()));
     m_socket->write(m_body);
     m_sent = true;
     m_timer.start(m_limits.readMs);
 }
 
-void SinglePost::read()
+void OneShotRequest::read()
 {
     if (m_done)
         return;
@@ -92,7 +115,7 @@ void SinglePost::read()
         finish();
 }
 
-void SinglePost::onDisconnected()
+void OneShotRequest::onDisconnected()
 {
     if (m_done)
         return;
@@ -107,7 +130,22 @@ void SinglePost::onDisconnected()
                                          : tr("the connection closed before the request was sent"));
 }
 
-void SinglePost::fail(NetworkFault fault, const QString& text)
+void OneShotRequest::onDeadline()
+{
+    if (m_done)
+        return;
+    const QString text = tr("the answer did not end within %1 seconds").arg(m_limits.totalMs / 1000);
+    if (!m_reader.headRead()) {
+        fail(NetworkFault::Timeout, text);
+        return;
+    }
+    // What came is still worth reading (a page's head, an error's status).
+    m_result.fault = NetworkFault::Timeout;
+    m_result.faultText = text;
+    finish();
+}
+
+void OneShotRequest::fail(NetworkFault fault, const QString& text)
 {
     if (m_done)
         return;
@@ -116,18 +154,22 @@ void SinglePost::fail(NetworkFault fault, const QString& text)
     m_result.status = 0;
     m_done = true;
     m_timer.stop();
-    m_socket->abort();
+    m_deadline.stop();
+    if (m_socket)
+        m_socket->abort();
     emit finished(m_result);
 }
 
-void SinglePost::finish()
+void OneShotRequest::finish()
 {
     m_done = true;
     m_timer.stop();
+    m_deadline.stop();
     const indexnow::HttpAnswer& a = m_reader.answer();
     m_result.status = a.status;
+    m_result.headers = a.headers;
     m_result.body = QByteArray::fromStdString(a.body);
-    m_result.bodyCut = a.bodyCut;
+    m_result.bodyCut = a.bodyCut || m_result.fault == NetworkFault::Timeout;
     m_result.contentType = QString::fromStdString(a.contentType);
     m_result.location = QString::fromStdString(a.location);
     m_result.retryAfter = QString::fromStdString(a.retryAfter);
