@@ -9,6 +9,13 @@ namespace orlavo {
 
 namespace {
 
+// RFC 3986's unreserved characters: never changed by percent-encoding.
+constexpr bool isUnreserved(int c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
+        || c == '_' || c == '~';
+}
+
 // Each byte's encoded form packed into one word: the low three bytes hold the
 // byte itself or "%" and two upper-case hex digits, the high byte the length.
 constexpr std::array<std::uint32_t, 256> EncodedBytes = [] {
@@ -18,9 +25,7 @@ constexpr std::array<std::uint32_t, 256> EncodedBytes = [] {
     };
     std::array<std::uint32_t, 256> table{};
     for (int c = 0; c < 256; ++c) {
-        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
-            || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
-        table[static_cast<std::size_t>(c)] = unreserved
+        table[static_cast<std::size_t>(c)] = isUnreserved(c)
             ? pack(static_cast<unsigned char>(c), 0, 0, 1)
             : pack('%', hex[c >> 4], hex[c & 0x0F], 3);
     }
@@ -52,9 +57,40 @@ std::string percentEncode(std::string_view text)
     return out;
 }
 
+void appendPercentEscape(std::string& out, unsigned char byte)
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    out += '%';
+    out += Hex[byte >> 4];
+    out += Hex[byte & 0x0F];
+}
+
+std::string normalisePercentEncoding(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b == '%' && i + 2 < text.size() && hexDigitValue(text[i + 1]) >= 0 && hexDigitValue(text[i + 2]) >= 0) {
+            const auto decoded = static_cast<unsigned char>(hexDigitValue(text[i + 1]) * 16 + hexDigitValue(text[i + 2]));
+            if (isUnreserved(decoded))
+                out += static_cast<char>(decoded);
+            else
+                appendPercentEscape(out, decoded);
+            i += 2;
+        } else if (b <= 0x20 || b >= 0x7F || b == '%') {
+            // A stray '%' is written as an escape, lest a decoded neighbour
+            // turn it into one ("%7%33" is not "%73").
+            appendPercentEscape(out, b);
+        } else {
+            out += static_cast<char>(b);
+        }
+    }
+    return out;
+}
+
 std::string addressAsSent(std::string_view address)
 {
-    static constexpr char hex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(address.size() + 8);
     const std::size_t scheme = address.find("://");
@@ -78,9 +114,7 @@ std::string addressAsSent(std::string_view address)
         const bool escape = c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>'
                             || (inQuery ? c == '\'' : c == '`' || c == '{' || c == '}');
         if (escape) {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 0xF];
+            appendPercentEscape(out, c);
         } else {
             out += static_cast<char>(c);
         }

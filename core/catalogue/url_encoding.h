@@ -16,6 +16,15 @@ void appendPercentEncoded(std::string& out, std::string_view text);
 // The fragment, never sent, is left as it is.
 std::string addressAsSent(std::string_view address);
 
+// Appends one byte as "%" and two upper-case hex digits.
+void appendPercentEscape(std::string& out, unsigned char byte);
+
+// The one form percent-encoding is compared and sent in: escapes of
+// unreserved characters decoded, other escapes in upper-case hex (so "%2F"
+// stays an escape), bytes outside printable ASCII encoded, and a '%' that
+// starts no escape written as one. Normalising twice changes nothing.
+std::string normalisePercentEncoding(std::string_view text);
+
 // The value of one hex digit of a percent-escape (either case), -1 for any
 // other character.
 int hexDigitValue(char c);

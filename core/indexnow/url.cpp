@@ -1,5 +1,7 @@
 #include "core/indexnow/url.h"
 
+#include "core/catalogue/url_encoding.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -14,7 +16,7 @@ namespace {
 
 bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool isHex(char c) { return hexDigitValue(c) >= 0; }
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string lowered(std::string_view s)
@@ -35,14 +37,6 @@ constexpr auto UriCharacters = [] {
 }();
 
 bool isUriCharacter(char c) { return UriCharacters[static_cast<unsigned char>(c)]; }
-
-void appendEncodedByte(std::string& out, unsigned char b)
-{
-    static constexpr char Hex[] = "0123456789ABCDEF";
-    out += '%';
-    out += Hex[b >> 4];
-    out += Hex[b & 0x0F];
-}
 
 UrlCheck fail(std::string problem) { return {std::nullopt, std::move(problem)}; }
 
@@ -157,15 +151,61 @@ UrlCheck checkUrl(std::string_view text)
         if (keep)
             continue;
         url.path.append(rest.substr(run, i - run));
-        appendEncodedByte(url.path, b);
+        appendPercentEscape(url.path, b);
         run = i + 1;
     }
     url.path.append(rest.substr(run));
+    url.path = normalPathAndQuery(url.path);
     url.text = origin(url);
     url.text.append(url.path);
     if (url.text.size() >= MaxUrlLength)
         return fail("2,048 characters long or longer (addresses must be shorter)");
     return {std::move(url), {}};
+}
+
+std::string normalPathAndQuery(std::string_view pathAndQuery)
+{
+    const std::size_t question = pathAndQuery.find('?');
+    std::string out = removeDotSegments(normalisePercentEncoding(pathAndQuery.substr(0, question)));
+    if (question != std::string_view::npos)
+        out += normalisePercentEncoding(pathAndQuery.substr(question));
+    return out;
+}
+
+std::string removeDotSegments(std::string_view path)
+{
+    if (path.find('.') == std::string_view::npos)
+        return std::string(path);
+    std::string out;
+    out.reserve(path.size());
+    const auto dropLastSegment = [&out] {
+        const std::size_t slash = out.rfind('/');
+        out.resize(slash == std::string::npos ? 0 : slash);
+    };
+    while (!path.empty()) {
+        if (path.starts_with("../")) {
+            path.remove_prefix(3);
+        } else if (path.starts_with("./") || path.starts_with("/./")) {
+            path.remove_prefix(2);
+        } else if (path == "/.") {
+            out += '/';
+            break;
+        } else if (path.starts_with("/../")) {
+            path.remove_prefix(3);
+            dropLastSegment();
+        } else if (path == "/..") {
+            dropLastSegment();
+            out += '/';
+            break;
+        } else if (path == "." || path == "..") {
+            break;
+        } else {
+            const std::size_t end = std::min(path.find('/', 1), path.size());
+            out.append(path.substr(0, end));
+            path.remove_prefix(end);
+        }
+    }
+    return out;
 }
 
 std::string origin(const Url& url)

@@ -10,9 +10,11 @@ namespace orlavo::indexnow {
 // Addresses must be shorter than this, as the sitemap protocol says.
 constexpr std::size_t MaxUrlLength = 2048;
 
-// An absolute http or https address in the form it is sent: scheme and host
-// in lower case, no fragment, every byte outside RFC 3986's characters
-// percent-encoded.
+// An absolute http or https address in its one normal form, the form in which
+// it is sent, compared and counted once: scheme and host in lower case, no
+// default port, no fragment, "/" for an empty path, every byte outside RFC
+// 3986's characters percent-encoded, percent-encoding normalised and the
+// path's dot segments removed (normalPathAndQuery).
 struct Url
 {
     std::string text;
@@ -29,9 +31,17 @@ struct UrlCheck
     std::string problem; // in words when url is empty
 };
 
-// Checks one address and brings it into the form it is sent in; an
+// Checks one address and brings it into its normal form; an
 // internationalised host name becomes its ASCII (xn--) form.
 UrlCheck checkUrl(std::string_view text);
+
+// A path and query (from the first '/') in the normal form: percent-encoding
+// normalised (normalisePercentEncoding), then the path's dot segments removed,
+// so "/a", "/./a" and "/%61" are one path; the query keeps its dots.
+std::string normalPathAndQuery(std::string_view pathAndQuery);
+
+// RFC 3986 section 5.2.4: the "." and ".." segments of a path resolved.
+std::string removeDotSegments(std::string_view path);
 
 // "scheme://authority" of the address.
 std::string origin(const Url& url);

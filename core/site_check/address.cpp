@@ -1,11 +1,10 @@
 #include "core/site_check/address.h"
 
 #include "core/indexnow/url.h"
-#include "core/site_check/path_matching.h"
-
-#include <vector>
 
 namespace orlavo::site_check {
+
+using indexnow::removeDotSegments;
 
 namespace {
 
@@ -37,36 +36,6 @@ Reference split(std::string_view text)
     if (question != std::string_view::npos)
         r.query = text.substr(question + 1);
     return r;
-}
-
-// RFC 3986 section 5.2.4.
-std::string removeDotSegments(std::string_view path)
-{
-    std::vector<std::string_view> out;
-    const bool absolute = path.starts_with('/');
-    std::size_t i = absolute ? 1 : 0;
-    bool trailingSlash = false;
-    while (i <= path.size()) {
-        const std::size_t end = std::min(path.find('/', i), path.size());
-        const std::string_view segment = path.substr(i, end - i);
-        trailingSlash = segment == "." || segment == "..";
-        if (segment == "..") {
-            if (!out.empty())
-                out.pop_back();
-        } else if (segment != ".") {
-            out.push_back(segment);
-        }
-        i = end + 1;
-    }
-    std::string result = absolute ? "/" : "";
-    for (std::size_t k = 0; k < out.size(); ++k) {
-        if (k > 0)
-            result += '/';
-        result += out[k];
-    }
-    if (trailingSlash && !result.ends_with('/'))
-        result += '/';
-    return result;
 }
 
 std::string merge(const Reference& base, std::string_view path)
@@ -116,15 +85,10 @@ std::optional<std::string> resolveAddress(std::string_view base, std::string_vie
 
 std::optional<std::string> comparableAddress(std::string_view address)
 {
-    const indexnow::UrlCheck check = indexnow::checkUrl(address);
+    indexnow::UrlCheck check = indexnow::checkUrl(address);
     if (!check.url)
         return std::nullopt;
-    const std::string_view full = check.url->path;
-    const std::size_t question = full.find('?');
-    std::string path = normalisePercentEncoding(removeDotSegments(full.substr(0, question)));
-    if (question != std::string_view::npos)
-        path.append(normalisePercentEncoding(full.substr(question)));
-    return indexnow::origin(*check.url) + path;
+    return std::move(check.url->text);
 }
 
 std::optional<std::string> siteOf(std::string_view address)

@@ -11,9 +11,8 @@ namespace orlavo::site_check {
 // dropped. Empty when the result is not an http or https address.
 std::optional<std::string> resolveAddress(std::string_view base, std::string_view reference);
 
-// The form in which two addresses are compared: scheme and host in lower
-// case, no default port, no fragment, "/" for an empty path, dot segments
-// removed, percent-encoding normalised. Empty when not an http(s) address.
+// The form in which two addresses are compared: the addresses' one normal
+// form (indexnow::checkUrl's text). Empty when not an http(s) address.
 std::optional<std::string> comparableAddress(std::string_view address);
 
 // "scheme://authority" of an absolute address, in comparable form: the site

@@ -1,50 +1,8 @@
 #include "core/site_check/path_matching.h"
 
-#include "core/catalogue/url_encoding.h"
+#include "core/indexnow/url.h"
 
 namespace orlavo::site_check {
-
-namespace {
-
-bool isUnreserved(unsigned char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'
-        || c == '.' || c == '_' || c == '~';
-}
-
-void appendEscape(std::string& out, unsigned char b)
-{
-    static constexpr char Hex[] = "0123456789ABCDEF";
-    out += '%';
-    out += Hex[b >> 4];
-    out += Hex[b & 0x0F];
-}
-
-} // namespace
-
-std::string normalisePercentEncoding(std::string_view path)
-{
-    std::string out;
-    out.reserve(path.size());
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        const auto b = static_cast<unsigned char>(path[i]);
-        if (b == '%' && i + 2 < path.size() && hexDigitValue(path[i + 1]) >= 0 && hexDigitValue(path[i + 2]) >= 0) {
-            const auto decoded = static_cast<unsigned char>(hexDigitValue(path[i + 1]) * 16 + hexDigitValue(path[i + 2]));
-            if (isUnreserved(decoded))
-                out += static_cast<char>(decoded);
-            else
-                appendEscape(out, decoded);
-            i += 2;
-        } else if (b <= 0x20 || b >= 0x7F || b == '%') {
-            // A stray '%' is written as an escape, lest a decoded neighbour
-            // turn it into one ("%7%33" is not "%73").
-            appendEscape(out, b);
-        } else {
-            out += static_cast<char>(b);
-        }
-    }
-    return out;
-}
 
 std::string robotsPath(std::string_view address)
 {
@@ -61,7 +19,7 @@ std::string robotsPath(std::string_view address)
     if (rest.empty() || rest.front() != '/')
         out += '/';
     out += rest;
-    return normalisePercentEncoding(out);
+    return indexnow::normalPathAndQuery(out);
 }
 
 bool patternMatches(std::string_view pattern, std::string_view path)

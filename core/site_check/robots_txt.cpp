@@ -1,7 +1,7 @@
 #include "core/site_check/robots_txt.h"
 
 #include "core/site_check/ascii_text.h"
-#include "core/site_check/path_matching.h"
+#include "core/catalogue/url_encoding.h"
 
 #include <algorithm>
 #include <charconv>

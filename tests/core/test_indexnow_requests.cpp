@@ -66,7 +66,6 @@ TEST(IndexNowUrl, ChecksAndNormalises)
         {"https://example.com/a b", "https://example.com/a%20b", "example.com"},
         {"https://example.com/caf\xC3\xA9", "https://example.com/caf%C3%A9", "example.com"},
         {"https://example.com/100%", "https://example.com/100%25", "example.com"},
-        {"https://example.com/%7Euser", "https://example.com/%7Euser", "example.com"},
         {"https://example.com/a\"<>", "https://example.com/a%22%3C%3E", "example.com"},
         {"https://example.com/page#top", "https://example.com/page", "example.com"},
         {"https://[::1]:8443/x", "https://[::1]:8443/x", "[::1]:8443"},
@@ -146,6 +145,39 @@ TEST(IndexNowEndpoint, HttpsOnlyExceptLoopbackAndTheValueIsShown)
     }
 }
 
+TEST(IndexNowUrl, OneNormalFormPerAddress)
+{
+    struct Case { const char* in; const char* out; };
+    const Case cases[] = {
+        {"https://example.com/./a", "https://example.com/a"},
+        {"https://example.com/%61", "https://example.com/a"},
+        {"HTTPS://EXAMPLE.com:443/./%61", "https://example.com/a"},
+        {"http://Example.com:80", "http://example.com/"},
+        {"https://example.com/a/../keys/x", "https://example.com/keys/x"},
+        {"https://example.com/../../a", "https://example.com/a"},
+        {"https://example.com/a/b/..", "https://example.com/a/"},
+        {"https://example.com/a/.", "https://example.com/a/"},
+        {"https://example.com/%2E%2E/x", "https://example.com/x"},
+        {"https://example.com/a/%2e/b", "https://example.com/a/b"},
+        {"https://example.com/a//b", "https://example.com/a//b"},
+        {"https://example.com/%7euser/%7E", "https://example.com/~user/~"},
+        {"https://example.com/a%2fb", "https://example.com/a%2Fb"},
+        {"https://example.com/a%3Fb%23c", "https://example.com/a%3Fb%23c"},
+        {"https://example.com/%c3%a9", "https://example.com/%C3%A9"},
+        {"https://example.com/%zz%4", "https://example.com/%25zz%254"},
+        {"https://example.com/p?q=%7e&r=../x", "https://example.com/p?q=~&r=../x"},
+        {"https://example.com/..?a", "https://example.com/?a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        const UrlCheck check = checkUrl(c.in);
+        ASSERT_TRUE(check.url) << check.problem;
+        EXPECT_EQ(check.url->text, c.out);
+        // The normal form is a fixed point.
+        EXPECT_EQ(checkUrl(check.url->text).url->text, c.out);
+    }
+}
+
 TEST(IndexNowUrl, KeyLocationCoversItsFolderOnly)
 {
     const Url location = *checkUrl("https://example.com/blog/key.txt").url;
@@ -158,6 +190,9 @@ TEST(IndexNowUrl, KeyLocationCoversItsFolderOnly)
         {"https://example.com/other/blog/", false},
         {"https://www.example.com/blog/post", false},
         {"https://example.com:8443/blog/post", false},
+        {"https://example.com/blog/../admin/p", false},
+        {"https://example.com/blog/%2E%2E/admin/p", false},
+        {"https://example.com/%62log/post", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
@@ -221,6 +256,11 @@ TEST(IndexNowPlan, LeavesOutWithReasons)
         EXPECT_EQ(plan.leftOut[i].heldBack, i == 5) << i;
     EXPECT_FALSE(plan.allHeldBack());
     PlanOptions holding;
+    // One address written three ways is sent once, in its normal form.
+    const Plan same = planRequests({"https://example.com/a", "https://example.com/./a", "https://example.com/%61"}, {});
+    ASSERT_EQ(same.batches.size(), 1u);
+    EXPECT_EQ(same.batches[0].urls, std::vector<std::string>{"https://example.com/a"});
+    EXPECT_EQ(same.leftOut.size(), 2u);
     holding.exclude = [](const std::string&, std::size_t) { return std::string("cooling down"); };
     EXPECT_FALSE(planRequests({"https://example.com/a", "https://example.com/a"}, holding).allHeldBack());
     EXPECT_TRUE(planRequests({"https://example.com/a"}, holding).allHeldBack());

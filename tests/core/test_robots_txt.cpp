@@ -26,7 +26,7 @@ void expectDecisions(const MatchCase* begin, const MatchCase* end)
         SCOPED_TRACE(c->name);
         const RobotsTxt robots = parseRobotsTxt(c->robots);
         const RobotsMatcher matcher(robots, c->agent);
-        const RobotsDecision d = matcher.decide(normalisePercentEncoding(c->path));
+        const RobotsDecision d = matcher.decide(robotsPath(c->path));
         EXPECT_EQ(d.allowed, c->allowed);
         EXPECT_EQ(d.rule ? d.rule->line : 0, c->line);
     }
@@ -156,6 +156,10 @@ TEST(RobotsTxt, PercentEncodingIsComparedNormalised)
         {"a stray percent stays itself", "User-agent: *\nDisallow: /a%7%33\n", "x", "/a%7%33", false, 2},
         {"a stray percent does not join a decoded escape", "User-agent: *\nDisallow: /a%7%33\n", "x", "/a%73",
          true, 0},
+        {"dot segments go before matching", "User-agent: *\nDisallow: /keys/\n", "x", "/a/../keys/x", false, 2},
+        {"encoded dot segments too", "User-agent: *\nDisallow: /keys/\n", "x", "/a/%2E%2E/keys/x", false, 2},
+        {"a single dot segment", "User-agent: *\nDisallow: /keys/\n", "x", "/./keys/x", false, 2},
+        {"dots in the query stay", "User-agent: *\nDisallow: /p?r=../x\n", "x", "/p?r=../x", false, 2},
     };
     expectDecisions(std::begin(cases), std::end(cases));
 }
@@ -261,6 +265,8 @@ TEST(RobotsPath, TakesPathAndQueryOfAnAddress)
         {"https://example.com?q", "/?q"},
         {"/already/a/path", "/already/a/path"},
         {"/p?u=http://x/y", "/p?u=http://x/y"},
+        {"https://example.com/a/../keys/%78", "/keys/x"},
+        {"HTTPS://EXAMPLE.COM/./%61?b=%7e", "/a?b=~"},
         {"https://example.com/caf\xC3\xA9 x", "/caf%C3%A9%20x"},
     };
     for (const Case& c : cases) {

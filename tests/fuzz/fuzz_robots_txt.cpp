@@ -2,6 +2,7 @@
 // same bytes: the fast matcher must agree with a plain search through every
 // rule of the group, and nothing may crash or grow without bound.
 
+#include "core/catalogue/url_encoding.h"
 #include "core/site_check/path_matching.h"
 #include "core/site_check/robots_matcher.h"
 #include "core/site_check/robots_txt.h"
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     for (const RobotsGroup& g : robots.groups) {
         for (const RobotsRule& r : g.rules) {
-            if (normalisePercentEncoding(r.pattern) != r.pattern || r.line == 0)
+            if (orlavo::normalisePercentEncoding(r.pattern) != r.pattern || r.line == 0)
                 std::abort();
         }
     }
