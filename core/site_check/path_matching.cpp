@@ -19,7 +19,18 @@ std::string robotsPath(std::string_view address)
     if (rest.empty() || rest.front() != '/')
         out += '/';
     out += rest;
-    return indexnow::normalPathAndQuery(out);
+    // '*' and '$' are wildcards in rules, which write the characters
+    // themselves as "%2A" and "%24": so are they written here.
+    std::string path;
+    for (const char c : indexnow::normalPathAndQuery(out)) {
+        if (c == '*')
+            path += "%2A";
+        else if (c == '$')
+            path += "%24";
+        else
+            path += c;
+    }
+    return path;
 }
 
 bool patternMatches(std::string_view pattern, std::string_view path)

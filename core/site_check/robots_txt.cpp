@@ -23,6 +23,25 @@ std::optional<double> crawlDelay(std::string_view value)
     return seconds;
 }
 
+// A rule's path in the form robotsPath gives paths: only '*' and a final '$'
+// stay wildcards.
+std::string robotsPattern(std::string_view value)
+{
+    const bool anchored = value.ends_with('$');
+    if (anchored)
+        value.remove_suffix(1);
+    std::string pattern;
+    for (const char c : normalisePercentEncoding(value)) {
+        if (c == '$')
+            pattern += "%24";
+        else
+            pattern += c;
+    }
+    if (anchored)
+        pattern += '$';
+    return pattern;
+}
+
 class Reader
 {
 public:
@@ -34,8 +53,6 @@ public:
         text = trimBlanks(text);
         if (text.empty())
             return;
-        if (text.size() > MaxRobotsLineLength)
-            return note(number, "longer than 16 KiB, passed over");
         const std::size_t colon = text.find(':');
         if (colon == std::string_view::npos)
             return note(number, "no ':' after the field name, passed over");
@@ -70,13 +87,15 @@ private:
 
     void userAgent(std::size_t number, std::string_view value)
     {
-        std::string token = productToken(value);
-        if (token.empty())
-            return note(number, "User-agent without a product token, passed over");
         if (result.groups.empty() || inRules_) {
             result.groups.emplace_back();
             inRules_ = false;
         }
+        // Without a token the line still starts a group, lest its rules join
+        // the group before it.
+        std::string token = productToken(value);
+        if (token.empty())
+            return note(number, "User-agent without a valid product token: its group applies to no crawler");
         result.groups.back().agents.push_back(std::move(token));
     }
 
@@ -99,7 +118,7 @@ private:
             return;
         if (value.front() != '/' && value.front() != '*')
             return note(number, "the path does not start with '/' or '*', passed over");
-        g->rules.push_back({kind, normalisePercentEncoding(value), number, std::string(text)});
+        g->rules.push_back({kind, robotsPattern(value), number, std::string(text)});
     }
 
     void delay(std::size_t number, std::string_view value)

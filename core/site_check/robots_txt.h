@@ -11,9 +11,6 @@ namespace orlavo::site_check {
 // How much of a robots.txt is read; crawlers must read at least 500 KiB and
 // ignore the rest.
 constexpr std::size_t MaxRobotsBytes = 512 * 1024;
-// A longer line is passed over whole: cut short, a rule would mean more than
-// it says.
-constexpr std::size_t MaxRobotsLineLength = 16 * 1024;
 // Lines passed over that are kept for the report; the rest are only counted.
 constexpr std::size_t MaxRobotsNotes = 100;
 
@@ -22,14 +19,18 @@ enum class RuleKind { Allow, Disallow };
 struct RobotsRule
 {
     RuleKind kind = RuleKind::Disallow;
-    std::string pattern; // percent-encoding normalised; '*' and a final '$' are wildcards
+    // Percent-encoding normalised; '*' and a final '$' are wildcards, a '$'
+    // elsewhere is written "%24" as robotsPath writes it.
+    std::string pattern;
     std::size_t line = 0; // 1-based
     std::string text;     // the line as written, without comment and outer blanks
 };
 
 struct RobotsGroup
 {
-    std::vector<std::string> agents; // product tokens in lower case, or "*"
+    // Product tokens in lower case, or "*"; none when its User-agent lines
+    // named no valid token (a group that applies to no crawler).
+    std::vector<std::string> agents;
     std::vector<RobotsRule> rules;
     std::optional<double> crawlDelaySeconds;
 };
@@ -50,7 +51,8 @@ struct RobotsTxt
 };
 
 // Reads any bytes as a robots.txt: never fails, lines it cannot use become
-// notes.
+// notes. A line of any length is read whole; beyond MaxRobotsBytes nothing
+// is read, nor the line the limit cuts through.
 RobotsTxt parseRobotsTxt(std::string_view bytes);
 
 // The product token of a user-agent value ("Googlebot/2.1" -> "googlebot"),

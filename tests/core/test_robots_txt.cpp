@@ -96,6 +96,15 @@ TEST(RobotsTxt, GroupChoiceAndMerging)
          true, 0},
         {"a user-agent after rules starts a new group", "User-agent: a\nDisallow: /\nUser-agent: b\n", "b", "/", true,
          0},
+        {"a user-agent without a valid token starts a group", "User-agent: a\nDisallow: /x\n"
+                                                              "User-agent: 123bot\nDisallow: /y\n",
+         "a", "/y", true, 0},
+        {"that group is no catch-all's either", "User-agent: *\nDisallow: /x\nUser-agent: 123bot\nDisallow: /\n",
+         "x", "/y", true, 0},
+        {"that group matches no crawler", "User-agent: *\nDisallow: /x\nUser-agent: 123bot\nDisallow: /\n",
+         "123bot", "/y", true, 0},
+        {"nor does it split the group it joins", "User-agent: a\nUser-agent: 123bot\nDisallow: /y\n", "a", "/y",
+         false, 3},
         {"sitemap lines do not end a group", "User-agent: a\nSitemap: https://e.com/s.xml\nUser-agent: b\n"
                                              "Disallow: /\n",
          "a", "/", false, 4},
@@ -156,6 +165,16 @@ TEST(RobotsTxt, PercentEncodingIsComparedNormalised)
         {"a stray percent stays itself", "User-agent: *\nDisallow: /a%7%33\n", "x", "/a%7%33", false, 2},
         {"a stray percent does not join a decoded escape", "User-agent: *\nDisallow: /a%7%33\n", "x", "/a%73",
          true, 0},
+        {"an escaped star is a literal star", "User-agent: *\nDisallow: /path/file-with-a-%2A.html\n", "x",
+         "/path/file-with-a-*.html", false, 2},
+        {"an escaped star, escaped in the path too", "User-agent: *\nDisallow: /path/file-with-a-%2A.html\n", "x",
+         "/path/file-with-a-%2a.html", false, 2},
+        {"an escaped dollar is a literal dollar", "User-agent: *\nDisallow: /path/foo-%24\n", "x", "/path/foo-$",
+         false, 2},
+        {"an escaped dollar anchors nothing", "User-agent: *\nDisallow: /path/foo-%24\n", "x", "/path/foo-", true,
+         0},
+        {"a dollar inside matches its escape", "User-agent: *\nDisallow: /a$b\n", "x", "/a%24b", false, 2},
+        {"a query as written", "User-agent: *\nDisallow: /foo/bar?baz=quz\n", "x", "/foo/bar?baz=quz", false, 2},
         {"dot segments go before matching", "User-agent: *\nDisallow: /keys/\n", "x", "/a/../keys/x", false, 2},
         {"encoded dot segments too", "User-agent: *\nDisallow: /keys/\n", "x", "/a/%2E%2E/keys/x", false, 2},
         {"a single dot segment", "User-agent: *\nDisallow: /keys/\n", "x", "/./keys/x", false, 2},
@@ -191,24 +210,47 @@ TEST(RobotsTxt, LinesEndInAnyWayAndTheBomIsSkipped)
 
 TEST(RobotsTxt, UnusableLinesBecomeNotes)
 {
-    const std::string longRule = "Disallow: /" + std::string(MaxRobotsLineLength, 'a');
+    const std::string longRule = "Disallow: /" + std::string(20000, 'a');
     const RobotsTxt robots = parseRobotsTxt("Disallow: /early\n"            // 1
                                             "User-agent: *\n"               // 2
                                             "Crawl-delay: soon\n"           // 3
                                             "Host: example.com\n"           // 4
                                             "Disallow /nocolon\n"           // 5
                                             "Disallow: relative\n"          // 6
-                                            "User-agent: /\n"               // 7
-                                            + longRule + "\n"               // 8
-                                            "Disallow: /kept\n");           // 9
-    ASSERT_EQ(robots.groups.size(), 1u);
-    ASSERT_EQ(robots.groups[0].rules.size(), 1u);
-    EXPECT_EQ(robots.groups[0].rules[0].line, 9u);
+                                            + longRule + "\n"               // 7
+                                            "Disallow: /kept\n"             // 8
+                                            "User-agent: 123bot\n"          // 9
+                                            "Disallow: /other\n");          // 10
+    ASSERT_EQ(robots.groups.size(), 2u);
+    ASSERT_EQ(robots.groups[0].rules.size(), 2u);
+    EXPECT_EQ(robots.groups[0].rules[0].line, 7u);
+    EXPECT_EQ(robots.groups[0].rules[0].text, longRule);
+    EXPECT_EQ(robots.groups[0].rules[1].line, 8u);
+    // A User-agent line without a valid product token starts a group no
+    // crawler falls under; its rules stay out of the group before it.
+    EXPECT_TRUE(robots.groups[1].agents.empty());
+    ASSERT_EQ(robots.groups[1].rules.size(), 1u);
+    EXPECT_EQ(robots.groups[1].rules[0].line, 10u);
     std::vector<std::size_t> lines;
     for (const RobotsNote& n : robots.notes)
         lines.push_back(n.line);
-    EXPECT_EQ(lines, (std::vector<std::size_t>{1, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(lines, (std::vector<std::size_t>{1, 3, 4, 5, 6, 9}));
     EXPECT_NE(robots.notes[2].text.find("Host"), std::string::npos);
+}
+
+TEST(RobotsTxt, LongRulesAreMatchedWhole)
+{
+    const std::string body(20000, 'a');
+    const std::string robots = "User-agent: *\nAllow: /" + body + "\nDisallow: /" + body + "b\n";
+    const std::string underDisallow = "/" + body + "b/c";
+    const std::string underAllow = "/" + body + "x";
+    const std::string shorter = "/" + body.substr(0, 16 * 1024 - 20);
+    const MatchCase cases[] = {
+        {"the long rule's path", robots.c_str(), "x", underDisallow.c_str(), false, 3},
+        {"a path the long Allow covers", robots.c_str(), "x", underAllow.c_str(), true, 2},
+        {"a path as long as the first 16 KiB only", robots.c_str(), "x", shorter.c_str(), true, 0},
+    };
+    expectDecisions(std::begin(cases), std::end(cases));
 }
 
 TEST(RobotsTxt, NotesAreBoundedButCounted)
@@ -249,6 +291,32 @@ TEST(RobotsTxt, OnlyTheFirst512KiBAreRead)
     EXPECT_TRUE(matcher.decide("/beyond").allowed);
     EXPECT_FALSE(matcher.decide("/filler").allowed);
     EXPECT_EQ(robots.groups[0].rules.size(), linesBefore - 1);
+}
+
+TEST(RobotsTxt, ALineCutByTheSizeLimitIsNotARule)
+{
+    for (const std::string_view lineBreak : {"\n", "\r\n", "\r"}) {
+        for (const std::size_t pathLength : {std::size_t{3}, std::size_t{20000}}) {
+            SCOPED_TRACE(testing::Message() << lineBreak.size() << " byte line breaks, " << pathLength);
+            const std::string cutPath = "/" + std::string(pathLength, 'c');
+            const std::string cutLine = "Disallow: " + cutPath;
+            std::string text = "User-agent: *" + std::string(lineBreak);
+            const std::string filler = "Disallow: /filler" + std::string(lineBreak);
+            while (text.size() + filler.size() + cutLine.size() + 8 <= MaxRobotsBytes)
+                text += filler;
+            // A comment line fills up to where the limit cuts the rule after "/cut".
+            text += std::string(MaxRobotsBytes - text.size() - cutLine.size() - lineBreak.size(), '#');
+            text += lineBreak;
+            text += cutLine + "utting-edge" + std::string(lineBreak) + "Disallow: /beyond" + std::string(lineBreak);
+            ASSERT_EQ(text.substr(MaxRobotsBytes - cutLine.size(), cutLine.size()), cutLine);
+            const RobotsTxt robots = parseRobotsTxt(text);
+            EXPECT_TRUE(robots.truncated);
+            const RobotsMatcher matcher(robots, "x");
+            EXPECT_TRUE(matcher.decide(cutPath).allowed);
+            EXPECT_TRUE(matcher.decide(cutPath + "utting-edge").allowed);
+            EXPECT_FALSE(matcher.decide("/filler").allowed);
+        }
+    }
 }
 
 TEST(RobotsPath, TakesPathAndQueryOfAnAddress)
