@@ -1,5 +1,7 @@
 #include "core/catalogue/addresses.h"
 
+#include "core/catalogue/url_encoding.h"
+
 namespace orlavo {
 
 namespace {
@@ -29,7 +31,6 @@ std::string affiliateAddress() { return buildAffiliateAddress(kAffiliate); }
 
 std::string buildAffiliateAddress(const AffiliateLink& link)
 {
-    static constexpr char hex[] = "0123456789ABCDEF";
     std::string out = "http://";
     out += link.host;
     out += "/track/track.dll?AID=";
@@ -39,13 +40,10 @@ std::string buildAffiliateAddress(const AffiliateLink& link)
     out += "&URL=";
     for (const char ch : link.target) {
         const auto c = static_cast<unsigned char>(ch);
-        if (isAsciiAlnum(c)) {
+        if (isAsciiAlnum(c))
             out += ch;
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 0x0F];
-        }
+        else
+            appendPercentEscape(out, c);
     }
     return out;
 }

@@ -2,21 +2,13 @@
 
 #include "core/google/shown_text.h"
 #include "core/indexnow/url.h"
+#include "core/text/ascii.h"
 
 namespace orlavo::google {
 
 namespace {
 
 constexpr std::string_view DomainPrefix = "sc-domain:";
-
-std::string lowerAscii(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 bool isDomainProperty(std::string_view siteUrl)
 {
@@ -40,7 +32,7 @@ bool propertyCovers(std::string_view siteUrl, std::string_view address)
     if (!checked.url)
         return false;
     if (isDomainProperty(siteUrl))
-        return hostUnderDomain(checked.url->hostName, lowerAscii(siteUrl.substr(DomainPrefix.size())));
+        return hostUnderDomain(checked.url->hostName, loweredAscii(siteUrl.substr(DomainPrefix.size())));
     const indexnow::UrlCheck prefix = indexnow::checkUrl(siteUrl);
     if (!prefix.url || siteUrl.back() != '/')
         return false;

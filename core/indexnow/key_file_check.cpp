@@ -1,21 +1,13 @@
 #include "core/indexnow/key_file_check.h"
 
 #include "core/indexnow/display_text.h"
+#include "core/text/ascii.h"
 
 #include <algorithm>
 
 namespace orlavo::indexnow {
 
 namespace {
-
-std::string lowered(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 // A short, printable excerpt of what the file holds.
 std::string excerpt(std::string_view body)
@@ -91,11 +83,11 @@ KeyFileVerdict judgeKeyFile(const FetchedKeyFile& f, std::string_view key, std::
         return v;
     }
 
-    const std::string type = lowered(f.contentType.substr(0, f.contentType.find(';')));
+    const std::string type = loweredAscii(f.contentType.substr(0, f.contentType.find(';')));
     std::string_view body = f.body;
     const bool html = type == "text/html" || type == "application/xhtml+xml"
-        || lowered(body.substr(0, 15)).find("<!doctype") != std::string::npos
-        || lowered(body.substr(0, 6)).starts_with("<html");
+        || loweredAscii(body.substr(0, 15)).find("<!doctype") != std::string::npos
+        || loweredAscii(body.substr(0, 6)).starts_with("<html");
     if (html) {
         error("The server sends an HTML page at " + at + " instead of the key file (a missing "
               "file's page, or a login). Upload the key file itself.");

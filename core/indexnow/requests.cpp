@@ -1,5 +1,7 @@
 #include "core/indexnow/requests.h"
 
+#include "core/project/text_encoding.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -138,20 +140,8 @@ void appendJsonString(std::string& out, std::string_view text)
             continue;
         }
         // One UTF-8 sequence, copied when well formed.
-        std::size_t length = 0;
-        char32_t code = 0;
-        if (b >= 0xC2 && b <= 0xDF) { length = 2; code = b & 0x1F; }
-        else if (b >= 0xE0 && b <= 0xEF) { length = 3; code = b & 0x0F; }
-        else if (b >= 0xF0 && b <= 0xF4) { length = 4; code = b & 0x07; }
-        bool ok = length > 0 && i + length <= text.size();
-        for (std::size_t k = 1; ok && k < length; ++k) {
-            const auto c = static_cast<unsigned char>(text[i + k]);
-            ok = (c & 0xC0) == 0x80;
-            code = code << 6 | (c & 0x3F);
-        }
-        ok = ok && !(length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)))
-            && !(length == 4 && (code < 0x10000 || code > 0x10FFFF));
-        if (ok) {
+        const std::size_t length = utf8SequenceLength(text, i);
+        if (length > 0) {
             out.append(text.substr(i, length));
             i += length;
         } else {

@@ -3,6 +3,7 @@
 #include "core/indexnow/display_text.h"
 #include "core/indexnow/trimmed.h"
 #include "core/indexnow/url.h"
+#include "core/text/ascii.h"
 
 #include <algorithm>
 #include <cstring>
@@ -44,19 +45,6 @@ Name splitName(const XML_Char* name)
 
 std::string_view trimmed(std::string_view s) { return indexnow::trimmed(s, " \t\r\n\f\v"); }
 
-bool startsWithNoCase(std::string_view s, std::string_view prefix)
-{
-    if (s.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = s[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i])
-            return false;
-    }
-    return true;
-}
 
 void appendCapped(std::string& target, std::string_view text)
 {
@@ -326,8 +314,8 @@ struct SitemapReader::State
     {
         ++lineNumber;
         const std::string_view address = trimmed(line);
-        if (!address.empty() && sitemap.entries.empty() && !startsWithNoCase(address, "http://")
-            && !startsWithNoCase(address, "https://"))
+        if (!address.empty() && sitemap.entries.empty() && !startsWithIgnoringCase(address, "http://")
+            && !startsWithIgnoringCase(address, "https://"))
             fail("is neither XML nor a text sitemap: line " + std::to_string(lineNumber) + " (\""
                  + shownAddress(address) + "\") is not an http or https address");
         addEntry(address, {});

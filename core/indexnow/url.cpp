@@ -1,6 +1,7 @@
 #include "core/indexnow/url.h"
 
 #include "core/catalogue/url_encoding.h"
+#include "core/text/ascii.h"
 
 #include <algorithm>
 #include <array>
@@ -17,15 +18,6 @@ namespace {
 bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isHex(char c) { return hexDigitValue(c) >= 0; }
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string lowered(std::string_view s)
-{
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), lower);
-    return out;
-}
-
 // Characters RFC 3986 allows in a path and query as they stand ('%' is
 // handled apart).
 constexpr auto UriCharacters = [] {
@@ -85,7 +77,7 @@ UrlCheck checkUrl(std::string_view text)
     if (colon == std::string_view::npos || colon == 0)
         return fail("not an absolute address (it must start with https:// or http://)");
     Url url;
-    url.scheme = lowered(text.substr(0, colon));
+    url.scheme = loweredAscii(text.substr(0, colon));
     if (url.scheme != "http" && url.scheme != "https")
         return fail("not an http or https address");
 
@@ -124,7 +116,7 @@ UrlCheck checkUrl(std::string_view text)
         while (port.size() > 1 && port.front() == '0')
             port.remove_prefix(1);
     }
-    url.hostName = lowered(host);
+    url.hostName = loweredAscii(host);
     url.authority = url.hostName;
     url.port = portNumber;
     const bool defaultPort = port.empty() || (url.scheme == "http" && port == "80")

@@ -1,6 +1,7 @@
 #include "core/project/ini_file.h"
 
 #include "core/project/text_encoding.h"
+#include "core/text/ascii.h"
 
 #include <algorithm>
 #include <charconv>
@@ -41,22 +42,9 @@ std::string_view trimBlanks(std::string_view s)
     return s.substr(begin, trimBlanksBack(s, begin, s.size()) - begin);
 }
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-// Names compare as the Windows profile functions compare them; both names
-// come with their blanks trimmed.
-bool sameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lowerAscii(a[i]) != lowerAscii(b[i]))
-            return false;
-    }
-    return true;
-}
-
 // FNV-1a of the name in lower case: most names are told apart by it alone.
+// Names compare as the Windows profile functions compare them, without case
+// of ASCII letters; both come with their blanks trimmed.
 std::uint32_t nameHash(std::string_view name)
 {
     std::uint32_t h = 2166136261u;
@@ -198,7 +186,7 @@ std::optional<std::size_t> IniFile::findSection(std::string_view section)
     const std::uint32_t hash = nameHash(section);
     for (std::size_t header : m_headers) {
         const Line& line = m_lines[header];
-        if (line.nameHash == hash && sameName(name(line), section))
+        if (line.nameHash == hash && equalsIgnoringCase(name(line), section))
             return header;
     }
     return std::nullopt;
@@ -220,7 +208,7 @@ std::optional<std::size_t> IniFile::findKey(std::string_view section, std::strin
     const std::size_t end = sectionEnd(*header);
     for (std::size_t i = *header + 1; i < end; ++i) {
         const Line& line = m_lines[i];
-        if (line.kind == Kind::Key && line.nameHash == hash && sameName(name(line), key))
+        if (line.kind == Kind::Key && line.nameHash == hash && equalsIgnoringCase(name(line), key))
             return i;
     }
     return std::nullopt;

@@ -9,6 +9,14 @@ namespace orlavo {
 // True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates).
 bool isValidUtf8(std::string_view bytes);
 
+// The length of the well-formed UTF-8 sequence that starts at text[at] (1 for
+// an ASCII byte); 0 when none does (a stray continuation byte, an overlong
+// form, a surrogate, past U+10FFFF, or cut short by the end).
+std::size_t utf8SequenceLength(std::string_view text, std::size_t at);
+
+// Appends a code point (at most U+10FFFF) as UTF-8.
+void appendUtf8(std::string& out, char32_t codePoint);
+
 // The length of the longest prefix of at most `limit` bytes that does not cut
 // a UTF-8 sequence in two.
 std::size_t utf8PrefixLength(std::string_view text, std::size_t limit);
