@@ -21,7 +21,7 @@ void appendCsvField(std::string& out, std::string_view field, bool always)
 
 void appendSpreadsheetField(std::string& out, std::string_view field)
 {
-    if (!field.empty() && std::string_view("=+-@").find(field.front()) != std::string_view::npos)
+    if (!field.empty() && std::string_view("=+-@\t\r").find(field.front()) != std::string_view::npos)
         appendCsvField(out, "'" + std::string(field));
     else
         appendCsvField(out, field);

@@ -12,8 +12,9 @@ namespace orlavo {
 void appendCsvField(std::string& out, std::string_view field, bool always = false);
 
 // Appends a field for a file a spreadsheet will open: a text it would take
-// for a formula (starting with = + - @) is written behind an apostrophe,
-// since such texts come from servers and pages anyone controls.
+// for a formula (starting with = + - @, or a tab or carriage return before
+// one) is written behind an apostrophe, since such texts come from servers
+// and pages anyone controls. Every CSV export goes through it.
 void appendSpreadsheetField(std::string& out, std::string_view field);
 
 // Appends a record of such fields, ending in CR LF.

@@ -6,16 +6,11 @@ namespace orlavo::google {
 
 namespace {
 
+// Addresses and Google's words come from outside: no field may act as a
+// formula in a spreadsheet.
 void appendLine(std::string& out, std::initializer_list<std::string_view> fields)
 {
-    bool first = true;
-    for (std::string_view f : fields) {
-        if (!first)
-            out += ',';
-        first = false;
-        appendCsvField(out, f);
-    }
-    out += "\r\n";
+    appendSpreadsheetRecord(out, fields);
 }
 
 } // namespace

@@ -217,10 +217,20 @@ TEST(GoogleAnswers, InspectionTableAsCsv)
     pass.verdict = Verdict::Pass;
     pass.coverageState = "Submitted and indexed";
     pass.googleCanonical = "https://example.com/a,b";
+    // What Google and the pages said may read as a formula to a spreadsheet.
+    Inspection hostile;
+    hostile.verdict = Verdict::Neutral;
+    hostile.coverageState = "=HYPERLINK(\"http://evil.test\")";
+    hostile.userCanonical = "\t=1+1";
+    hostile.lastCrawlTime = "-2";
     const std::string csv = inspectionsCsv({{"https://example.com/a", pass, ""},
-                                            {"https://other.test/", std::nullopt, "Not \"ours\""}});
+                                            {"https://other.test/", std::nullopt, "Not \"ours\""},
+                                            {"@evil", hostile, ""},
+                                            {"\r=1", std::nullopt, "+1"}});
     EXPECT_EQ(csv, "Address,Verdict,Coverage,Indexing,robots.txt,Page fetch,Last crawl,Google's canonical,"
                    "Declared canonical,Search Console link,Problem\r\n"
                    "https://example.com/a,On Google,Submitted and indexed,,,,,\"https://example.com/a,b\",,,\r\n"
-                   "https://other.test/,,,,,,,,,,\"Not \"\"ours\"\"\"\r\n");
+                   "https://other.test/,,,,,,,,,,\"Not \"\"ours\"\"\"\r\n"
+                   "'@evil," + verdictWords(Verdict::Neutral) + ",\"'=HYPERLINK(\"\"http://evil.test\"\")\",,,,'-2,,'\t=1+1,,\r\n"
+                   "\"'\r=1\",,,,,,,,,,'+1\r\n");
 }

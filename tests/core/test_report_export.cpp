@@ -1,5 +1,6 @@
 // The run report saved as CSV and as a web page: every text of a hostile
 // page's title or address arrives whole and harmless.
+#include "core/files/csv.h"
 #include "core/run/report_export.h"
 
 #include <gtest/gtest.h>
@@ -102,4 +103,29 @@ TEST(ReportExport, SecondsWithOneDecimal)
     EXPECT_EQ(secondsText(1449), "1.4");
     EXPECT_EQ(secondsText(1450), "1.5");
     EXPECT_EQ(secondsText(61000), "61.0");
+}
+
+TEST(SpreadsheetField, TextsASpreadsheetWouldActOnGoBehindAnApostrophe)
+{
+    const struct
+    {
+        const char* field;
+        const char* written;
+    } cases[] = {
+        {"=1+1", "'=1+1"},
+        {"+1", "'+1"},
+        {"-1", "'-1"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\t=1+1", "'\t=1+1"},
+        {"\r=1+1", "\"'\r=1+1\""},
+        {"a=1", "a=1"},
+        {"'=1", "'=1"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        std::string out;
+        appendSpreadsheetField(out, c.field);
+        EXPECT_EQ(out, c.written);
+    }
 }
