@@ -294,7 +294,12 @@ void replaceFileContent(const fs::path& file, std::string_view content, Flush fl
     // what the save goes by.
     if (exists && !injected(SaveCall::Rename)
         && ::renameat2(AT_FDCWD, temporary.path().c_str(), AT_FDCWD, target->c_str(), RENAME_EXCHANGE) == 0) {
-        if (flush == Flush::ToDisk && !syncFolder(folder)) {
+        // Something else may have taken the name since it was looked at (a
+        // folder, say): the exchange would hide it under the temporary name.
+        struct stat swapped{};
+        const bool sameOld = ::lstat(temporary.path().c_str(), &swapped) == 0 && S_ISREG(swapped.st_mode)
+            && swapped.st_dev == old.st_dev && swapped.st_ino == old.st_ino;
+        if (!sameOld || (flush == Flush::ToDisk && !syncFolder(folder))) {
             ::renameat2(AT_FDCWD, temporary.path().c_str(), AT_FDCWD, target->c_str(), RENAME_EXCHANGE);
             throw fail();
         }

@@ -126,6 +126,51 @@ TEST(FileIo, EveryFailingSaveCallLeavesTheFileAsItWasAndNoTemporaryFile)
     }
 }
 
+namespace {
+
+// Where the folder of the test below appears, and whether the save must do
+// without unnamed files.
+fs::path folderTarget;
+bool namedOnly = false;
+
+void putFolderAt(const fs::path& path)
+{
+    fs::remove(path);
+    fs::create_directory(path);
+    writeBytes(path / "inside", "kept");
+}
+
+} // namespace
+
+TEST(FileIo, AFolderAtTheNameFailsTheSaveAndLeavesNoTemporaryFile)
+{
+    // The folder stands there before the save, or takes the name just before
+    // the final rename (the seam lets the real call run): the save reports
+    // the error, the folder stays as it was, and nothing else is left.
+    for (bool unnamed : {true, false}) {
+        for (const std::string_view when : {"before the save", "at the rename, no file", "at the rename, a file"}) {
+            SCOPED_TRACE(std::string(when) + (unnamed ? ", unnamed" : ", named"));
+            TempFolder dir;
+            folderTarget = dir / "f.orl";
+            namedOnly = !unnamed;
+            if (when == "before the save")
+                putFolderAt(folderTarget);
+            else if (when == "at the rename, a file")
+                writeBytes(folderTarget, "old");
+            setSaveFaultHook(+[](SaveCall call) {
+                if (call == SaveCall::Rename && !fs::is_directory(folderTarget))
+                    putFolderAt(folderTarget);
+                return namedOnly && call == SaveCall::OpenUnnamed;
+            });
+            const std::string error = writeErrorOf(folderTarget, "new");
+            setSaveFaultHook(nullptr);
+            EXPECT_EQ(error, "Unable to write to \"" + folderTarget.string() + '"');
+            EXPECT_EQ(folderNames(dir.path()), std::set<std::string>{"f.orl"});
+            EXPECT_EQ(readBytes(folderTarget / "inside"), "kept");
+        }
+    }
+}
+
 TEST(FileIo, SaveWithoutUnnamedFilesStillWorks)
 {
     TempFolder dir;
