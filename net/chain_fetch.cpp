@@ -28,6 +28,9 @@ ChainFetch::ChainFetch(QNetworkAccessManager& manager, std::string address, Fetc
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         m_timedOut = true;
+        // What came of a wanted body is kept: its head may already decide.
+        if (m_reading)
+            onReadyRead();
         stopTransfer();
     });
 }
@@ -49,16 +52,16 @@ void ChainFetch::stopTransfer()
         QMetaObject::invokeMethod(m_reply, &QNetworkReply::abort, Qt::QueuedConnection);
 }
 
-void ChainFetch::start() { request(m_fetched.back()); }
-
-void ChainFetch::request(const std::string& address)
+void ChainFetch::send()
 {
-    QNetworkRequest request(QUrl::fromEncoded(QByteArray::fromStdString(address)));
+    QNetworkRequest request(QUrl::fromEncoded(QByteArray::fromStdString(address())));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setHeader(QNetworkRequest::UserAgentHeader, m_limits.userAgent);
-    request.setTransferTimeout(m_limits.timeoutMs);
+    // The overall limit below ends it; Qt's own must not come first.
+    request.setTransferTimeout(m_limits.timeoutMs + 1000);
     m_timedOut = false;
     m_enough = false;
+    m_reading = false;
     m_result.body.clear();
     m_result.bodyCut = false;
     m_reply = m_manager.get(request);
@@ -68,13 +71,22 @@ void ChainFetch::request(const std::string& address)
     m_timer.start(m_limits.timeoutMs);
 }
 
+void ChainFetch::refuse(std::string why)
+{
+    m_result.failure = std::move(why);
+    m_result.failureIsTemporary = false;
+    finish();
+}
+
 void ChainFetch::onMetaData()
 {
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QString type = m_reply->header(QNetworkRequest::ContentTypeHeader).toString();
+    if (status == 0)
+        return;
     // A redirect, an error or a body not wanted: the headers are all there is to know.
-    if (status != 0 && (status < 200 || status >= 300 || !m_wanted(type)))
-        m_enough = true;
+    m_reading = status >= 200 && status < 300 && m_wanted(type);
+    m_enough = !m_reading;
 }
 
 void ChainFetch::onReadyRead()
@@ -102,27 +114,29 @@ void ChainFetch::onFinished()
     m_reply = nullptr;
     reply->deleteLater();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const bool complete = reply->error() == QNetworkReply::NoError || m_enough;
+    const std::string timeLimit = "no complete answer within " + durationText(m_limits.timeoutMs);
+    const bool cutByTime = m_timedOut && m_reading;
+    const bool complete = reply->error() == QNetworkReply::NoError || m_enough || cutByTime;
     if (!status.isValid() || !complete) {
-        m_result.failure = m_timedOut
-            ? "no complete answer within " + durationText(m_limits.timeoutMs)
-            : reply->errorString().toStdString();
+        m_result.failure = m_timedOut ? timeLimit : reply->errorString().toStdString();
         m_result.failureIsTemporary = true;
         if (status.isValid())
-            m_result.chain.push_back({m_fetched.back(), status.toInt()});
+            m_result.chain.push_back({address(), status.toInt()});
         return finish();
     }
-    m_result.chain.push_back({m_fetched.back(), status.toInt()});
+    m_result.chain.push_back({address(), status.toInt()});
     if (site_check::isRedirectStatus(status.toInt())) {
         const site_check::RedirectStep step =
             site_check::followRedirect(m_fetched, reply->rawHeader("Location").toStdString());
-        if (step.next) {
-            m_fetched.push_back(*step.next);
-            return request(*step.next);
-        }
-        m_result.failure = step.problem;
-        m_result.failureIsTemporary = false;
-        return finish();
+        if (!step.next)
+            return refuse(step.problem);
+        m_fetched.push_back(*step.next);
+        emit redirected();
+        return;
+    }
+    if (cutByTime) {
+        m_result.bodyCut = true;
+        m_result.unfinished = timeLimit;
     }
     m_result.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
     for (const auto& [name, value] : reply->rawHeaderPairs()) {

@@ -34,14 +34,17 @@ struct ChainResult
     bool failureIsTemporary = true;
     QByteArray body;                    // at most maxBodyBytes; empty when not wanted
     bool bodyCut = false;
+    std::string unfinished;             // why the body stopped before its end (the time limit)
     QString contentType;
     std::vector<std::string> robotsTags; // X-Robots-Tag of the final answer
     std::vector<std::string> links;      // Link of the final answer
 };
 
-// One GET with its redirects followed by hand (each hop checked, five at
-// most, loops refused), the body read only when the final answer is
-// wanted and only up to the bound. Deleting it aborts the transfer.
+// A GET and its redirects, one request at a time: after each redirect
+// answer (checked, five at most, loops refused) it waits for its owner to
+// send() the next hop or refuse() it. The body is read only when the final
+// answer is wanted and only up to the bound; a time limit reached while
+// reading it keeps what came. Deleting it aborts the transfer.
 class ChainFetch : public QObject
 {
     Q_OBJECT
@@ -53,14 +56,20 @@ public:
                QObject* parent = nullptr);
     ~ChainFetch() override;
 
-    void start();
+    // Where the next request goes: the address asked, then each redirect's target.
+    const std::string& address() const { return m_fetched.back(); }
+    // Sends the request to address(); its answer ends in redirected() or done().
+    void send();
+    // Ends the chain at a redirect not followed, for the reason given.
+    void refuse(std::string why);
     const ChainResult& result() const { return m_result; }
 
 signals:
+    // A redirect to address(), not yet sent.
+    void redirected();
     void done();
 
 private:
-    void request(const std::string& address);
     void onMetaData();
     void onReadyRead();
     void onFinished();
@@ -75,7 +84,8 @@ private:
     QPointer<QNetworkReply> m_reply;
     QTimer m_timer;
     bool m_timedOut = false;
-    bool m_enough = false; // the headers told all that is needed
+    bool m_enough = false;  // the headers told all that is needed
+    bool m_reading = false; // the body of a wanted final answer is coming
 };
 
 } // namespace orlavo::net

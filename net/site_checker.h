@@ -40,7 +40,10 @@ std::filesystem::path siteCheckStorePath();
 QByteArray siteCheckUserAgent();
 
 // Checks pages politely: each host's robots.txt first, then its pages a few
-// at a time at the pace, each judged as soon as its answer is in.
+// at a time at the pace, each judged as soon as its answer is in. Every
+// request to a host (robots.txt, page, redirect hop, sitemap) keeps to that
+// host's pace; no page is fetched that robots.txt closes, nor a redirect
+// followed into one.
 class SiteChecker : public QObject
 {
     Q_OBJECT
@@ -65,12 +68,24 @@ signals:
     void finished(bool cancelled);
 
 private:
+    enum class Purpose { Robots, Page, Sitemap };
+    // A chain of requests under way: a site's robots.txt, a page, or the
+    // sitemap a robots.txt names. Each of its requests waits its turn at
+    // the host it goes to.
+    struct Chain
+    {
+        Purpose purpose;
+        std::string owner; // the site it is for
+        std::string page;  // the address asked, for a page
+        std::string at;    // the host of the request in flight; empty between requests
+    };
     struct Host
     {
         std::string site;
-        std::deque<std::string> waiting;
+        bool checked = false;              // its pages are checked: it gets a summary
+        std::deque<std::string> pages;     // not yet started
+        std::deque<ChainFetch*> requests;  // of chains under way, waiting for this host
         std::unique_ptr<site_check::SiteRobots> robots;
-        std::unique_ptr<site_check::RobotsMatcher> ownRules; // this program's own group
         site_check::SiteSummary summary;
         bool robotsAsked = false;
         bool sitemapPending = false;
@@ -81,26 +96,38 @@ private:
         qint64 nextStartMs = 0;
     };
 
+    Host& hostOf(const std::string& site);
     void pump();
-    void fetchRobots(Host& host);
-    void robotsDone(Host& host, ChainFetch* fetch);
-    void fetchPage(Host& host, const std::string& address);
-    void pageDone(Host& host, const std::string& address, ChainFetch* fetch);
+    void pumpSoon();
+    bool dispatch(Host& host);
+    bool mayGo(const Host& host, ChainFetch* fetch) const;
+    bool canSend(const Host& host) const;
+    ChainFetch* takeRequest(Host& host);
+    bool admitted(Host& host, ChainFetch* fetch);
+    void startChain(Purpose purpose, Host& owner, const std::string& address);
+    void chainRedirected(ChainFetch* fetch);
+    void chainDone(ChainFetch* fetch);
+    void robotsDone(Host& host, const ChainResult& r);
+    void pageDone(Host& host, const std::string& address, const ChainResult& r);
     void probeSitemap(Host& host);
     void judged(Host* host, const site_check::PageVerdict& verdict);
     void reportIfDone(Host& host);
     void finishIfDone();
-    ChainFetch* newFetch(const std::string& address, qint64 maxBody, ChainFetch::BodyWanted wanted);
+    void discardChains();
+    bool running(quint64 run) const { return m_busy && run == m_run; }
 
     SitePace m_pace;
     QNetworkAccessManager m_manager;
     QTimer m_timer;
     QElapsedTimer m_clock;
     std::map<std::string, Host> m_hosts;
+    std::map<ChainFetch*, Chain> m_chains;
     int m_total = 0;
     int m_done = 0;
     int m_sitesLeft = 0;
     bool m_busy = false;
+    bool m_pumpAgain = false;
+    quint64 m_run = 0; // a new one at each start and cancel
 };
 
 } // namespace orlavo::net

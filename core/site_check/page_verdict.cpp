@@ -40,6 +40,12 @@ public:
 
     void addReason(std::string reason) { verdict_.reasons.push_back(std::move(reason)); }
 
+    bool anyReady() const
+    {
+        const auto& r = verdict_.crawlerReadiness;
+        return std::find(r.begin(), r.end(), Readiness::Ready) != r.end();
+    }
+
     PageVerdict finish()
     {
         const auto& r = verdict_.crawlerReadiness;
@@ -172,6 +178,8 @@ PageVerdict judgePage(const PageAnswer& answer, const SiteRobots& robots)
 {
     Judge judge(answer, robots);
     judgeRobots(judge, answer.address);
+    if (robots.closesSite() && answer.chain.empty() && answer.failure.empty())
+        return judge.finish();
 
     if (!answer.failure.empty()) {
         judge.forAll(answer.failureIsTemporary ? Readiness::Unknown : Readiness::NotReady, answer.failure);
@@ -193,8 +201,29 @@ PageVerdict judgePage(const PageAnswer& answer, const SiteRobots& robots)
     } else {
         judgeIndexing(judge, answer);
         judgeCanonical(judge, answer, final.address);
+        // What came may already tell "not ready"; "ready" needs all of it.
+        if (!answer.unfinished.empty() && judge.anyReady())
+            judge.forAll(Readiness::Unknown, answer.unfinished);
     }
     return judge.finish();
+}
+
+std::string closedRedirect(const SiteRobots& targetRobots, const std::string& target)
+{
+    const std::string closed = "redirects to " + target + " which robots.txt closes to ";
+    const auto crawlers = targetRobots.crawlers();
+    const std::string path = robotsPath(target);
+    // A robots.txt that failed closes every path to every crawler.
+    std::vector<std::string_view> names;
+    for (std::size_t i = 0; i < crawlers.size(); ++i) {
+        if (!targetRobots.decide(i, path).allowed)
+            names.push_back(crawlers[i].name);
+    }
+    if (!names.empty())
+        return closed + (names.size() == crawlers.size() ? std::string("crawlers") : crawlerList(names));
+    if (!targetRobots.own().decide(path).allowed)
+        return closed + "this program";
+    return {};
 }
 
 std::string_view readinessText(Readiness readiness)

@@ -31,6 +31,9 @@ struct PageAnswer
     std::vector<std::string> robotsTags; // X-Robots-Tag values of the final answer
     std::vector<std::string> links;      // Link values of the final answer
     std::optional<HtmlHead> head;        // when the final answer is HTML
+    // Why the final answer's body stopped before its end (a time limit);
+    // what came before still counts.
+    std::string unfinished;
 };
 
 struct PageVerdict
@@ -42,7 +45,14 @@ struct PageVerdict
     std::vector<Hop> chain;
 };
 
+// A page of a site whose robots.txt closes it (closesSite) is judged from an
+// answer with nothing fetched: the robots.txt's reason is the verdict.
 PageVerdict judgePage(const PageAnswer& answer, const SiteRobots& robots);
+
+// Why a redirect to `target` is not followed: the target site's robots.txt
+// closes it to the checked crawlers or to this program. Empty when it may be
+// fetched.
+std::string closedRedirect(const SiteRobots& targetRobots, const std::string& target);
 
 // "ready", "not ready", "could not check".
 std::string_view readinessText(Readiness readiness);

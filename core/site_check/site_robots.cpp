@@ -29,11 +29,17 @@ RobotsAccess robotsUnreachable(const std::string& why)
             {}};
 }
 
+bool SiteRobots::closesSite() const
+{
+    return access_.state == RobotsState::Disallowing || access_.state == RobotsState::Unreachable;
+}
+
 std::string robotsAddress(std::string_view site) { return std::string(site) + "/robots.txt"; }
 
 SiteRobots::SiteRobots(RobotsAccess access, std::span<const Crawler> crawlers)
     : access_(std::move(access))
     , crawlers_(crawlers)
+    , own_(access_.robots, OwnProductName)
 {
     matchers_.reserve(crawlers.size());
     for (const Crawler& c : crawlers)

@@ -49,11 +49,17 @@ public:
     std::span<const Crawler> crawlers() const { return crawlers_; }
     // For crawler i of crawlers(); allowed when the file is missing.
     RobotsDecision decide(std::size_t crawler, std::string_view path) const;
+    // The group this program keeps to (its own product token, else "*").
+    const RobotsMatcher& own() const { return own_; }
+    // True when no page of the site may be fetched at all: the file answered
+    // 5xx or 429, or never answered.
+    bool closesSite() const;
 
 private:
     RobotsAccess access_;
     std::span<const Crawler> crawlers_;
     std::vector<RobotsMatcher> matchers_;
+    RobotsMatcher own_;
 };
 
 } // namespace orlavo::site_check

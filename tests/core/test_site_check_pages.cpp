@@ -312,6 +312,21 @@ TEST(PageVerdict, ReasonsPerCase)
          Readiness::NotReady, {"canonical is https://e.com/q"}},
         {"an unreadable canonical is ignored",
          with(plainPage(), [](PageAnswer& a) { a.head->canonicals = {"javascript:void(0)"}; }), Readiness::Ready, {}},
+        {"a body cut at the time limit after a noindex",
+         with(plainPage(), [](PageAnswer& a) {
+             a.head->metas = {{"robots", "noindex"}};
+             a.unfinished = "no complete answer within 20 s";
+         }),
+         Readiness::NotReady, {"noindex in <meta name=\"robots\">"}},
+        {"a body cut at the time limit with nothing found yet",
+         with(plainPage(), [](PageAnswer& a) { a.unfinished = "no complete answer within 20 s"; }),
+         Readiness::Unknown, {"no complete answer within 20 s"}},
+        {"a body cut at the time limit, one crawler shut out",
+         with(plainPage(), [](PageAnswer& a) {
+             a.robotsTags = {"bingbot: noindex"};
+             a.unfinished = "no complete answer within 20 s";
+         }),
+         Readiness::NotReady, {"noindex for Bingbot in X-Robots-Tag", "no complete answer within 20 s"}},
         {"a 404 is not read further",
          with(plainPage(), [](PageAnswer& a) {
              a.chain[0].status = 404;
@@ -347,10 +362,49 @@ TEST(PageVerdict, RobotsThatCannotBeReadDecideForEveryPage)
     const SiteRobots unreachable(robotsUnreachable("connection refused"));
     EXPECT_EQ(judgePage(plainPage(), unreachable).readiness, Readiness::Unknown);
 
+    // A site it closes is not fetched: its reason is the whole verdict.
+    PageAnswer unfetched;
+    unfetched.address = "https://e.com/p";
+    const PageVerdict closed = judgePage(unfetched, failing);
+    EXPECT_EQ(closed.readiness, Readiness::NotReady);
+    EXPECT_EQ(closed.reasons, v.reasons);
+    const PageVerdict unknown = judgePage(unfetched, unreachable);
+    EXPECT_EQ(unknown.readiness, Readiness::Unknown);
+    EXPECT_EQ(unknown.reasons, Strings{unreachable.access().reason});
+
     // Something found on the page itself outweighs what could not be known.
     PageAnswer gone = plainPage();
     gone.chain[0].status = 404;
     EXPECT_EQ(judgePage(gone, unreachable).readiness, Readiness::NotReady);
+}
+
+TEST(PageVerdict, RedirectIntoWhatTheTargetRobotsTxtCloses)
+{
+    const SiteRobots robots(robotsFromAnswer(200, "User-agent: *\nDisallow: /closed/\n\n"
+                                                  "User-agent: bingbot\nDisallow: /closed/\nDisallow: /nobing/\n\n"
+                                                  "User-agent: Orlavo2000\nDisallow: /notme/\n"));
+    const SiteRobots failing(robotsFromAnswer(503, ""));
+    const SiteRobots unreachable(robotsUnreachable("connection refused"));
+    const SiteRobots missing(robotsFromAnswer(404, ""));
+    struct Case
+    {
+        const SiteRobots& robots;
+        const char* target;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {robots, "https://b.com/closed/x", "redirects to https://b.com/closed/x which robots.txt closes to crawlers"},
+        {robots, "https://b.com/nobing/x", "redirects to https://b.com/nobing/x which robots.txt closes to Bingbot"},
+        {robots, "https://b.com/notme/x", "redirects to https://b.com/notme/x which robots.txt closes to this program"},
+        {robots, "https://b.com/open", ""},
+        {failing, "https://b.com/open", "redirects to https://b.com/open which robots.txt closes to crawlers"},
+        {unreachable, "https://b.com/open", "redirects to https://b.com/open which robots.txt closes to crawlers"},
+        {missing, "https://b.com/closed/x", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        EXPECT_EQ(closedRedirect(c.robots, c.target), c.reason);
+    }
 }
 
 } // namespace

@@ -6,6 +6,25 @@
 
 namespace orlavo::test {
 
+namespace {
+
+// The body, then with a stall a byte every 100 ms; never compressed, so each
+// byte leaves as it is written.
+void serve(httplib::Response& response, const SiteServer::Page& page)
+{
+    const int stallBytes = page.stallMs / 100;
+    response.set_content_provider(
+        page.body.size() + static_cast<std::size_t>(stallBytes), page.contentType,
+        [page, stallBytes](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+            if (offset < page.body.size())
+                return sink.write(page.body.data() + offset, page.body.size() - offset);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return stallBytes > 0 && sink.is_writable() && sink.write(" ", 1);
+        });
+}
+
+} // namespace
+
 SiteServer::SiteServer()
 {
     m_http.server().Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
@@ -30,7 +49,7 @@ SiteServer::SiteServer()
             for (const auto& [name, value] : page.headers)
                 response.set_header(name, value);
             response.status = page.status;
-            response.set_content(page.body, page.contentType);
+            serve(response, page);
         }
         std::lock_guard lock(m_mutex);
         --m_running;

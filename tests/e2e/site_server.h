@@ -12,8 +12,8 @@
 namespace orlavo::test {
 
 // A loopback web site for site checks: one page per path, each with its
-// status, headers, body and delay; it records every request and how many
-// ran at once.
+// status, headers (a name may repeat), body, delay and a stall after the
+// body; it records every request and how many ran at once.
 class SiteServer
 {
 public:
@@ -25,6 +25,7 @@ public:
         std::string contentType = "text/html";
         std::vector<std::pair<std::string, std::string>> headers;
         int delayMs = 0; // before answering
+        int stallMs = 0; // after the body: the answer stays open this long, a byte now and then
     };
     struct Hit
     {

@@ -26,6 +26,8 @@ Page page(int status, std::string body, std::string type = "text/html",
     return {status, std::move(body), std::move(type), std::move(headers), delayMs};
 }
 
+Page redirect(const std::string& to) { return page(302, "", "text/html", {{"Location", to}}); }
+
 std::string html(const std::string& head) { return "<!doctype html><html><head>" + head + "</head><body>x</body></html>"; }
 
 // Tests need no pace; a time limit short enough to see a slow page time out.
@@ -110,6 +112,12 @@ private slots:
         site.setPage("/slow", page(200, html(""), "text/html", {}, 4000));
         // The head says noindex; megabytes follow that are never read.
         site.setPage("/huge", page(200, html("<meta name=robots content=noindex>") + std::string(8 << 20, 'x')));
+        // The head, then a body that never ends: judged from what came.
+        Page stalling = page(200, html("<meta name=robots content=noindex>"));
+        stalling.stallMs = 6000;
+        site.setPage("/stall-noindex", stalling);
+        stalling.body = html("");
+        site.setPage("/stall", stalling);
         site.setPage("/private/page", page(200, html("")));
         site.setPage("/nobing/page", page(200, html("")));
 
@@ -137,6 +145,8 @@ private slots:
             {"/error", Readiness::Unknown, "answers 503 for now: check again later"},
             {"/slow", Readiness::Unknown, "no complete answer within 2 s"},
             {"/huge", Readiness::NotReady, "noindex in <meta name=\"robots\">"},
+            {"/stall-noindex", Readiness::NotReady, "noindex in <meta name=\"robots\">"},
+            {"/stall", Readiness::Unknown, "no complete answer within 2 s"},
             {"/private/page", Readiness::NotReady,
              "blocked for *, Googlebot and YandexBot by robots.txt line 2: Disallow: /private/ | "
              "not fetched: robots.txt line 2 keeps this program out: Disallow: /private/"},
@@ -150,7 +160,7 @@ private slots:
         QCOMPARE(out.verdicts.size(), std::size(cases));
         for (const Case& c : cases) {
             const PageVerdict& v = out.verdicts.at(o + c.path);
-            QVERIFY2(v.readiness == c.readiness, c.path);
+            QVERIFY2(v.readiness == c.readiness, (c.path + (": " + joined(v.reasons))).c_str());
             QCOMPARE(QString::fromStdString(joined(v.reasons)), QString::fromStdString(c.reasons));
         }
         QCOMPARE(out.verdicts.at(o + "/chain1").chain.size(), std::size_t(6));
@@ -170,15 +180,18 @@ private slots:
         QCOMPARE(QString::fromStdString(summary.sitemapCheck), QString("reachable (answers 200)"));
         QCOMPARE(summary.pages, int(std::size(cases)));
         QCOMPARE(summary.ready, 3);
-        QCOMPARE(summary.unknown, 2);
+        QCOMPARE(summary.unknown, 3);
     }
 
     void robotsTxtThatIsMissingFailingOrRedirected()
     {
-        SiteServer missing, failing, redirected, farAway;
+        SiteServer missing, failing, silent, redirected, farAway;
         missing.setPage("/p", page(200, html("")));
         failing.setPage("/robots.txt", page(503, "", "text/plain"));
         failing.setPage("/p", page(200, html("")));
+        failing.setPage("/q", page(200, html("")));
+        silent.setPage("/robots.txt", page(200, "", "text/plain", {}, 4000));
+        silent.setPage("/p", page(200, html("")));
         redirected.setPage("/robots.txt", page(301, "", "text/plain", {{"Location", "/real-robots.txt"}}));
         redirected.setPage("/real-robots.txt", page(200, "User-agent: googlebot\nDisallow: /p\n", "text/plain"));
         redirected.setPage("/p", page(200, html("")));
@@ -187,8 +200,8 @@ private slots:
                             page(302, "", "text/plain", {{"Location", "/r" + std::to_string(i + 1)}}));
         farAway.setPage("/p", page(200, html("")));
 
-        const Outcome out = check({missing.origin() + "/p", failing.origin() + "/p", redirected.origin() + "/p",
-                                   farAway.origin() + "/p"});
+        const Outcome out = check({missing.origin() + "/p", failing.origin() + "/p", failing.origin() + "/q",
+                                   silent.origin() + "/p", redirected.origin() + "/p", farAway.origin() + "/p"});
         QVERIFY(out.verdicts.at(missing.origin() + "/p").readiness == Readiness::Ready);
         const PageVerdict& f = out.verdicts.at(failing.origin() + "/p");
         QVERIFY(f.readiness == Readiness::NotReady);
@@ -199,8 +212,104 @@ private slots:
                  QString("blocked for Googlebot by robots.txt line 2: Disallow: /p"));
         // Beyond five redirects a robots.txt counts as missing.
         QVERIFY(out.verdicts.at(farAway.origin() + "/p").readiness == Readiness::Ready);
-        QCOMPARE(failing.hitsOf("/p"), 1);
-        QCOMPARE(out.sites.size(), std::size_t(4));
+        const PageVerdict& s = out.verdicts.at(silent.origin() + "/p");
+        QVERIFY(s.readiness == Readiness::Unknown);
+        QCOMPARE(QString::fromStdString(joined(s.reasons)),
+                 QString("robots.txt could not be fetched (no complete answer within 2 s): "
+                         "crawlers treat every page as disallowed while that lasts"));
+        // A robots.txt that fails or never answers closes the whole site.
+        QCOMPARE(failing.hitsOf("/p") + failing.hitsOf("/q") + silent.hitsOf("/p"), 0);
+        QCOMPARE(out.sites.size(), std::size_t(5));
+    }
+
+    void redirectsKeepToTheTargetsRobotsTxt()
+    {
+        SiteServer site, other, failing;
+        const std::string o = site.origin();
+        const std::string b = other.origin();
+        const std::string c = failing.origin();
+        site.setPage("/robots.txt", page(200, "User-agent: *\nDisallow: /private/\n", "text/plain"));
+        other.setPage("/robots.txt", page(200, "User-agent: *\nDisallow: /closed/\n\n"
+                                               "User-agent: Orlavo2000\nDisallow: /notme/\n", "text/plain"));
+        failing.setPage("/robots.txt", page(500, "", "text/plain"));
+        for (const char* path : {"/closed/x", "/notme/x", "/open"})
+            other.setPage(path, page(200, html("")));
+        failing.setPage("/p", page(200, html("")));
+        site.setPage("/private/x", page(200, html("")));
+        site.setPage("/to-closed", redirect(b + "/closed/x"));
+        site.setPage("/to-notme", redirect(b + "/notme/x"));
+        site.setPage("/to-open", redirect(b + "/open"));
+        site.setPage("/to-failing", redirect(c + "/p"));
+        site.setPage("/to-private", redirect("/private/x"));
+
+        const struct
+        {
+            const char* path;
+            std::string reasons;
+        } cases[] = {
+            {"/to-closed", "redirects to " + b + "/closed/x which robots.txt closes to crawlers"},
+            {"/to-notme", "redirects to " + b + "/notme/x which robots.txt closes to this program"},
+            {"/to-open", "redirects to " + b + "/open: announce that address"},
+            {"/to-failing", "redirects to " + c + "/p which robots.txt closes to crawlers"},
+            {"/to-private", "redirects to " + o + "/private/x which robots.txt closes to crawlers"},
+        };
+        std::vector<std::string> addresses;
+        for (const auto& k : cases)
+            addresses.push_back(o + k.path);
+        const Outcome out = check(addresses);
+        for (const auto& k : cases) {
+            const PageVerdict& v = out.verdicts.at(o + k.path);
+            QVERIFY2(v.readiness == Readiness::NotReady, k.path);
+            QCOMPARE(QString::fromStdString(joined(v.reasons)), QString::fromStdString(k.reasons));
+        }
+        // Each other host's robots.txt read once and kept; nothing it closes fetched.
+        QCOMPARE(other.hitsOf("/robots.txt"), 1);
+        QCOMPARE(failing.hitsOf("/robots.txt"), 1);
+        QCOMPARE(other.hitsOf("/closed/x") + other.hitsOf("/notme/x") + failing.hitsOf("/p")
+                     + site.hitsOf("/private/x"),
+                 0);
+        QCOMPARE(other.hitsOf("/open"), 1);
+        // Only the site checked gets a summary.
+        QCOMPARE(out.sites.size(), std::size_t(1));
+    }
+
+    void everyRequestToAHostKeepsThePace()
+    {
+        SiteServer site;
+        const std::string o = site.origin();
+        site.setPage("/robots.txt", page(301, "", "text/plain", {{"Location", "/real-robots.txt"}}));
+        site.setPage("/real-robots.txt", page(200, "Sitemap: " + o + "/sitemap.xml\n", "text/plain"));
+        site.setPage("/sitemap.xml", page(200, "<urlset/>", "application/xml"));
+        site.setPage("/r", redirect("/t"));
+        site.setPage("/t", page(200, html("")));
+        SitePace pace = quickPace();
+        pace.intervalMs = 300;
+        const Outcome out = check({o + "/r"}, pace);
+        QCOMPARE(QString::fromStdString(out.sites.at(0).sitemapCheck), QString("reachable (answers 200)"));
+        const auto hits = site.hits();
+        QCOMPARE(hits.size(), std::size_t(5));
+        for (std::size_t i = 0; i < hits.size(); ++i) {
+            QVERIFY2(QString::fromStdString(hits[i].userAgent).startsWith("Orlavo2000/"), hits[i].path.c_str());
+            if (i > 0)
+                QVERIFY2(hits[i].at - hits[i - 1].at >= std::chrono::milliseconds(290), hits[i].path.c_str());
+        }
+    }
+
+    void redirectsCountAgainstTheTargetsFourAtOnce()
+    {
+        SiteServer site, other;
+        std::vector<std::string> addresses;
+        for (int i = 0; i < 6; ++i) {
+            const std::string n = std::to_string(i);
+            other.setPage("/slow" + n, page(200, html(""), "text/html", {}, 400));
+            other.setPage("/own" + n, page(200, html(""), "text/html", {}, 400));
+            site.setPage("/p" + n, redirect(other.origin() + "/slow" + n));
+            addresses.push_back(site.origin() + "/p" + n);
+            addresses.push_back(other.origin() + "/own" + n);
+        }
+        QCOMPARE(check(addresses).verdicts.size(), std::size_t(12));
+        QCOMPARE(other.hitsOf("/slow5"), 1);
+        QVERIFY2(other.mostAtOnce() <= 4, std::to_string(other.mostAtOnce()).c_str());
     }
 
     void unreachableSiteCannotBeCheckedForNow()
