@@ -3,20 +3,16 @@
 #include "core/site_check/page_verdict.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QTimer>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-
 namespace orlavo::net {
+
+struct HttpResult;
 
 // What one fetch may take.
 struct FetchLimits
@@ -36,15 +32,16 @@ struct ChainResult
     bool bodyCut = false;
     std::string unfinished;             // why the body stopped before its end (the time limit)
     QString contentType;
-    std::vector<std::string> robotsTags; // X-Robots-Tag of the final answer
-    std::vector<std::string> links;      // Link of the final answer
+    std::vector<std::string> robotsTags; // X-Robots-Tag lines of the final answer, each apart
+    std::vector<std::string> links;      // Link lines of the final answer, each apart
 };
 
-// A GET and its redirects, one request at a time: after each redirect
-// answer (checked, five at most, loops refused) it waits for its owner to
-// send() the next hop or refuse() it. The body is read only when the final
-// answer is wanted and only up to the bound; a time limit reached while
-// reading it keeps what came. Deleting it aborts the transfer.
+// A GET and its redirects, one request at a time, each on a connection of
+// its own: after each redirect answer (checked, five at most, loops refused)
+// it waits for its owner to send() the next hop or refuse() it. The body is
+// kept only when the final answer is wanted and only up to the bound; a time
+// limit reached while reading it keeps what came. Deleting it aborts the
+// transfer.
 class ChainFetch : public QObject
 {
     Q_OBJECT
@@ -52,9 +49,7 @@ public:
     // Whether the body of a 2xx answer with this content type is wanted.
     using BodyWanted = std::function<bool(const QString& contentType)>;
 
-    ChainFetch(QNetworkAccessManager& manager, std::string address, FetchLimits limits, BodyWanted wanted,
-               QObject* parent = nullptr);
-    ~ChainFetch() override;
+    ChainFetch(std::string address, FetchLimits limits, BodyWanted wanted, QObject* parent = nullptr);
 
     // Where the next request goes: the address asked, then each redirect's target.
     const std::string& address() const { return m_fetched.back(); }
@@ -70,22 +65,12 @@ signals:
     void done();
 
 private:
-    void onMetaData();
-    void onReadyRead();
-    void onFinished();
-    void finish();
-    void stopTransfer();
+    void onAnswer(const HttpResult& r);
 
-    QNetworkAccessManager& m_manager;
     std::vector<std::string> m_fetched;
     FetchLimits m_limits;
     BodyWanted m_wanted;
     ChainResult m_result;
-    QPointer<QNetworkReply> m_reply;
-    QTimer m_timer;
-    bool m_timedOut = false;
-    bool m_enough = false;  // the headers told all that is needed
-    bool m_reading = false; // the body of a wanted final answer is coming
 };
 
 } // namespace orlavo::net

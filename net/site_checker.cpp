@@ -246,7 +246,7 @@ void SiteChecker::startChain(Purpose purpose, Host& owner, const std::string& ad
         wanted = isHtml;
     } // a sitemap: whether it answers is enough here; reading it is the sitemap reader's work
     FetchLimits limits{m_pace.fetchTimeoutMs, maxBody, siteCheckUserAgent()};
-    auto* fetch = new ChainFetch(m_manager, address, std::move(limits), std::move(wanted), this);
+    auto* fetch = new ChainFetch(address, std::move(limits), std::move(wanted), this);
     m_chains.emplace(fetch, Chain{purpose, owner.site, purpose == Purpose::Page ? address : std::string(), {}});
     connect(fetch, &ChainFetch::redirected, this, [this, fetch] { chainRedirected(fetch); });
     connect(fetch, &ChainFetch::done, this, [this, fetch] { chainDone(fetch); });

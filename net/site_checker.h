@@ -6,7 +6,6 @@
 #include "net/chain_fetch.h"
 
 #include <QElapsedTimer>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QTimer>
 
@@ -117,7 +116,6 @@ private:
     bool running(quint64 run) const { return m_busy && run == m_run; }
 
     SitePace m_pace;
-    QNetworkAccessManager m_manager;
     QTimer m_timer;
     QElapsedTimer m_clock;
     std::map<std::string, Host> m_hosts;

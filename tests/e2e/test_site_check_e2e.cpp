@@ -95,6 +95,12 @@ private slots:
         site.setPage("/meta-googlebot", page(200, html("<meta name=\"googlebot\" content=\"none\">")));
         site.setPage("/header-noindex", page(200, html(""), "text/html", {{"X-Robots-Tag", "noindex"}}));
         site.setPage("/header-bingbot", page(200, html(""), "text/html", {{"X-Robots-Tag", "bingbot: noindex"}}));
+        // Two lines are two statements; joined, the second would read as Bingbot's too.
+        site.setPage("/header-two-lines", page(200, html(""), "text/html",
+                                               {{"X-Robots-Tag", "bingbot: noindex"}, {"X-Robots-Tag", "noindex"}}));
+        site.setPage("/link-two-lines", page(200, "%PDF-1.4", "application/pdf",
+                                             {{"Link", "<" + o + "/file.pdf>; rel=\"alternate\""},
+                                              {"Link", "<" + o + "/ok>; rel=\"canonical\""}}));
         site.setPage("/canonical-elsewhere", page(200, html("<link rel=\"canonical\" href=\"/ok\">")));
         site.setPage("/canonical-self", page(200, html("<link rel=canonical href=\"" + o + "/canonical-self#top\">")));
         site.setPage("/canonical-header", page(200, "%PDF-1.4", "application/pdf",
@@ -133,6 +139,8 @@ private slots:
             {"/meta-googlebot", Readiness::NotReady, "none (noindex) for Googlebot in <meta name=\"googlebot\">"},
             {"/header-noindex", Readiness::NotReady, "noindex in X-Robots-Tag"},
             {"/header-bingbot", Readiness::NotReady, "noindex for Bingbot in X-Robots-Tag"},
+            {"/header-two-lines", Readiness::NotReady, "noindex for Bingbot in X-Robots-Tag | noindex in X-Robots-Tag"},
+            {"/link-two-lines", Readiness::NotReady, "canonical is " + o + "/ok"},
             {"/canonical-elsewhere", Readiness::NotReady, "canonical is " + o + "/ok"},
             {"/canonical-self", Readiness::Ready, ""},
             {"/canonical-header", Readiness::NotReady, "canonical is " + o + "/ok"},
