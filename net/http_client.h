@@ -23,6 +23,7 @@ struct HttpResult
     indexnow::HeaderLines headers; // every line apart (the one-shot request only)
     QByteArray body;     // at most the bound the caller gave
     bool bodyCut = false;
+    bool closedEarly = false; // bodyCut because the connection closed before the body was whole
     QString contentType;
     QString location;    // of a redirect not followed
     QString retryAfter;

@@ -170,6 +170,7 @@ void OneShotRequest::finish()
     m_result.headers = a.headers;
     m_result.body = QByteArray::fromStdString(a.body);
     m_result.bodyCut = a.bodyCut || m_result.fault == NetworkFault::Timeout;
+    m_result.closedEarly = a.closedEarly;
     m_result.contentType = QString::fromStdString(a.contentType);
     m_result.location = QString::fromStdString(a.location);
     m_result.retryAfter = QString::fromStdString(a.retryAfter);

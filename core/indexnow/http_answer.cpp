@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <optional>
 
 namespace orlavo::indexnow {
 
@@ -95,23 +94,38 @@ bool HttpAnswerReader::parseHead(std::string_view head)
     }
     HttpAnswer answer;
     answer.status = status;
-    bool chunked = false;
-    std::optional<std::size_t> length;
     std::string_view rest = lineEnd < head.size() ? head.substr(lineEnd + 1) : std::string_view{};
     while (!rest.empty()) {
         const std::size_t end = std::min(rest.find('\n'), rest.size());
         const std::string_view line = rest.substr(0, end);
         rest.remove_prefix(std::min(end + 1, rest.size()));
+        if (trimmed(line).empty())
+            continue;
+        if (line.front() == ' ' || line.front() == '\t') {
+            // An old-style folded line continues the value before it (RFC 9112 5.2).
+            if (answer.headers.empty()) {
+                failWith("the answer has a damaged header line");
+                return false;
+            }
+            std::string& value = answer.headers.back().second;
+            value.append(value.empty() ? "" : " ").append(trimmed(line));
+            continue;
+        }
         const std::size_t colon = line.find(':');
-        if (colon == std::string_view::npos) {
-            if (trimmed(line).empty())
-                continue;
+        // No blank may stand before the colon (RFC 9112 5.1): such a name
+        // would mean one thing here and another to the next reader.
+        if (colon == std::string_view::npos || !isToken(line.substr(0, colon))) {
             failWith("the answer has a damaged header line");
             return false;
         }
-        const std::string_view name = line.substr(0, colon);
-        const std::string_view value = trimmed(line.substr(colon + 1));
-        answer.headers.emplace_back(name, value);
+        answer.headers.emplace_back(line.substr(0, colon), trimmed(line.substr(colon + 1)));
+    }
+    bool transferCoded = false;
+    bool chunked = false;
+    bool hasLength = false;
+    std::size_t length = 0;
+    bool lengthDamaged = false;
+    for (const auto& [name, value] : answer.headers) {
         if (sameNoCase(name, "Content-Type")) {
             answer.contentType = value;
         } else if (sameNoCase(name, "Location")) {
@@ -119,16 +133,27 @@ bool HttpAnswerReader::parseHead(std::string_view head)
         } else if (sameNoCase(name, "Retry-After")) {
             answer.retryAfter = value;
         } else if (sameNoCase(name, "Transfer-Encoding")) {
+            // The codings of every line make one list; chunked counts only last.
+            transferCoded = true;
             const std::size_t comma = value.rfind(',');
-            chunked = sameNoCase(trimmed(comma == std::string_view::npos ? value : value.substr(comma + 1)), "chunked");
+            const std::string_view last = trimmed(comma == std::string::npos ? value : std::string_view(value).substr(comma + 1));
+            if (!last.empty())
+                chunked = sameNoCase(last, "chunked");
         } else if (sameNoCase(name, "Content-Length")) {
             std::size_t n = 0;
-            if (!parseNumber(value, n) || (length && *length != n)) {
-                failWith("the answer gives no valid Content-Length");
-                return false;
-            }
+            if (!parseNumber(std::string_view(value), n) || (hasLength && length != n))
+                lengthDamaged = true;
+            hasLength = true;
             length = n;
         }
+    }
+    // Transfer-Encoding overrides Content-Length (RFC 9112 6.3); without
+    // it, lengths that differ or are no number leave the end unknown.
+    if (transferCoded)
+        hasLength = false;
+    else if (lengthDamaged) {
+        failWith("the answer gives no valid Content-Length");
+        return false;
     }
     if (status < 200) {
         // An interim answer; the real one follows.
@@ -140,8 +165,12 @@ bool HttpAnswerReader::parseHead(std::string_view head)
         m_stage = Stage::Done;
     else if (chunked)
         m_stage = Stage::ChunkSize;
-    else if (length) {
-        m_remaining = *length;
+    else if (transferCoded) {
+        m_untilClose = true;
+        m_stage = Stage::Body;
+    }
+    else if (hasLength) {
+        m_remaining = length;
         m_stage = m_remaining == 0 ? Stage::Done : Stage::Body;
     } else {
         m_untilClose = true;
@@ -262,8 +291,29 @@ bool HttpAnswerReader::feed(std::string_view bytes)
 
 bool HttpAnswerReader::endOfStream()
 {
-    if (m_stage == Stage::Body && m_untilClose)
+    switch (m_stage) {
+    case Stage::Body:
+        if (m_untilClose) {
+            m_stage = Stage::Done;
+            break;
+        }
+        [[fallthrough]];
+    case Stage::ChunkSize:
+    case Stage::ChunkData:
+    case Stage::ChunkEnd:
+        // Less came than the framing promised.
+        m_answer.bodyCut = true;
+        m_answer.closedEarly = true;
+        break;
+    case Stage::Trailer:
+        // The body is whole; only the trailer lines were cut.
         m_stage = Stage::Done;
+        break;
+    case Stage::Head:
+    case Stage::Done:
+    case Stage::Failed:
+        break;
+    }
     return m_stage == Stage::Done;
 }
 

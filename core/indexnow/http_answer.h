@@ -34,7 +34,8 @@ struct HttpAnswer
     std::string location;
     std::string retryAfter;
     std::string body;     // at most the bound given
-    bool bodyCut = false; // the body was longer
+    bool bodyCut = false; // the body is not whole: longer than the bound, or closedEarly
+    bool closedEarly = false; // the connection closed before the body was whole
 };
 
 // Reads an HTTP/1.1 answer from bytes as they arrive: status line, headers,

@@ -65,13 +65,6 @@ TEST(HttpAnswer, BoundsAndDamage)
     EXPECT_EQ(big.answer().body, "0123");
     EXPECT_TRUE(big.answer().bodyCut);
 
-    // Cut short: the head came, the body did not all come.
-    HttpAnswerReader cut(1024);
-    EXPECT_FALSE(cut.feed("HTTP/1.1 500 Oops\r\nContent-Length: 10\r\n\r\n01"));
-    EXPECT_FALSE(cut.endOfStream());
-    EXPECT_TRUE(cut.headRead());
-    EXPECT_EQ(cut.answer().status, 500);
-
     // Nothing at all, or not HTTP.
     HttpAnswerReader nothing(1024);
     EXPECT_FALSE(nothing.endOfStream());
@@ -90,6 +83,86 @@ TEST(HttpAnswer, BoundsAndDamage)
     for (int i = 0; i < 100 && endless.problem().empty(); ++i)
         endless.feed("X-Long: " + std::string(1000, 'a') + "\r\n");
     EXPECT_NE(endless.problem(), "");
+}
+
+// How each framing is read, by the rules of RFC 9110 and 9112.
+TEST(HttpAnswer, FramingByTheRules)
+{
+    enum class Ends { Complete, Cut, Damaged };
+    struct Case
+    {
+        const char* name;
+        std::string bytes; // all that came before the connection closed
+        Ends ends;
+        std::string body;
+    };
+    const std::string ok = "HTTP/1.1 200 OK\r\n";
+    const Case cases[] = {
+        {"shorter than its length", ok + "Content-Length: 10\r\n\r\n0123", Ends::Cut, "0123"},
+        {"length, nothing of the body", ok + "Content-Length: 3\r\n\r\n", Ends::Cut, ""},
+        {"chunks, closed within one", ok + "Transfer-Encoding: chunked\r\n\r\n5\r\nhel", Ends::Cut, "hel"},
+        {"chunks, no last chunk", ok + "Transfer-Encoding: chunked\r\n\r\n2\r\nhi\r\n", Ends::Cut, "hi"},
+        {"two lengths that differ", ok + "Content-Length: 2\r\nContent-Length: 3\r\n\r\nabc", Ends::Damaged, ""},
+        {"two lengths that agree", ok + "Content-Length: 2\r\nContent-Length: 2\r\n\r\nab", Ends::Complete, "ab"},
+        {"blank before the colon", ok + "Content-Length : 2\r\n\r\nab", Ends::Damaged, ""},
+        {"tab before the colon", ok + "Content-Type\t: text/plain\r\nContent-Length: 2\r\n\r\nab", Ends::Damaged, ""},
+        {"length that is no number", ok + "Content-Length: +2\r\n\r\nab", Ends::Damaged, ""},
+        {"chunked wins over a length", ok + "Content-Length: 1\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n",
+         Ends::Complete, "abc"},
+        {"chunked wins over a later length", ok + "Transfer-Encoding: chunked\r\nContent-Length: 99\r\n\r\n3\r\nabc\r\n0\r\n\r\n",
+         Ends::Complete, "abc"},
+        {"chunked wins over lengths that differ",
+         ok + "Content-Length: 1\r\nContent-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\n1\r\na\r\n0\r\n\r\n", Ends::Complete,
+         "a"},
+        {"another coding last: read until close", ok + "Transfer-Encoding: chunked, x-other\r\nContent-Length: 1\r\n\r\nabc",
+         Ends::Complete, "abc"},
+        {"chunk size 10", ok + "Transfer-Encoding: chunked\r\n\r\n10\r\n0123456789abcdef\r\n0\r\n\r\n", Ends::Complete,
+         "0123456789abcdef"},
+        {"chunk size 1a", ok + "Transfer-Encoding: chunked\r\n\r\n1a\r\n" + std::string(26, 'z') + "\r\n0\r\n\r\n",
+         Ends::Complete, std::string(26, 'z')},
+        {"chunk size FFF", ok + "Transfer-Encoding: chunked\r\n\r\nFFF\r\n" + std::string(4095, 'q') + "\r\n0\r\n\r\n",
+         Ends::Complete, std::string(4095, 'q')},
+        {"chunk size 0010", ok + "Transfer-Encoding: chunked\r\n\r\n0010\r\n0123456789abcdef\r\n0\r\n\r\n", Ends::Complete,
+         "0123456789abcdef"},
+        {"chunk size past any size", ok + "Transfer-Encoding: chunked\r\n\r\n1FFFFFFFFFFFFFFFF\r\nx", Ends::Damaged, ""},
+        {"chunk size with a sign", ok + "Transfer-Encoding: chunked\r\n\r\n-1\r\nx", Ends::Damaged, ""},
+        {"folded line joins the one before", ok + "X-Robots-Tag: noindex,\r\n  nofollow\r\nContent-Length: 0\r\n\r\n",
+         Ends::Complete, ""},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t piece : {std::size_t{1}, std::size_t{7}, c.bytes.size()}) {
+            SCOPED_TRACE(std::string(c.name) + " in pieces of " + std::to_string(piece));
+            HttpAnswerReader reader(1 << 16);
+            feedInPieces(reader, c.bytes, piece);
+            const bool whole = reader.endOfStream();
+            switch (c.ends) {
+            case Ends::Complete:
+                EXPECT_TRUE(whole);
+                EXPECT_EQ(reader.problem(), "");
+                EXPECT_FALSE(reader.answer().bodyCut);
+                EXPECT_EQ(reader.answer().body, c.body);
+                break;
+            case Ends::Cut:
+                EXPECT_FALSE(whole);
+                EXPECT_EQ(reader.problem(), "");
+                EXPECT_TRUE(reader.headRead());
+                EXPECT_TRUE(reader.answer().bodyCut);
+                EXPECT_TRUE(reader.answer().closedEarly);
+                EXPECT_EQ(reader.answer().body, c.body);
+                break;
+            case Ends::Damaged:
+                EXPECT_FALSE(whole);
+                EXPECT_NE(reader.problem(), "");
+                break;
+            }
+        }
+    }
+    HttpAnswerReader folded(64);
+    folded.feed(ok + "X-Robots-Tag: noindex,\r\n\t nofollow\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_EQ(headerValues(folded.answer().headers, "X-Robots-Tag"), std::vector<std::string>{"noindex, nofollow"});
+    HttpAnswerReader foldedFirst(64);
+    foldedFirst.feed(ok + " X-Sneaky: 1\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_NE(foldedFirst.problem(), "");
 }
 
 TEST(HttpAnswer, KeepsEveryHeaderLineApartInOrder)

@@ -265,6 +265,17 @@ private slots:
         // The bound ends the body, and that is no fault.
         QCOMPARE(r.body, QByteArray("0123"));
         QVERIFY(r.bodyCut);
+        QVERIFY(!r.closedEarly);
+
+        // A body shorter than its length when the connection closes is cut, not whole.
+        RawEndpoint early(RawEndpoint::Behaviour::Answer, "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n0123");
+        const net::HttpResult cut = await([&](auto done) {
+            net::OneShotRequest::send("GET", *indexnow::checkUrl(early.endpoint()).url, {}, {}, 100, {}, &owner, done);
+        });
+        QCOMPARE(cut.status, 200);
+        QCOMPARE(cut.body, QByteArray("0123"));
+        QVERIFY(cut.bodyCut);
+        QVERIFY(cut.closedEarly);
     }
 
     void aTricklingAnswerEndsAtTheDeadlineWithWhatCame()
