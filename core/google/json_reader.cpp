@@ -1,7 +1,7 @@
 #include "core/google/json_reader.h"
 
 #include <charconv>
-#include <cstdlib>
+#include <limits>
 
 namespace orlavo::google {
 
@@ -161,7 +161,15 @@ private:
         }
         out.m_kind = JsonValue::Kind::Number;
         out.m_text = std::string(m_text.substr(start, m_pos - start));
-        out.m_number = std::strtod(out.m_text.c_str(), nullptr);
+        // from_chars, unlike strtod, reads '.' whatever LC_NUMERIC says.
+        const char* first = out.m_text.data();
+        const char* last = first + out.m_text.size();
+        if (std::from_chars(first, last, out.m_number).ec == std::errc::result_out_of_range) {
+            const bool tiny = out.m_text.find("e-") != std::string::npos || out.m_text.find("E-") != std::string::npos;
+            out.m_number = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+            if (out.m_text.front() == '-')
+                out.m_number = -out.m_number;
+        }
         return true;
     }
 

@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
 #include <string>
+
+#include <unistd.h>
 
 using namespace orlavo::google;
 
@@ -81,6 +87,59 @@ TEST(GoogleJson, ReadsWhatTheApisSend)
     EXPECT_EQ(doc->text("missing"), "");
 }
 
+TEST(GoogleJson, EscapedSlashReadsAsSlash)
+{
+    const auto doc = parseJson(R"({"u":"https:\/\/example.com\/a"})");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->text("u"), "https://example.com/a");
+}
+
+namespace {
+
+// Makes LC_NUMERIC a locale whose decimal point is a comma; false when none
+// can be had. de_DE.UTF-8 when installed, else made once from the system's
+// locale sources (localedef, nothing fetched) into a folder of the tests'
+// own, found through LOCPATH.
+bool commaDecimalLocale()
+{
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+        return true;
+    const auto folder = std::filesystem::temp_directory_path() / "orlavo-test-locales";
+    if (!std::filesystem::exists(folder / "de_DE.UTF-8")) {
+        // Made aside and renamed into place: another test run may make it too.
+        const auto aside = folder.string() + "." + std::to_string(::getpid());
+        const std::string make = "localedef -i de_DE -f UTF-8 '" + aside + "/de_DE.UTF-8' >/dev/null 2>&1";
+        std::filesystem::create_directories(aside);
+        const bool made = std::system(make.c_str()) == 0;
+        std::error_code ignored;
+        if (made)
+            std::filesystem::rename(aside, folder, ignored);
+        std::filesystem::remove_all(aside, ignored);
+    }
+    ::setenv("LOCPATH", folder.c_str(), 1);
+    return std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+}
+
+} // namespace
+
+TEST(GoogleJson, NumbersReadTheSameUnderAnyLocale)
+{
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    if (!commaDecimalLocale())
+        GTEST_SKIP() << "no locale with a comma decimal point can be made here";
+    // The locale really reads "1.5" as 1, as the C library's own reader shows.
+    EXPECT_EQ(std::strtod("1.5", nullptr), 1.0);
+    const auto doc = parseJson(R"({"a":1.5,"b":-0.25e2,"c":1e400,"d":-1e-400,"e":3})");
+    std::setlocale(LC_NUMERIC, before.c_str());
+    ::unsetenv("LOCPATH");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->member("a")->number(), 1.5);
+    EXPECT_EQ(doc->member("b")->number(), -25.0);
+    EXPECT_EQ(doc->member("c")->number(), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(doc->member("d")->number(), 0.0);
+    EXPECT_EQ(doc->member("e")->number(), 3.0);
+}
+
 TEST(GoogleJson, RefusesWhatIsNotJson)
 {
     const std::string cases[] = {
@@ -96,6 +155,9 @@ TEST(GoogleJson, RefusesWhatIsNotJson)
         "\"\\x\"",
         "\"a\nb\"",
         "\"\\ud800\"",        // a lone surrogate
+        "\"\\udc00\"",        // a lone low one
+        "\"\\udc00\\ud800\"", // the two halves the wrong way round
+        "\"\\ud800\\u0041\"",  // a high one before no low one
         "\"\xc3\"",           // a cut UTF-8 sequence
         "\"\xc0\xaf\"",       // an overlong one
         "{} {}",
