@@ -1,6 +1,8 @@
 // Start-up: the main window first, then the country ID and About windows, hidden.
 #include "app/command_line.h"
 #include "core/run/tick_counter.h"
+#include "core/store/store_opening.h"
+#include "net/data_folder.h"
 #include "ui/about_window.h"
 #include "ui/address_opener.h"
 #include "ui/control_factory.h"
@@ -11,6 +13,9 @@
 #include "ui/window_placement.h"
 
 #include <QApplication>
+#include <QTimer>
+
+#include <chrono>
 
 int main(int argc, char** argv)
 {
@@ -33,16 +38,29 @@ int main(int argc, char** argv)
     orlavo::ui::DesktopOpener opener;
     orlavo::SteadyTickCounter ticks;
 
+    // What the program learns goes into one database; at the first start with
+    // it, the files an earlier version kept are moved in.
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    orlavo::store::OpenedStore store = orlavo::store::openStore(orlavo::userDataFolder(), now.count());
+
     orlavo::ui::MainWindow mainWindow({.dialogs = dialogs,
                                        .opener = opener,
                                        .ticks = ticks,
-                                       .historyFile = orlavo::ui::defaultHistoryFile()});
+                                       .database = store.database.get()});
     orlavo::ui::CountryIdWindow countryIdWindow(&mainWindow);
     orlavo::ui::AboutWindow aboutWindow(&mainWindow, opener, dialogs);
     mainWindow.setSecondaryWindows(&countryIdWindow, &aboutWindow);
 
     mainWindow.centreOnScreen();
     mainWindow.show();
+    // Said once the window is up: the move of the old files, or why nothing is recorded.
+    QTimer::singleShot(0, &mainWindow, [&] {
+        if (!store.notice.empty())
+            dialogs.showNotice(&mainWindow, QString::fromStdString(store.notice + "."));
+        if (!store.problem.empty())
+            dialogs.showError(&mainWindow, QString::fromStdString(store.problem + "."));
+    });
     if (!line.projectFile.isEmpty())
         mainWindow.openProjectFile(line.projectFile);
     return app.exec();

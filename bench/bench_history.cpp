@@ -1,26 +1,24 @@
-// Reading a run history of 100,000 lines for the last outcome of each engine,
-// against reading the same file's bytes and nothing else. Two histories: one
-// in which every engine has run and one in which engine 32 never ran. Each is
-// read with its index of last outcomes in place, with the index gone (the
-// first read after an upgrade, or after the index was damaged: the history is
-// read from its end, to its start when an engine never ran), and after a run
-// added lines the index does not cover yet. The files live in the temporary
-// folder ($TMPDIR or /tmp).
-#include "core/files/file_io.h"
-#include "core/run/recorded_run.h"
+// A run history of 100,000 lines in the database: moving it in from the
+// file earlier versions kept, and what the window reads from it at start
+// (the last outcome of each engine, the open project's last run) and for
+// Tools > Run History. Two histories: one in which every engine has run and
+// one in which engine 32 never ran. The counters give the file's and the
+// database's sizes. The files live in the temporary folder ($TMPDIR or /tmp).
+#include "core/run/history_store.h"
 #include "core/run/last_outcomes.h"
+#include "core/run/recorded_run.h"
 #include "core/run/run_history.h"
+#include "core/store/database.h"
+#include "core/store/old_files.h"
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 using namespace orlavo;
 namespace fs = std::filesystem;
@@ -66,128 +64,87 @@ public:
         m_size = bytes.size();
     }
     ~History() { fs::remove_all(m_folder); }
-    // One more run of `engines` engines, as the program appends it.
-    void addRun(int engines)
-    {
-        std::vector<HistoryEntry> run;
-        for (int n = 1; n <= engines; ++n) {
-            HistoryEntry e;
-            e.runId = "2026-12-31T10:00:00.000+01:00";
-            e.time = "2026-12-31T10:00:05+01:00";
-            e.engineNumber = n;
-            e.name = "Engine " + std::to_string(n);
-            e.outcome = Outcome::Answered;
-            run.push_back(e);
-        }
-        appendHistory(path(), run);
-    }
     fs::path path() const { return m_folder / "runs.csv"; }
     std::size_t size() const { return m_size; }
+    // A fresh database with the history moved in.
+    std::unique_ptr<store::Database> imported(const std::string& name = "orlavo.db") const
+    {
+        auto db = std::make_unique<store::Database>(m_folder / name);
+        store::importOldFiles(*db, {{store::OldFileKind::RunHistory, path()}}, 0);
+        return db;
+    }
+    std::size_t databaseSize(const std::string& name = "orlavo.db") const
+    {
+        std::error_code ec;
+        const fs::path file = m_folder / name;
+        return fs::file_size(file) + fs::file_size(file.string() + "-wal", ec);
+    }
 
 private:
     fs::path m_folder;
     std::size_t m_size = 0;
 };
 
-// The least work that sees every byte: one buffer, read again and again.
-void BM_ReadHistoryBytes(benchmark::State& state)
+// The first start: 100,000 lines moved into a new database.
+void BM_ImportHistory(benchmark::State& state)
 {
     History history(32);
-    std::vector<char> buffer(64 * 1024);
+    int round = 0;
+    std::size_t size = 0;
     for (auto _ : state) {
-        const int fd = ::open(history.path().c_str(), O_RDONLY | O_CLOEXEC);
-        std::size_t total = 0;
-        for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;)
-            total += static_cast<std::size_t>(n);
-        ::close(fd);
-        benchmark::DoNotOptimize(total);
+        const std::string name = "import" + std::to_string(round++) + ".db";
+        benchmark::DoNotOptimize(history.imported(name));
+        state.PauseTiming();
+        size = history.databaseSize(name);
+        state.ResumeTiming();
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(history.size()));
+    state.counters["file_bytes"] = static_cast<double>(history.size());
+    state.counters["db_bytes"] = static_cast<double>(size);
+    state.counters["db_per_file"] = static_cast<double>(size) / static_cast<double>(history.size());
 }
 
-// The whole file into one string, as the program reads project files.
-void BM_ReadHistoryIntoString(benchmark::State& state)
-{
-    History history(32);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(readFileIfExists(history.path(), history.size(), "a run history"));
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(history.size()));
-}
-
-enum class IndexCase { InPlace, Gone, BehindByARun };
-
-// `engines` engines have run; engine 32 never did when it is 31.
-template<IndexCase Case>
+// Every engine's last outcome, for the check-box tool tips.
 void lastOutcomes(benchmark::State& state, int engines)
 {
     History history(engines);
-    readLastOutcomes(history.path()); // makes the index
-    for (auto _ : state) {
-        if (Case != IndexCase::InPlace) {
-            state.PauseTiming();
-            if (Case == IndexCase::Gone)
-                fs::remove(lastOutcomesIndexFile(history.path()));
-            else
-                history.addRun(10);
-            state.ResumeTiming();
-        }
-        benchmark::DoNotOptimize(readLastOutcomes(history.path()));
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(history.size()));
+    const auto db = history.imported();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readLastOutcomes(*db));
 }
 
 void BM_LastOutcomes_EveryEngineRan(benchmark::State& state)
 {
-    lastOutcomes<IndexCase::InPlace>(state, 32);
+    lastOutcomes(state, 32);
 }
 
 void BM_LastOutcomes_OneEngineNeverRan(benchmark::State& state)
 {
-    lastOutcomes<IndexCase::InPlace>(state, 31);
+    lastOutcomes(state, 31);
 }
 
-void BM_LastOutcomes_EveryEngineRan_IndexGone(benchmark::State& state)
-{
-    lastOutcomes<IndexCase::Gone>(state, 32);
-}
-
-void BM_LastOutcomes_OneEngineNeverRan_IndexGone(benchmark::State& state)
-{
-    lastOutcomes<IndexCase::Gone>(state, 31);
-}
-
-void BM_LastOutcomes_OneEngineNeverRan_AfterARun(benchmark::State& state)
-{
-    lastOutcomes<IndexCase::BehindByARun>(state, 31);
-}
-
-// The Run Report at start: the open project's last run, read forwards.
+// The Run Report at start: the open project's last run.
 void BM_LastRunOfProject(benchmark::State& state)
 {
     History history(32);
+    const auto db = history.imported();
     for (auto _ : state)
-        benchmark::DoNotOptimize(readRun(history.path(), "/home/ann/projects/my site, \"best\".orl"));
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(history.size()));
+        benchmark::DoNotOptimize(readRun(*db, "/home/ann/projects/my site, \"best\".orl"));
 }
 
 // Tools > Run History: every run with its counts.
 void BM_ListRuns(benchmark::State& state)
 {
     History history(32);
+    const auto db = history.imported();
     for (auto _ : state)
-        benchmark::DoNotOptimize(listRuns(history.path()));
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(history.size()));
+        benchmark::DoNotOptimize(listRuns(*db));
 }
 
 } // namespace
 
-BENCHMARK(BM_LastRunOfProject)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListRuns)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadHistoryBytes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadHistoryIntoString)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportHistory)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LastOutcomes_EveryEngineRan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LastOutcomes_OneEngineNeverRan)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LastOutcomes_OneEngineNeverRan_AfterARun)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LastOutcomes_EveryEngineRan_IndexGone)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LastOutcomes_OneEngineNeverRan_IndexGone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LastRunOfProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListRuns)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

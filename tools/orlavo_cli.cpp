@@ -3,6 +3,7 @@
 #include "core/catalogue/engines.h"
 #include "core/project/project_file.h"
 #include "tools/cli_google.h"
+#include "tools/cli_history.h"
 #include "tools/cli_indexnow.h"
 #include "tools/cli_output.h"
 #include "tools/cli_robots.h"
@@ -22,6 +23,7 @@ constexpr const char* Usage =
     "       orlavo-cli site check FILE ...\n"
     "       orlavo-cli robots check ROBOTS-FILE AGENT ADDRESS...\n"
     "       orlavo-cli google signin|signout|sites|sitemaps|submit-sitemap|inspect ...\n"
+    "       orlavo-cli history [--project FILE] [--run ID] [--csv]\n"
     "       orlavo-cli --help\n"
     "\n"
     "  requests FILE   print the 32 add-URL requests of project FILE, one line\n"
@@ -36,7 +38,9 @@ constexpr const char* Usage =
     "  robots check    decide addresses by a robots.txt file, offline; see\n"
     "                  orlavo-cli robots --help\n"
     "  google ...      Google Search Console: sign in, sitemaps, inspections;\n"
-    "                  see orlavo-cli google --help\n";
+    "                  see orlavo-cli google --help\n"
+    "  history ...     the runs of the 32 engines kept in the database, or one\n"
+    "                  run's engines; see orlavo-cli history --help\n";
 
 // Opens a project as the window's Open does: a fresh profile, then the file.
 void openProject(const std::string& file, orlavo::Profile& profile, orlavo::EngineTable& engines)
@@ -83,6 +87,8 @@ int main(int argc, char** argv)
         return orlavo::cli::robotsMain(argc, argv);
     if (argc >= 2 && arg(1) == "google")
         return orlavo::cli::googleMain(argc, argv);
+    if (argc >= 2 && arg(1) == "history")
+        return orlavo::cli::historyMain(argc, argv);
     try {
         if (argc == 2 && orlavo::cli::isHelpOption(arg(1)))
             return orlavo::cli::printHelp(Usage) ? 0 : 1;

@@ -14,6 +14,10 @@
 #include <functional>
 #include <memory>
 
+namespace orlavo::store {
+class Database;
+}
+
 namespace orlavo::ui {
 
 // What the main window is given from outside: the program passes the real
@@ -25,8 +29,9 @@ struct MainWindowDeps
     orlavo::TickCounter& ticks;
     orlavo::HostTable hosts = orlavo::defaultHosts();
     BrowserPaneSetup browserPane = BrowserPaneSetup::forThisProgram();
-    // Where the run history is kept; empty: nowhere.
-    QString historyFile = {};
+    // Where what the program learns is kept (the run history among it);
+    // null: nowhere.
+    orlavo::store::Database* database = nullptr;
     // Says that a run has ended while the window is not active; null: the
     // desktop's notification service.
     DesktopNotifier* notifier = nullptr;

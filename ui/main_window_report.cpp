@@ -35,7 +35,7 @@ void MainWindow::buildReportMenu(QMenu* tools)
 
 void MainWindow::initReport()
 {
-    m_report = new RunReport(this, m_deps.dialogs, m_deps.historyFile, m_checkBoxes);
+    m_report = new RunReport(this, m_deps.dialogs, m_deps.database, m_checkBoxes);
     connect(m_report, &RunReport::resubmitFailedRequested, this, [this] { resubmitFailed(); });
     connect(m_report, &RunReport::passEnded, this,
             [this](const orlavo::RunCounts& counts, const QString& historyProblem) {
@@ -123,9 +123,8 @@ void MainWindow::showRunHistory()
         placeBeside(m_historyWindow, this);
     }
     try {
-        m_historyWindow->showRuns(m_deps.historyFile.isEmpty()
-                                      ? std::vector<orlavo::RunSummary>()
-                                      : orlavo::listRuns(toPath(m_deps.historyFile)),
+        m_historyWindow->showRuns(m_deps.database ? orlavo::listRuns(*m_deps.database)
+                                                  : std::vector<orlavo::RunSummary>(),
                                   m_state.projectFileName);
     } catch (const orlavo::FileError& error) {
         m_historyWindow->showProblem(errorText(error));
@@ -138,7 +137,9 @@ void MainWindow::showRecordedRun(const std::string& projectFile, const std::stri
     if (runSequencer().running())
         return;
     try {
-        if (auto run = orlavo::readRun(toPath(m_deps.historyFile), projectFile, runId)) {
+        if (!m_deps.database)
+            return;
+        if (auto run = orlavo::readRun(*m_deps.database, projectFile, runId)) {
             m_report->showRun(*run);
             updateResubmitAction();
         }

@@ -1,6 +1,7 @@
 #include "ui/run_report.h"
 
 #include "core/files/file_error.h"
+#include "core/run/history_store.h"
 #include "core/run/last_outcomes.h"
 #include "core/run/run_sequencer.h"
 #include "ui/file_path.h"
@@ -8,10 +9,7 @@
 #include "ui/window_placement.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QEvent>
-#include <QFileInfo>
-#include <QStandardPaths>
 
 #include <chrono>
 
@@ -26,21 +24,15 @@ std::string now(bool milliseconds = false)
 
 } // namespace
 
-QString defaultHistoryFile()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-           + QStringLiteral("/runs.csv");
-}
-
-RunReport::RunReport(QWidget* mainWindow, Dialogs& dialogs, QString historyFile,
+RunReport::RunReport(QWidget* mainWindow, Dialogs& dialogs, orlavo::store::Database* database,
                      const std::array<QCheckBox*, 32>& checkBoxes)
     : QObject(mainWindow)
     , m_mainWindow(mainWindow)
     , m_dialogs(dialogs)
-    , m_historyFile(std::move(historyFile))
+    , m_database(database)
     , m_checkBoxes(checkBoxes)
 {
-    if (m_historyFile.isEmpty())
+    if (!m_database)
         return;
     for (QCheckBox* box : m_checkBoxes)
         box->installEventFilter(this);
@@ -98,11 +90,10 @@ void RunReport::update(orlavo::RunSequencer& run)
 
 void RunReport::write(const std::vector<orlavo::HistoryEntry>& entries)
 {
-    if (m_historyFile.isEmpty() || entries.empty())
+    if (!m_database || entries.empty())
         return;
     try {
-        QDir().mkpath(QFileInfo(m_historyFile).absolutePath());
-        orlavo::appendHistory(toPath(m_historyFile), entries);
+        orlavo::appendHistory(*m_database, entries);
     } catch (const orlavo::FileError& error) {
         // Said once; the run goes on without its history.
         if (m_historyError.isEmpty()) {
@@ -118,9 +109,9 @@ void RunReport::showLastRun(const std::string& projectFile)
     if (m_passRunning)
         return;
     m_shown = {};
-    if (!m_historyFile.isEmpty()) {
+    if (m_database) {
         try {
-            if (auto last = orlavo::readRun(toPath(m_historyFile), projectFile))
+            if (auto last = orlavo::readRun(*m_database, projectFile))
                 m_shown = std::move(*last);
         } catch (const orlavo::FileError&) {
             // An unreadable history shows no earlier run; writing it says why.
@@ -172,7 +163,7 @@ void RunReport::loadLastOutcomes()
 {
     m_last.emplace();
     try {
-        *m_last = orlavo::readLastOutcomes(toPath(m_historyFile));
+        *m_last = orlavo::readLastOutcomes(*m_database);
     } catch (const orlavo::FileError&) {
         // An unreadable history gives no tool tips; writing it reports the fault.
     }

@@ -16,15 +16,15 @@ class QWidget;
 
 namespace orlavo {
 class RunSequencer;
+namespace store {
+class Database;
+}
 }
 
 namespace orlavo::ui {
 
 class Dialogs;
 class RunReportWindow;
-
-// runs.csv in the user's data folder.
-QString defaultHistoryFile();
 
 // Keeps the run shown in the Run Report and the run history up to date with
 // the run, and gives each engine check-box its last outcome as tool tip. The
@@ -33,8 +33,8 @@ class RunReport : public QObject
 {
     Q_OBJECT
 public:
-    // With an empty history file no history is kept.
-    RunReport(QWidget* mainWindow, Dialogs& dialogs, QString historyFile,
+    // Without a database no history is kept.
+    RunReport(QWidget* mainWindow, Dialogs& dialogs, orlavo::store::Database* database,
               const std::array<QCheckBox*, 32>& checkBoxes);
 
     // A pass has just been submitted: a new run, or Resubmit Failed of the
@@ -53,7 +53,6 @@ public:
     // The run the report shows: Resubmit Failed works on it.
     const orlavo::RecordedRun& shownRun() const { return m_shown; }
     bool passRunning() const { return m_passRunning; }
-    const QString& historyFile() const { return m_historyFile; }
 
     void showWindow();
     // The window, or nullptr until it is first shown.
@@ -76,7 +75,7 @@ private:
 
     QWidget* m_mainWindow;
     Dialogs& m_dialogs;
-    QString m_historyFile;
+    orlavo::store::Database* m_database;
     std::array<QCheckBox*, 32> m_checkBoxes;
     RunReportWindow* m_window = nullptr;
 

@@ -1,6 +1,10 @@
 #include "core/run/recorded_run.h"
 
 #include "core/catalogue/numbered_table.h"
+#include "core/run/history_store.h"
+#include "core/store/database.h"
+
+#include <SQLiteCpp/Statement.h>
 
 #include <algorithm>
 #include <map>
@@ -9,35 +13,6 @@
 namespace orlavo {
 
 namespace {
-
-// Gives each entry its run id: its own, or for older lines one made from the
-// time of the run's first line.
-class RunIds
-{
-public:
-    const std::string& of(const HistoryEntry& entry)
-    {
-        if (!entry.runId.empty())
-            return entry.runId;
-        // An older run went through the engines in rising order.
-        if (!m_previous || m_previous->projectFile != entry.projectFile
-            || m_previous->engineNumber >= entry.engineNumber) {
-            m_oldId = entry.time;
-        }
-        m_previous = Previous{entry.projectFile, entry.engineNumber};
-        return m_oldId;
-    }
-
-private:
-    struct Previous
-    {
-        std::string projectFile;
-        int engineNumber;
-    };
-    std::optional<Previous> m_previous;
-    std::string m_oldId;
-
-};
 
 // The rows of one run as its lines come in.
 struct RunRows
@@ -132,20 +107,23 @@ std::string runStartText(const std::string& runId)
     return text;
 }
 
-std::vector<RunSummary> listRuns(const std::filesystem::path& historyFile)
+std::vector<RunSummary> listRuns(store::Database& db)
 {
     std::vector<RunRows> runs;
-    std::map<std::pair<std::string, std::string>, std::size_t> index;
-    RunIds ids;
-    readHistory(historyFile, [&](HistoryEntry&& entry) {
-        std::string id = ids.of(entry);
-        auto key = std::pair{entry.projectFile, id};
-        auto found = index.find(key);
-        if (found == index.end()) {
-            found = index.emplace(std::move(key), runs.size()).first;
-            runs.push_back({std::move(id), entry.projectFile, {}, {}});
+    db.read([&] {
+        SQLite::Statement query(db.sql(), std::string("SELECT ") + historyColumns
+                                              + ", o.run_id FROM run_outcomes o JOIN runs r ON r.id = o.run_id "
+                                                "ORDER BY o.run_id, o.id");
+        std::int64_t current = -1;
+        while (query.executeStep()) {
+            const std::int64_t run = query.getColumn(15).getInt64();
+            HistoryEntry entry = readEntry(query);
+            if (run != current) {
+                current = run;
+                runs.push_back({query.getColumn(0).getString(), entry.projectFile, {}, {}});
+            }
+            runs.back().take(std::move(entry));
         }
-        runs[found->second].take(std::move(entry));
     });
     std::vector<RunSummary> list;
     list.reserve(runs.size());
@@ -154,23 +132,36 @@ std::vector<RunSummary> listRuns(const std::filesystem::path& historyFile)
     return list;
 }
 
-std::optional<RecordedRun> readRun(const std::filesystem::path& historyFile,
-                                   const std::string& projectFile, const std::string& id)
+std::optional<RecordedRun> readRun(store::Database& db, const std::string& projectFile, const std::string& id)
 {
     std::optional<RunRows> run;
-    RunIds ids;
-    readHistory(historyFile, [&](HistoryEntry&& entry) {
-        const std::string& runId = ids.of(entry);
-        if (entry.projectFile != projectFile)
-            return;
-        if (!run || run->id != runId) {
-            // Only a first pass starts a run; an older run's resubmit is not the latest.
-            const bool wanted = id.empty() ? entry.kind == RunKind::Run || !run : runId == id;
-            if (!wanted)
-                return;
-            run = RunRows{runId, projectFile, {}, {}};
+    db.read([&] {
+        // Only a first pass starts a run: the latest run of the project that
+        // has one (an older run's resubmit is not the latest), else its first.
+        constexpr const char* latest =
+            "SELECT r.id, r.run_key FROM runs r WHERE r.project_file = ? AND EXISTS (SELECT 1 FROM "
+            "run_outcomes o WHERE o.run_id = r.id AND o.kind = 'run') ORDER BY r.id DESC LIMIT 1";
+        constexpr const char* first = "SELECT r.id, r.run_key FROM runs r WHERE r.project_file = ? ORDER BY r.id LIMIT 1";
+        constexpr const char* named = "SELECT r.id, r.run_key FROM runs r WHERE r.project_file = ? AND r.run_key = ?";
+        std::optional<SQLite::Statement> find;
+        for (const char* query : id.empty() ? std::vector{latest, first} : std::vector{named}) {
+            find.emplace(db.sql(), query);
+            find->bind(1, projectFile);
+            if (!id.empty())
+                find->bind(2, id);
+            if (find->executeStep())
+                break;
+            find.reset();
         }
-        run->take(std::move(entry));
+        if (!find)
+            return;
+        run = RunRows{find->getColumn(1).getString(), projectFile, {}, {}};
+        SQLite::Statement lines(db.sql(), std::string("SELECT ") + historyColumns
+                                              + " FROM run_outcomes o JOIN runs r ON r.id = o.run_id "
+                                                "WHERE o.run_id = ? ORDER BY o.id");
+        lines.bind(1, find->getColumn(0).getInt64());
+        while (lines.executeStep())
+            run->take(readEntry(lines));
     });
     if (!run)
         return std::nullopt;

@@ -3,12 +3,15 @@
 #include "core/run/run_history.h"
 #include "core/run/run_outcome.h"
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace orlavo {
+
+namespace store {
+class Database;
+}
 
 // One engine of a run as the report shows it: its latest outcome, and
 // whether Resubmit Failed sent it again.
@@ -65,15 +68,12 @@ struct RunSummary
     bool operator==(const RunSummary&) const = default;
 };
 
-// Every run of the history, newest first. Lines from before runs had an id
-// are grouped by project and rising engine number. Throws
-// FileError::unableToRead.
-std::vector<RunSummary> listRuns(const std::filesystem::path& historyFile);
+// Every run of the history, newest first. Throws DatabaseError.
+std::vector<RunSummary> listRuns(store::Database& db);
 
 // One run of a project with all its passes; with an empty id, the project's
 // latest. Engines a pass queued that never ended (the program was ended
-// first) are marked NeverEnded. Throws FileError::unableToRead.
-std::optional<RecordedRun> readRun(const std::filesystem::path& historyFile,
-                                   const std::string& projectFile, const std::string& id = {});
+// first) are marked NeverEnded. Throws DatabaseError.
+std::optional<RecordedRun> readRun(store::Database& db, const std::string& projectFile, const std::string& id = {});
 
 } // namespace orlavo

@@ -1,10 +1,9 @@
 #include "core/run/run_history.h"
 
 #include "core/files/csv.h"
-#include "core/files/file_descriptor.h"
 #include "core/files/file_error.h"
-#include "core/files/file_io.h"
 #include "core/project/text_encoding.h"
+#include "core/store/line_reader.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,9 +12,6 @@
 #include <ctime>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace orlavo {
 
@@ -30,7 +26,6 @@ namespace {
 constexpr std::size_t OldFieldCount = 8;
 constexpr std::size_t RunIdFieldCount = 12;
 constexpr std::size_t FieldCount = 14;
-constexpr std::size_t ChunkSize = 64 * 1024;
 
 bool isDigits(std::string_view text, std::size_t maxLength)
 {
@@ -79,57 +74,8 @@ std::optional<RunKind> runKindFromWords(std::string_view words)
     return std::nullopt;
 }
 
-// The position after the quoted field that starts at i; npos when there is none.
-std::size_t afterQuotedField(std::string_view line, std::size_t i)
-{
-    if (i >= line.size() || line[i] != '"')
-        return std::string_view::npos;
-    ++i;
-    while (true) {
-        const std::size_t quote = line.find('"', i);
-        if (quote == std::string_view::npos)
-            return quote;
-        i = quote + 1;
-        if (i < line.size() && line[i] == '"') {
-            ++i;
-            continue;
-        }
-        return i;
-    }
-}
 
 } // namespace
-
-int historyLineEngine(std::string_view line)
-{
-    // Every field this program writes is quoted. The readers call this for
-    // every line they pass, so the engine field is found without searching
-    // where the form allows it: the time has a fixed width, and the engine
-    // number (one or two digits) follows the project file.
-    std::size_t i = 0;
-    for (std::string_view time : {TimePattern, OldTimePattern}) {
-        const std::size_t width = time.size();
-        if (line.size() > width + 2 && line[0] == '"' && line[11] == time[10]
-            && line[width + 1] == '"' && line[width + 2] == ',') {
-            i = width + 3;
-            break;
-        }
-    }
-    for (int skip = i == 0 ? 0 : 1; skip < 2; ++skip) {
-        i = afterQuotedField(line, i);
-        if (i >= line.size() || line[i] != ',')
-            return 0;
-        ++i;
-    }
-    if (i + 3 >= line.size() || line[i] != '"')
-        return 0;
-    const std::size_t length = line[i + 2] == '"' ? 1 : line[i + 3] == '"' ? 2 : 0;
-    const std::string_view digits = line.substr(i + 1, length);
-    if (!isDigits(digits, 2))
-        return 0;
-    const int number = static_cast<int>(toNumber(digits));
-    return number >= EngineTable::first && number <= EngineTable::last ? number : 0;
-}
 
 std::string_view runKindWords(RunKind kind)
 {
@@ -301,64 +247,17 @@ std::optional<HistoryEntry> parseHistoryLine(std::string_view line)
     return entry;
 }
 
-void appendHistory(const std::filesystem::path& file, const HistoryEntry& entry)
-{
-    appendHistory(file, std::vector<HistoryEntry>{entry});
-}
-
-void appendHistory(const std::filesystem::path& file, const std::vector<HistoryEntry>& entries)
-{
-    std::string text;
-    for (const HistoryEntry& entry : entries)
-        text += historyLine(entry);
-    appendLines(file, text, "\r\n", historyHeader);
-}
-
 void readHistory(const std::filesystem::path& file,
                  const std::function<void(HistoryEntry&&)>& line)
 {
-    const auto fail = [&] { return FileError::unableToRead(file); };
-    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0) {
-        if (errno == ENOENT)
-            return;
-        throw fail();
-    }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        throw fail();
-
-    // One buffer: the unfinished line of the last chunk, then the next chunk.
-    std::vector<char> buffer(ChunkSize + MaxHistoryLineLength + 1);
-    std::size_t kept = 0;
-    bool skipping = false; // inside a line too long to be an entry
-    while (true) {
-        const ssize_t n = ::read(fd.get(), buffer.data() + kept, ChunkSize);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw fail();
-        if (n == 0)
-            break; // what is left has no line break: a line cut short
-        const std::size_t size = kept + static_cast<std::size_t>(n);
-        std::size_t start = 0;
-        while (const auto* nl = static_cast<const char*>(
-                   std::memchr(buffer.data() + start, '\n', size - start))) {
-            const std::size_t end = static_cast<std::size_t>(nl - buffer.data());
-            if (!skipping) {
-                if (auto entry = parseHistoryLine(std::string_view(buffer.data() + start, end - start)))
-                    line(std::move(*entry));
-            }
-            skipping = false;
-            start = end + 1;
-        }
-        kept = size - start;
-        if (kept > MaxHistoryLineLength) {
-            kept = 0;
-            skipping = true;
-        }
-        std::memmove(buffer.data(), buffer.data() + start, kept);
-    }
+    forEachLine(file, MaxHistoryLineLength, MaxHistoryFileSize, "a run history",
+                [&](std::string_view text, bool ended) {
+                    // A last line without its break is one a crash cut short.
+                    if (!ended)
+                        return;
+                    if (auto entry = parseHistoryLine(text))
+                        line(std::move(*entry));
+                });
 }
 
 } // namespace orlavo

@@ -84,22 +84,14 @@ std::string historyLine(const HistoryEntry& entry);
 // whole entry (one cut short by a crash).
 std::optional<HistoryEntry> parseHistoryLine(std::string_view line);
 
-// Adds lines at the end of the file with a single append, so a crash at any
-// moment leaves every earlier line whole. A new file starts with the header;
-// a last line left unfinished by a crash is closed first. Throws
-// FileError::unableToWrite.
-void appendHistory(const std::filesystem::path& file, const std::vector<HistoryEntry>& entries);
-void appendHistory(const std::filesystem::path& file, const HistoryEntry& entry);
-
 // Lines longer than this are no entry this program wrote; readers skip them unread.
 constexpr std::size_t MaxHistoryLineLength = 64 * 1024;
 
-// The engine number of a line, read from its third field without checking
-// the rest; 0 when it has none.
-int historyLineEngine(std::string_view line);
+// A history larger than this is refused: no run history of this program grows so far.
+constexpr std::size_t MaxHistoryFileSize = std::size_t{1} << 30;
 
 // Calls `line` with each whole entry of the file, first to last. A missing
-// file has none. Throws FileError::unableToRead.
+// file has none. Throws FileError::unableToRead, or FileError::tooLarge.
 void readHistory(const std::filesystem::path& file,
                  const std::function<void(HistoryEntry&&)>& line);
 

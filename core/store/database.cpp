@@ -25,9 +25,11 @@ std::string quoted(const std::filesystem::path& file)
 DatabaseError noAccess(const std::filesystem::path& file, int error)
 {
     // FileError words the reason; the advice is ours.
-    return {DatabaseError::Reason::NoAccess,
-            FileError::unableToWrite(file, error).what()
-                + std::string(": give your user permission to read and write it and its folder")};
+    const char* advice = error == ENOTDIR ? ": move aside the file that stands where its folder should be"
+                         : error == EACCES || error == EPERM || error == EROFS
+                             ? ": give your user permission to read and write it and its folder"
+                             : ": check the disk and the folder";
+    return {DatabaseError::Reason::NoAccess, FileError::unableToWrite(file, error).what() + std::string(advice)};
 }
 
 // Makes sure what stands at `file` is a regular file SQLite may open without
@@ -104,6 +106,18 @@ Database::Database(std::filesystem::path file, std::span<const std::string_view>
             throw databaseError(m_file, error);
         }
     }())
+{
+    setUp(steps);
+}
+
+Database::Database(InMemory memory)
+    : m_file(std::move(memory.name))
+    , m_db(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE)
+{
+    setUp(schemaSteps());
+}
+
+void Database::setUp(std::span<const std::string_view> steps)
 {
     guarded([&] {
         // Looked at before anything is written: a newer program's database is left as it is.

@@ -44,6 +44,18 @@ public:
     Database(std::filesystem::path file, std::span<const std::string_view> steps,
              std::chrono::milliseconds busyTimeout = DefaultBusyTimeout);
 
+    // A database held in memory only, of the latest version; `name` stands
+    // for it in messages.
+    struct InMemory
+    {
+        std::filesystem::path name;
+    };
+    explicit Database(InMemory memory);
+
+    // From now on every write throws DatabaseError with this text; reads go on.
+    void refuseWrites(std::string reason) { m_refusal = std::move(reason); }
+    bool writable() const { return m_refusal.empty(); }
+
     const std::filesystem::path& file() const { return m_file; }
     SQLite::Database& sql() { return m_db; }
     int version();
@@ -53,6 +65,8 @@ public:
     template <class Work>
     void write(Work&& work)
     {
+        if (!m_refusal.empty())
+            throw DatabaseError(DatabaseError::Reason::Other, m_refusal);
         guarded([&] {
             begin();
             try {
@@ -90,9 +104,11 @@ private:
     void begin();
     void rollback() noexcept;
     void migrate(std::span<const std::string_view> steps);
+    void setUp(std::span<const std::string_view> steps);
 
     std::filesystem::path m_file;
     SQLite::Database m_db;
+    std::string m_refusal;
 };
 
 // The error naming the file for an exception SQLite threw.

@@ -92,5 +92,39 @@ for args in "" "requests" "resave $sample" "requests a b" "print $sample"; do
   [ ! -s "$dir/out" ] || fail "'$args': printed on standard output"
 done
 
+# history: the runs kept in the database; the first start moves the old file
+# in and says so once, on standard error.
+export XDG_DATA_HOME="$dir/data"
+mkdir -p "$dir/data/orlavo2000"
+printf '%s\r\n' \
+  'Time,Project file,Engine number,Engine,Outcome,HTTP status,Duration (ms),Final address,Run,Kind,Detail,Title,Request,Site address' \
+  '"2026-12-16T10:42:01+01:00","/p/site.orl","3","Engine 3","answered","200","1500","http://e3.test/ok","2026-12-16T10:42:00.000+01:00","run","","","",""' \
+  '"2026-12-16T10:42:02+01:00","/p/site.orl","8","Engine 8","host not found","","20","","2026-12-16T10:42:00.000+01:00","run","","","",""' \
+  '"2026-12-17T09:00:01+01:00","/p/other.orl","1","Engine 1","answered","200","10","","2026-12-17T09:00:00.000+01:00","run","","","",""' \
+  >"$dir/data/orlavo2000/runs.csv"
+run history
+[ "$status" -eq 0 ] || fail "history: exit status $status"
+[ "$(wc -l <"$dir/err")" -eq 1 ] && grep -q '^Records are now kept in ".*orlavo.db": moved 3 records from runs.csv' "$dir/err" \
+  || fail "history: the move is not told in one line: '$(cat "$dir/err")'"
+[ -f "$dir/data/orlavo2000/runs.csv.imported" ] && [ ! -e "$dir/data/orlavo2000/runs.csv" ] \
+  || fail "history: runs.csv not set aside"
+[ "$(cat "$dir/out")" = "$(printf '2026-12-17T09:00:00.000+01:00\t/p/other.orl\t1\t1\t0\t0\n2026-12-16T10:42:00.000+01:00\t/p/site.orl\t2\t1\t1\t0')" ] \
+  || fail "history: listed '$(cat "$dir/out")'"
+run history --project /p/site.orl --csv
+expect 0 "" "history --csv"
+[ "$(head -n1 "$dir/out")" = "$(printf 'Run,Project file,Engines,Answered,Failed,Not reached\r')" ] \
+  && [ "$(wc -l <"$dir/out")" -eq 2 ] || fail "history --project --csv printed '$(cat "$dir/out")'"
+run history --run 2026-12-16T10:42:00.000+01:00
+expect 0 "" "history --run"
+[ "$(cat "$dir/out")" = "$(printf '3\tEngine 3\tanswered 200\t1.5\thttp://e3.test/ok\n8\tEngine 8\thost not found\t0.0\t')" ] \
+  || fail "history --run printed '$(cat "$dir/out")'"
+run history --run nothing
+expect 1 'No run "nothing" in the history.' "history --run of no run"
+for args in "history --csv --csv" "history --run" "history extra"; do
+  # shellcheck disable=SC2086
+  run $args
+  [ "$status" -eq 2 ] || fail "'$args': exit status $status, expected 2"
+done
+
 [ "$failures" -eq 0 ] && echo "orlavo-cli: all checks passed"
 exit $((failures > 0))

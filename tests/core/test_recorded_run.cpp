@@ -1,6 +1,9 @@
 // Runs read back from the history: the last run of a project with its
 // passes, the list of runs, and histories written before runs had an id.
 #include "core/run/recorded_run.h"
+#include "core/run/history_store.h"
+#include "core/store/database.h"
+#include "core/store/old_files.h"
 #include "core/run/last_outcomes.h"
 #include "core/run/run_history.h"
 #include "tests/core/temp_folder.h"
@@ -51,20 +54,20 @@ const std::string Run2 = "2026-12-16T11:00:00.500+01:00";
 TEST(RecordedRun, TheLastRunComesBackWithItsPassesAndItsUnendedEngines)
 {
     TempFolder folder;
-    const auto file = folder / "runs.csv";
+    store::Database file(folder / "orlavo.db");
     appendHistory(file, {line(Run1, RunKind::Run, 1, Outcome::Waiting),
                          line(Run1, RunKind::Run, 1, Outcome::Answered, 200)});
     // The second run: three engines queued, two ended, one retried, then killed.
     appendHistory(file, {line(Run2, RunKind::Run, 2, Outcome::Waiting),
                          line(Run2, RunKind::Run, 5, Outcome::Waiting),
                          line(Run2, RunKind::Run, 9, Outcome::Waiting)});
-    appendHistory(file, line(Run2, RunKind::Run, 2, Outcome::HostNotFound));
-    appendHistory(file, line(Run2, RunKind::Run, 7, Outcome::Answered, 200, "/other.orl"));
-    appendHistory(file, line(Run2, RunKind::Run, 5, Outcome::HttpError, 500));
+    appendHistory(file, {line(Run2, RunKind::Run, 2, Outcome::HostNotFound)});
+    appendHistory(file, {line(Run2, RunKind::Run, 7, Outcome::Answered, 200, "/other.orl")});
+    appendHistory(file, {line(Run2, RunKind::Run, 5, Outcome::HttpError, 500)});
     appendHistory(file, {line(Run2, RunKind::Resubmit, 2, Outcome::Waiting),
                          line(Run2, RunKind::Resubmit, 5, Outcome::Waiting),
                          line(Run2, RunKind::Resubmit, 9, Outcome::Waiting)});
-    appendHistory(file, line(Run2, RunKind::Resubmit, 2, Outcome::Answered, 302));
+    appendHistory(file, {line(Run2, RunKind::Resubmit, 2, Outcome::Answered, 302)});
 
     const auto last = readRun(file, Site);
     ASSERT_TRUE(last);
@@ -80,7 +83,8 @@ TEST(RecordedRun, TheLastRunComesBackWithItsPassesAndItsUnendedEngines)
     ASSERT_TRUE(first);
     EXPECT_EQ(rowsOf(*first), (std::vector<std::pair<int, std::string>>{{1, "answered 200"}}));
     EXPECT_FALSE(readRun(file, "/none.orl"));
-    EXPECT_FALSE(readRun(folder / "missing.csv", Site));
+    store::Database empty(folder / "empty.db");
+    EXPECT_FALSE(readRun(empty, Site));
     // The tool tips take ended lines only.
     EXPECT_EQ(readLastOutcomes(file)[9], std::nullopt);
     EXPECT_EQ(readLastOutcomes(file)[2]->httpStatus, 302);
@@ -106,10 +110,12 @@ TEST(RecordedRun, HistoriesFromBeforeRunIdsStillRead)
                // Runs with an id, before requests and site addresses were kept.
                "\"2026-12-03T09:00:01+01:00\",\"/home/ann/site.orl\",\"5\",\"E5\",\"answered\",\"\",\"700\",\"\","
                "\"2026-12-03T09:00:00.000+01:00\",\"run\",\"\",\"Thanks\"\r\n");
-    // This program adds its lines to the same file.
-    appendHistory(file, line(Run1, RunKind::Run, 3, Outcome::Answered, 200));
+    // Moved into the database, where this program adds its lines.
+    store::Database db(folder / "orlavo.db");
+    store::importOldFiles(db, {{store::OldFileKind::RunHistory, file}}, 0);
+    appendHistory(db, {line(Run1, RunKind::Run, 3, Outcome::Answered, 200)});
 
-    const auto last = readLastOutcomes(file);
+    const auto last = readLastOutcomes(db);
     ASSERT_TRUE(last[1]);
     EXPECT_EQ(last[1]->httpStatus, 0);
     EXPECT_EQ(last[1]->runId, "");
@@ -120,16 +126,16 @@ TEST(RecordedRun, HistoriesFromBeforeRunIdsStillRead)
     EXPECT_EQ(last[5]->title, "Thanks");
     EXPECT_EQ(last[5]->request, "");
 
-    const auto runs = listRuns(file);
+    const auto runs = listRuns(db);
     ASSERT_EQ(runs.size(), 4u);
     EXPECT_EQ(runs[3].id, "2026-12-01 09:00:00");
     EXPECT_EQ(runs[3].counts, (RunCounts{2, 1, 1, 0, 1000}));
     EXPECT_EQ(runs[2].counts.notReached, 1);
     EXPECT_EQ(runs[1].id, "2026-12-03T09:00:00.000+01:00");
-    const auto withId = readRun(file, Site, runs[1].id);
+    const auto withId = readRun(db, Site, runs[1].id);
     ASSERT_TRUE(withId);
     EXPECT_EQ(withId->siteAddress, "");
-    const auto old = readRun(file, Site, "2026-12-01 09:00:00");
+    const auto old = readRun(db, Site, "2026-12-01 09:00:00");
     ASSERT_TRUE(old);
     EXPECT_EQ(rowsOf(*old), (std::vector<std::pair<int, std::string>>{{1, "answered"},
                                                                          {4, "host not found"}}));

@@ -3,6 +3,7 @@
 #include "core/run/recorded_run.h"
 #include "core/run/report_export.h"
 #include "core/run/last_outcomes.h"
+#include "core/store/store_opening.h"
 #include "core/run/run_history.h"
 #include "core/run/run_sequencer.h"
 #include "tests/e2e/loopback_server.h"
@@ -58,10 +59,16 @@ class TestRunReportE2E : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<MainWindow> makeWindow(const orlavo::HostTable& hosts, const QString& history)
+    orlavo::store::OpenedStore m_store;
+
+    // With a data folder, the window keeps its history in the database there.
+    std::unique_ptr<MainWindow> makeWindow(const orlavo::HostTable& hosts, const QString& dataFolder)
     {
         orlavo::ui::MainWindowDeps deps = orlavo::test::builtWindowDeps(m_dialogs, m_opener, m_ticks, hosts);
-        deps.historyFile = history;
+        if (!dataFolder.isEmpty()) {
+            m_store = orlavo::store::openStore(orlavo::ui::toPath(dataFolder), 0);
+            deps.database = m_store.database.get();
+        }
         auto form = std::make_unique<MainWindow>(deps);
         form->show();
         // Ticks are driven by hand, with time from the manual counter.
@@ -124,8 +131,7 @@ private slots:
         server.serve(pathOf(5, hosts), "<html><head><title>Oops</title></head><body>err</body></html>", {}, 500);
 
         QTemporaryDir folder;
-        const QString history = folder.filePath(QStringLiteral("data/runs.csv"));
-        auto form = makeWindow(hosts, history);
+        auto form = makeWindow(hosts, folder.filePath(QStringLiteral("data")));
         tickEngines(form.get(), {1, 2, 4, 5, 7, 9, 10});
         form->submit();
         for (int i = 0; i < 6; ++i)
@@ -149,7 +155,7 @@ private slots:
         QCOMPARE(run[6].durationMs, std::uint64_t{60000});
 
         // The history has one line per engine, written as each ended.
-        const auto last = orlavo::readLastOutcomes(orlavo::ui::toPath(history));
+        const auto last = orlavo::readLastOutcomes(*m_store.database);
         for (const EngineOutcome& e : run) {
             QVERIFY(last[e.engineNumber]);
             QCOMPARE(last[e.engineNumber]->outcome, e.outcome);
@@ -200,7 +206,7 @@ private slots:
                                     "7 connection failed: connection refused (retried)",
                                     "9 host not found (retried)", "10 stopped (retried)"}));
         QCOMPARE(QString::fromStdString(report.rows[2].engine.title), QStringLiteral("Gone"));
-        const auto again = orlavo::readRun(orlavo::ui::toPath(history), "");
+        const auto again = orlavo::readRun(*m_store.database, "");
         QVERIFY(again);
         QCOMPARE(rowTexts(*again), rows);
         QCOMPARE(QString::fromStdString(again->rows[4].engine.reason), QStringLiteral("connection refused"));
@@ -237,7 +243,7 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         auto form = makeWindow(orlavo::test::hostsAt(server.host()),
-                               folder.filePath(QStringLiteral("file/runs.csv")));
+                               folder.filePath(QStringLiteral("file/data")));
         tickEngines(form.get(), {1, 2});
         form->findChild<QAction*>(QStringLiteral("RunReport1"))->trigger();
         form->submit();

@@ -2,7 +2,9 @@
 // tips with their last outcome from the history.
 #include "core/files/file_io.h"
 #include "core/run/report_export.h"
+#include "core/run/history_store.h"
 #include "core/run/run_history.h"
+#include "core/store/store_opening.h"
 #include "main_window_harness.h"
 #include "ui/file_path.h"
 #include "core/run/recorded_run.h"
@@ -43,15 +45,17 @@ public:
     QStringList sent;
 };
 
-// A main window that keeps its history in the given file.
+// A main window that keeps its history in the database of the given data folder.
 struct WindowWithHistory
 {
-    explicit WindowWithHistory(const QString& history, orlavo::ui::DesktopNotifier* notifier = nullptr)
-        : window({.dialogs = dialogs, .opener = opener, .ticks = ticks, .historyFile = history,
+    explicit WindowWithHistory(const QString& dataFolder, orlavo::ui::DesktopNotifier* notifier = nullptr)
+        : store(orlavo::store::openStore(orlavo::ui::toPath(dataFolder), 0))
+        , window({.dialogs = dialogs, .opener = opener, .ticks = ticks, .database = store.database.get(),
                   .notifier = notifier})
     {
     }
 
+    orlavo::store::OpenedStore store;
     ScriptedDialogs dialogs;
     RecordingOpener opener;
     StoppedTicks ticks;
@@ -265,8 +269,8 @@ private slots:
     void theLastRunOfTheProjectComesBackFromTheHistory()
     {
         QTemporaryDir folder;
-        const QString history = folder.filePath(QStringLiteral("data/runs.csv"));
-        QDir().mkpath(folder.filePath(QStringLiteral("data")));
+        const QString history = folder.filePath(QStringLiteral("data"));
+        orlavo::store::Database database(orlavo::store::databaseFile(orlavo::ui::toPath(history)));
         const std::string project = folder.filePath(QStringLiteral("mysite.orl")).toStdString();
         const std::string id = "2026-12-16T10:42:05.000+01:00";
         using orlavo::RunKind;
@@ -282,7 +286,7 @@ private slots:
         lines[0].request = lines[3].request = "http://e3.test/add?url=x&email=ann%40example.com";
         lines.push_back(historyLine("2026-12-16T11:00:00.000+01:00", RunKind::Run, 1, Outcome::Answered,
                                     "/elsewhere.orl"));
-        orlavo::appendHistory(orlavo::ui::toPath(history), lines);
+        orlavo::appendHistory(database, lines);
 
         WindowWithHistory h(history);
         orlavo::ui::MainWindow& window = h.window;
@@ -354,7 +358,7 @@ private slots:
         QFile blocker(folder.filePath(QStringLiteral("data")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        const QString history = folder.filePath(QStringLiteral("data/runs.csv"));
+        const QString history = folder.filePath(QStringLiteral("data"));
         RecordingNotifier notifier;
         WindowWithHistory h(history, &notifier);
         orlavo::ui::MainWindow& window = h.window;
@@ -398,7 +402,7 @@ private slots:
                      "The run has ended: 1 answered, 1 failed. Tools > Run Report (Ctrl+R) shows each engine.\n"
                      "The run history cannot be kept: Unable to write to \"")),
                  qPrintable(notifier.sent[0]));
-        QVERIFY(notifier.sent[0].endsWith(QStringLiteral("(a file stands where a folder should be).")));
+        QVERIFY(notifier.sent[0].contains(QStringLiteral("(a file stands where a folder should be)")));
 
         window.show();
         window.activateWindow();
@@ -433,15 +437,14 @@ private slots:
     void toolTipsShowEachEnginesLastRun()
     {
         QTemporaryDir folder;
-        const QString history = folder.filePath(QStringLiteral("data/runs.csv"));
-        QDir().mkpath(folder.filePath(QStringLiteral("data")));
+        const QString history = folder.filePath(QStringLiteral("data"));
+        orlavo::store::Database database(orlavo::store::databaseFile(orlavo::ui::toPath(history)));
         orlavo::HistoryEntry e = historyLine("2026-12-16T10:42:00.000+01:00", orlavo::RunKind::Run, 3,
                                              Outcome::ConnectionFailed, "");
         e.detail = "connection refused";
-        orlavo::appendHistory(orlavo::ui::toPath(history), e);
-        orlavo::appendHistory(orlavo::ui::toPath(history),
-                              historyLine("2026-12-16T10:42:00.000+01:00", orlavo::RunKind::Run, 8,
-                                          Outcome::Answered, ""));
+        orlavo::appendHistory(database, {e});
+        orlavo::appendHistory(database, {historyLine("2026-12-16T10:42:00.000+01:00", orlavo::RunKind::Run, 8,
+                                                     Outcome::Answered, "")});
 
         WindowWithHistory h(history);
         orlavo::ui::MainWindow& window = h.window;

@@ -1,0 +1,111 @@
+// The database shared by processes: a writer waits for another's
+// transaction instead of failing, and a writer killed in the middle of one
+// leaves the rest whole.
+#include "core/run/history_store.h"
+#include "core/run/last_outcomes.h"
+#include "core/store/database.h"
+#include "temp_folder.h"
+
+#include <SQLiteCpp/Statement.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <thread>
+
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+
+using orlavo::store::Database;
+namespace fs = std::filesystem;
+
+extern char** environ;
+
+namespace {
+
+pid_t startWriter(const fs::path& db, const std::string& tag, int passes)
+{
+    const std::string count = std::to_string(passes);
+    const char* args[] = {ORLAVO_STORE_WRITER, db.c_str(), tag.c_str(), count.c_str(), nullptr};
+    pid_t child = -1;
+    EXPECT_EQ(::posix_spawn(&child, ORLAVO_STORE_WRITER, nullptr, nullptr, const_cast<char**>(args), environ), 0);
+    return child;
+}
+
+int waitFor(pid_t child)
+{
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
+}
+
+std::int64_t count(Database& db, const std::string& query)
+{
+    return db.sql().execAndGet(query).getInt64();
+}
+
+} // namespace
+
+TEST(StoreProcesses, AWriterWaitsForAnothersTransactionAndNothingIsLost)
+{
+    TempFolder folder;
+    const fs::path file = folder / "orlavo.db";
+    Database db(file);
+    db.sql().exec("BEGIN IMMEDIATE");
+    const pid_t other = startWriter(file, "other", 20);
+    // The other process starts and waits on our lock while we write.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    orlavo::HistoryWriter writer(db.sql());
+    orlavo::HistoryEntry e;
+    e.runId = "ours";
+    e.time = "2026-12-17T10:00:00+01:00";
+    e.projectFile = "/ours.orl";
+    e.name = "Engine 1";
+    for (int engine = 1; engine <= 32; ++engine) {
+        e.engineNumber = engine;
+        writer.add(e, e.runId);
+    }
+    db.sql().exec("COMMIT");
+    const int status = waitFor(other);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    EXPECT_EQ(count(db, "SELECT count(*) FROM run_outcomes o JOIN runs r ON r.id = o.run_id "
+                        "WHERE r.project_file = '/other.orl'"),
+              20 * 32);
+    EXPECT_EQ(count(db, "SELECT count(*) FROM run_outcomes o JOIN runs r ON r.id = o.run_id "
+                        "WHERE r.project_file = '/ours.orl'"),
+              32);
+}
+
+TEST(StoreProcesses, AWriterKilledMidTransactionLeavesTheRestWhole)
+{
+    TempFolder folder;
+    const fs::path file = folder / "orlavo.db";
+    { Database made(file); }
+    const pid_t writer = startWriter(file, "killed", 0);
+    Database db(file);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (count(db, "SELECT count(*) FROM runs") < 200 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ::kill(writer, SIGKILL);
+    const int status = waitFor(writer);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    Database after(file);
+    EXPECT_EQ(after.sql().execAndGet("PRAGMA integrity_check").getString(), "ok");
+    // Every pass is whole, and they follow each other without a gap.
+    std::map<std::string, int> lines;
+    orlavo::readHistory(after, [&](orlavo::HistoryEntry&& e) { ++lines[e.runId]; });
+    ASSERT_GE(lines.size(), 200u);
+    for (std::size_t pass = 0; pass < lines.size(); ++pass)
+        EXPECT_EQ(lines["killed-" + std::to_string(pass)], 32) << pass;
+    EXPECT_EQ(lines.size(), static_cast<std::size_t>(count(after, "SELECT count(*) FROM runs")));
+    // And it takes new records.
+    orlavo::HistoryEntry next;
+    next.runId = "next";
+    next.engineNumber = 1;
+    orlavo::appendHistory(after, {next});
+    EXPECT_TRUE(orlavo::readLastOutcomes(after)[1]);
+}
