@@ -1,11 +1,13 @@
 #pragma once
 
 #include "core/store/database.h"
+#include "core/store/old_files.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace orlavo::store {
 
@@ -27,6 +29,8 @@ struct OpenedStore
 // it, moves the records of the files earlier versions kept there into it in
 // one transaction, then renames each with ".imported" added. A failed move
 // leaves those files untouched. `now`: seconds since 1970.
-OpenedStore openStore(const std::filesystem::path& dataFolder, std::int64_t now);
+// Only files of `kinds` are moved.
+OpenedStore openStore(const std::filesystem::path& dataFolder, std::int64_t now,
+                      const std::vector<OldFileKind>& kinds = kindsKeptInDatabase());
 
 } // namespace orlavo::store
