@@ -70,7 +70,7 @@ void HttpClient::get(const QUrl& url, qint64 maxBytes, Redirects redirects, Done
         return;
     }
     QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("orlavo2000-indexnow"));
+    request.setHeader(QNetworkRequest::UserAgentHeader, m_userAgent);
     if (redirects == Redirects::Follow) {
         // Each hop must itself be an address the program may fetch.
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,

@@ -59,6 +59,9 @@ public:
 
     void setTimeLimits(TimeLimits limits) { m_limits = limits; }
     TimeLimits timeLimits() const { return m_limits; }
+    // Who the GETs of public files say they are: the site check's loads
+    // name the site check, as its other requests do.
+    void setUserAgent(QByteArray agent) { m_userAgent = std::move(agent); }
 
     // Answers later, never before this returns.
     void get(const QUrl& url, qint64 maxBytes, Redirects redirects, Done done);
@@ -77,6 +80,7 @@ private:
 
     QNetworkAccessManager m_manager;
     TimeLimits m_limits;
+    QByteArray m_userAgent = "orlavo2000-indexnow";
 };
 
 } // namespace orlavo::net

@@ -65,6 +65,7 @@ public:
 
     void setClock(std::function<indexnow::Seconds()> now) { m_now = std::move(now); }
     void setTimeLimits(TimeLimits limits) { m_http.setTimeLimits(limits); }
+    void setUserAgent(QByteArray agent) { m_http.setUserAgent(std::move(agent)); }
     const std::filesystem::path& ledgerPath() const { return m_ledger; }
     // The site check's kept results (the user's data folder unless set).
     void setSiteCheckStore(std::filesystem::path file) { m_siteCheckStore = std::move(file); }

@@ -175,6 +175,7 @@ int run(const Options& o)
     const std::string& sitemap = o.pages.sitemap;
     if (urls.empty() && o.pages.list.empty() && !sitemap.empty()) {
         net::IndexNowService loader(net::defaultLedgerPath());
+        loader.setUserAgent(net::siteCheckUserAgent());
         urls = loadSitemapAndWait(loader, sitemap).urls;
         if (urls.empty())
             return fail("no addresses from the sitemap " + indexnow::shownAddress(sitemap));

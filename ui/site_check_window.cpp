@@ -280,6 +280,7 @@ void SiteCheckWindow::readSitemap()
         return;
     }
     auto* loader = new net::IndexNowService(net::defaultLedgerPath(), this);
+    loader->setUserAgent(net::siteCheckUserAgent());
     m_readSitemap->setEnabled(false);
     m_progressText->setText(tr("Reading the sitemap..."));
     connect(loader, &net::IndexNowService::sitemapLoaded, this,

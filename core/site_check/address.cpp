@@ -1,6 +1,7 @@
 #include "core/site_check/address.h"
 
 #include "core/indexnow/url.h"
+#include "core/text/ascii.h"
 
 namespace orlavo::site_check {
 
@@ -58,17 +59,19 @@ std::string join(std::string_view scheme, std::string_view authority, std::strin
 
 } // namespace
 
-std::optional<std::string> resolveAddress(std::string_view base, std::string_view reference)
+ResolvedAddress resolveReference(std::string_view base, std::string_view reference)
 {
     const Reference b = split(base);
     const Reference r = split(reference);
     std::string resolved;
     if (r.scheme) {
-        if (!r.authority)
-            return std::nullopt;
+        if (!r.authority) // "mailto:...", "http:path"
+            return {std::nullopt, equalsIgnoringCase(*r.scheme, "http") || equalsIgnoringCase(*r.scheme, "https")
+                                      ? "not an absolute address (it must start with https:// or http://)"
+                                      : "not an http or https address"};
         resolved = join(*r.scheme, *r.authority, removeDotSegments(r.path), r.query);
     } else if (!b.scheme || !b.authority) {
-        return std::nullopt;
+        return {std::nullopt, "not an absolute address (it must start with https:// or http://)"};
     } else if (r.authority) {
         resolved = join(*b.scheme, *r.authority, removeDotSegments(r.path), r.query);
     } else if (r.path.empty()) {
@@ -78,9 +81,15 @@ std::optional<std::string> resolveAddress(std::string_view base, std::string_vie
     } else {
         resolved = join(*b.scheme, *b.authority, removeDotSegments(merge(b, r.path)), r.query);
     }
-    if (!indexnow::checkUrl(resolved).url)
-        return std::nullopt;
-    return resolved;
+    indexnow::UrlCheck check = indexnow::checkUrl(resolved);
+    if (!check.url)
+        return {std::nullopt, std::move(check.problem)};
+    return {std::move(resolved), {}};
+}
+
+std::optional<std::string> resolveAddress(std::string_view base, std::string_view reference)
+{
+    return resolveReference(base, reference).address;
 }
 
 std::optional<std::string> comparableAddress(std::string_view address)

@@ -17,10 +17,11 @@ RedirectStep followRedirect(const std::vector<std::string>& fetched, std::string
         return {std::nullopt, "nothing was fetched"};
     if (location.empty())
         return {std::nullopt, "redirects without saying where to"};
-    const std::optional<std::string> next = resolveAddress(fetched.back(), location);
-    if (!next)
-        return {std::nullopt, "redirects to an address that is not http or https: "
+    ResolvedAddress resolved = resolveReference(fetched.back(), location);
+    if (!resolved.address)
+        return {std::nullopt, "redirects to an address that is not followed: " + resolved.problem + ": "
                                   + std::string(location.substr(0, 200))};
+    const std::optional<std::string>& next = resolved.address;
     const std::optional<std::string> comparable = comparableAddress(*next);
     const bool loops = std::any_of(fetched.begin(), fetched.end(), [&](const std::string& a) {
         return comparableAddress(a) == comparable;

@@ -194,9 +194,35 @@ TEST(Redirects, FollowsUpToFiveHopsWithoutLoops)
     }
     EXPECT_EQ(followRedirect(chain, "/6").problem, "redirects more than 5 times");
 
+    // A loop written differently is still a loop.
+    for (const char* back : {"HTTPS://A.COM/a", "https://a.com:443/%61", "/./b/../a", "https://a.com/a#x"}) {
+        SCOPED_TRACE(back);
+        const RedirectStep again = followRedirect({"https://a.com/a", "https://a.com/b"}, back);
+        EXPECT_FALSE(again.next);
+        EXPECT_TRUE(again.problem.starts_with("redirects in a loop back to ")) << again.problem;
+    }
+
     EXPECT_EQ(followRedirect({"https://a.com/"}, "").problem, "redirects without saying where to");
-    EXPECT_EQ(followRedirect({"https://a.com/"}, "ftp://a.com/").problem,
-              "redirects to an address that is not http or https: ftp://a.com/");
+    // Refused as a typed address is, in the same words.
+    const std::string tooLong = "/" + std::string(2100, 'x');
+    struct Case
+    {
+        std::string location;
+        std::string problem;
+    };
+    const Case refused[] = {
+        {"ftp://a.com/", "not an http or https address: ftp://a.com/"},
+        {"https://user:pw@a.com/", "holds a user name or password before the host: https://user:pw@a.com/"},
+        {"//user@b.com/x", "holds a user name or password before the host: //user@b.com/x"},
+        {tooLong, "2,048 characters long or longer (addresses must be shorter): " + tooLong.substr(0, 200)},
+        {"mailto:x@a.com", "not an http or https address: mailto:x@a.com"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.location.substr(0, 40));
+        const RedirectStep step = followRedirect({"https://a.com/"}, c.location);
+        EXPECT_FALSE(step.next);
+        EXPECT_EQ(step.problem, "redirects to an address that is not followed: " + c.problem);
+    }
     EXPECT_TRUE(isRedirectStatus(308));
     EXPECT_FALSE(isRedirectStatus(304));
 }

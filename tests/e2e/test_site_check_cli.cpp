@@ -114,6 +114,18 @@ private slots:
         QCOMPARE(f.cli({"site", "check", f.path("p.orl"), f.qurl("/busy")}).status, 75);
     }
 
+    void everyRequestNamesTheSiteCheck()
+    {
+        Fixture f;
+        f.site().setPage("/sitemap.xml", {200, "<urlset><url><loc>" + f.url("/") + "</loc></url></urlset>",
+                                          "application/xml", {}, 0});
+        const Run run = f.cli({"site", "check", f.path("p.orl"), "--sitemap", f.qurl("/sitemap.xml")});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(f.site().hitsOf("/sitemap.xml"), 1);
+        for (const SiteServer::Hit& h : f.site().hits())
+            QVERIFY2(QString::fromStdString(h.userAgent).startsWith("Orlavo2000/"), (h.path + ": " + h.userAgent).c_str());
+    }
+
     void jsonForMachines()
     {
         Fixture f;

@@ -320,6 +320,52 @@ private slots:
         QVERIFY2(other.mostAtOnce() <= 4, std::to_string(other.mostAtOnce()).c_str());
     }
 
+    void loopsAndRefusedHopsAreNotFollowed()
+    {
+        SiteServer site;
+        const std::string o = site.origin();
+        const std::string hostPort = o.substr(o.find("://") + 3);
+        const std::string withPassword = "http://user:secret@" + hostPort;
+        const std::string tooLong = o + "/" + std::string(2100, 'x');
+        site.setPage("/robots.txt", page(200, "Sitemap: " + o + "/sitemap-moved\n", "text/plain"));
+        site.setPage("/sitemap-moved", page(301, "", "text/plain", {{"Location", withPassword + "/sitemap.xml"}}));
+        site.setPage("/sitemap.xml", page(200, "<urlset/>", "application/xml"));
+        site.setPage("/loop-a", redirect("/loop-b"));
+        site.setPage("/loop-b", redirect("HTTP://" + hostPort + "/loop-%61"));
+        site.setPage("/to-password", redirect(withPassword + "/ok"));
+        site.setPage("/to-long", redirect(tooLong));
+        site.setPage("/to-ftp", redirect("ftp://" + hostPort + "/ok"));
+        site.setPage("/ok", page(200, html("")));
+
+        const std::string refused = "redirects to an address that is not followed: ";
+        const struct
+        {
+            const char* path;
+            std::string reason;
+        } cases[] = {
+            {"/loop-a", "redirects in a loop back to HTTP://" + hostPort + "/loop-%61"},
+            {"/to-password",
+             refused + "holds a user name or password before the host: " + withPassword + "/ok"},
+            {"/to-long", refused + "2,048 characters long or longer (addresses must be shorter): " + tooLong.substr(0, 200)},
+            {"/to-ftp", refused + "not an http or https address: ftp://" + hostPort + "/ok"},
+        };
+        std::vector<std::string> addresses;
+        for (const auto& k : cases)
+            addresses.push_back(o + k.path);
+        const Outcome out = check(addresses);
+        for (const auto& k : cases) {
+            const PageVerdict& v = out.verdicts.at(o + k.path);
+            QVERIFY2(v.readiness == Readiness::NotReady, k.path);
+            QCOMPARE(QString::fromStdString(joined(v.reasons)), QString::fromStdString(k.reason));
+        }
+        QCOMPARE(site.hitsOf("/loop-a"), 1);
+        QCOMPARE(site.hitsOf("/ok") + site.hitsOf("/sitemap.xml") + site.hitsOf("/" + std::string(2100, 'x')), 0);
+        QCOMPARE(QString::fromStdString(out.sites.at(0).sitemapCheck),
+                 QString::fromStdString("not reachable: " + refused
+                                        + "holds a user name or password before the host: " + withPassword
+                                        + "/sitemap.xml"));
+    }
+
     void unreachableSiteCannotBeCheckedForNow()
     {
         std::string origin;
