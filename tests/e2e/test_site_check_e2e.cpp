@@ -70,6 +70,29 @@ std::string joined(const std::vector<std::string>& reasons)
     return out;
 }
 
+struct NotReadyCase
+{
+    const char* path;
+    std::string reasons;
+};
+
+// Checks the site's pages of the cases: each must be not ready for exactly its reasons.
+Outcome checkNotReady(const std::string& origin, const std::vector<NotReadyCase>& cases)
+{
+    std::vector<std::string> addresses;
+    for (const NotReadyCase& k : cases)
+        addresses.push_back(origin + k.path);
+    Outcome out = check(addresses);
+    for (const NotReadyCase& k : cases) {
+        const PageVerdict& v = out.verdicts.at(origin + k.path);
+        if (v.readiness != Readiness::NotReady || joined(v.reasons) != k.reasons) {
+            const std::string text = std::string(k.path) + ": " + joined(v.reasons) + "\n expected: " + k.reasons;
+            QTest::qFail(text.c_str(), __FILE__, __LINE__);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 class SiteCheckE2E : public QObject
@@ -250,26 +273,13 @@ private slots:
         site.setPage("/to-failing", redirect(c + "/p"));
         site.setPage("/to-private", redirect("/private/x"));
 
-        const struct
-        {
-            const char* path;
-            std::string reasons;
-        } cases[] = {
+        const Outcome out = checkNotReady(o, {
             {"/to-closed", "redirects to " + b + "/closed/x which robots.txt closes to crawlers"},
             {"/to-notme", "redirects to " + b + "/notme/x which robots.txt closes to this program"},
             {"/to-open", "redirects to " + b + "/open: announce that address"},
             {"/to-failing", "redirects to " + c + "/p which robots.txt closes to crawlers"},
             {"/to-private", "redirects to " + o + "/private/x which robots.txt closes to crawlers"},
-        };
-        std::vector<std::string> addresses;
-        for (const auto& k : cases)
-            addresses.push_back(o + k.path);
-        const Outcome out = check(addresses);
-        for (const auto& k : cases) {
-            const PageVerdict& v = out.verdicts.at(o + k.path);
-            QVERIFY2(v.readiness == Readiness::NotReady, k.path);
-            QCOMPARE(QString::fromStdString(joined(v.reasons)), QString::fromStdString(k.reasons));
-        }
+        });
         // Each other host's robots.txt read once and kept; nothing it closes fetched.
         QCOMPARE(other.hitsOf("/robots.txt"), 1);
         QCOMPARE(failing.hitsOf("/robots.txt"), 1);
@@ -338,26 +348,13 @@ private slots:
         site.setPage("/ok", page(200, html("")));
 
         const std::string refused = "redirects to an address that is not followed: ";
-        const struct
-        {
-            const char* path;
-            std::string reason;
-        } cases[] = {
+        const Outcome out = checkNotReady(o, {
             {"/loop-a", "redirects in a loop back to HTTP://" + hostPort + "/loop-%61"},
             {"/to-password",
              refused + "holds a user name or password before the host: " + withPassword + "/ok"},
             {"/to-long", refused + "2,048 characters long or longer (addresses must be shorter): " + tooLong.substr(0, 200)},
             {"/to-ftp", refused + "not an http or https address: ftp://" + hostPort + "/ok"},
-        };
-        std::vector<std::string> addresses;
-        for (const auto& k : cases)
-            addresses.push_back(o + k.path);
-        const Outcome out = check(addresses);
-        for (const auto& k : cases) {
-            const PageVerdict& v = out.verdicts.at(o + k.path);
-            QVERIFY2(v.readiness == Readiness::NotReady, k.path);
-            QCOMPARE(QString::fromStdString(joined(v.reasons)), QString::fromStdString(k.reason));
-        }
+        });
         QCOMPARE(site.hitsOf("/loop-a"), 1);
         QCOMPARE(site.hitsOf("/ok") + site.hitsOf("/sitemap.xml") + site.hitsOf("/" + std::string(2100, 'x')), 0);
         QCOMPARE(QString::fromStdString(out.sites.at(0).sitemapCheck),
