@@ -200,28 +200,36 @@ bool syncFolder(const fs::path& folder)
 
 void setSaveFaultHook(SaveFaultHook hook) { faultHook = hook; }
 
-std::optional<std::string> readFileIfExists(const fs::path& file, std::size_t maxSize, std::string_view kind)
+std::optional<std::size_t> openFileIfExists(const fs::path& file, std::size_t maxSize, std::string_view kind, FileDescriptor& fd)
 {
-    const auto fail = [&] { return FileError::unableToRead(file); };
-
     // Non-blocking, so that opening a named pipe cannot hang the program.
-    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    fd.reset(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd.valid()) {
         if (errno == ENOENT || errno == ENOTDIR)
             return std::nullopt;
-        throw fail();
+        throw FileError::unableToRead(file);
     }
-    // Only a regular file is a project file: a folder, a pipe or a device
-    // (which could be endless) is not read. Its size is checked before a
-    // byte is read, so a huge or sparse file costs nothing.
+    // Only a regular file is read: a folder, a pipe or a device (which
+    // could be endless) is not. Its size is checked before a byte is read,
+    // so a huge or sparse file costs nothing.
     struct stat info{};
     if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        throw fail();
+        throw FileError::unableToRead(file);
     if (static_cast<std::uintmax_t>(info.st_size) > maxSize)
         throw FileError::tooLarge(file, kind);
+    return static_cast<std::size_t>(info.st_size);
+}
+
+std::optional<std::string> readFileIfExists(const fs::path& file, std::size_t maxSize, std::string_view kind)
+{
+    const auto fail = [&] { return FileError::unableToRead(file); };
+    FileDescriptor fd(-1);
+    const std::optional<std::size_t> found = openFileIfExists(file, maxSize, kind, fd);
+    if (!found)
+        return std::nullopt;
     // Read into room for the size found; the file may still grow meanwhile,
     // which a read past that size tells.
-    std::string content(static_cast<std::size_t>(info.st_size), '\0');
+    std::string content(*found, '\0');
     std::size_t size = 0;
     for (;;) {
         char more[4096];

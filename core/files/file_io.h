@@ -18,6 +18,12 @@ namespace orlavo {
 std::optional<std::string> readFileIfExists(const std::filesystem::path& file,
                                             std::size_t maxSize, std::string_view kind);
 
+class FileDescriptor;
+// Opens a file for reading as readFileIfExists does, reading nothing: its
+// size, or nullopt when there is no such file; the same errors.
+std::optional<std::size_t> openFileIfExists(const std::filesystem::path& file, std::size_t maxSize, std::string_view kind,
+                      FileDescriptor& fd);
+
 enum class Flush {
     ToDisk, // the new content is on disk when the call returns
     None,   // left to the kernel's write-back

@@ -2,13 +2,12 @@
 
 #include "core/files/file_descriptor.h"
 #include "core/files/file_error.h"
+#include "core/files/file_io.h"
 
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orlavo {
@@ -23,17 +22,9 @@ bool forEachLine(const std::filesystem::path& file, std::size_t maxLineLength, s
                  std::string_view kind, const std::function<void(std::string_view line, bool ended)>& line)
 {
     const auto fail = [&] { return FileError::unableToRead(file); };
-    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0) {
-        if (errno == ENOENT)
-            return false;
-        throw fail();
-    }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        throw fail();
-    if (static_cast<std::uint64_t>(info.st_size) > maxFileSize)
-        throw FileError::tooLarge(file, kind);
+    FileDescriptor fd(-1);
+    if (!openFileIfExists(file, maxFileSize, kind, fd))
+        return false;
 
     // One buffer: the unfinished line of the last chunk, then the next chunk.
     std::vector<char> buffer(ChunkSize + maxLineLength + 1);
