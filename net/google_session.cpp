@@ -7,13 +7,15 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace orlavo::net {
 
 namespace {
 
 constexpr qint64 MaxTokenAnswer = 64 * 1024;
 // An access token is renewed this long before Google says it runs out.
-constexpr qint64 RenewEarlyMs = 60 * 1000;
+constexpr std::chrono::seconds RenewEarly{60};
 
 google::Seconds systemNow()
 {
@@ -31,6 +33,12 @@ GoogleSession::GoogleSession(google::Endpoints endpoints, HttpClient& http, Secr
     , m_store(&store)
     , m_now(systemNow)
 {
+}
+
+google::Seconds GoogleSession::accessUntil(long long expiresIn) const
+{
+    // Google says an hour; a day bounds what a damaged answer may say.
+    return m_now() + std::chrono::seconds(std::clamp<long long>(expiresIn, 0, 24 * 3600)) - RenewEarly;
 }
 
 bool GoogleSession::canSubmit() const
@@ -65,7 +73,7 @@ void GoogleSession::load(Said done)
 void GoogleSession::adopt(const SignInResult& result, Said done)
 {
     m_accessToken = result.accessToken;
-    m_accessValid.setRemainingTime(std::max<qint64>(0, result.expiresIn * 1000 - RenewEarlyMs));
+    m_accessUntil = accessUntil(result.expiresIn);
     m_scope = QString::fromStdString(result.signIn.scope);
     if (result.signIn.refreshToken.empty()) {
         m_signIn.reset();
@@ -162,7 +170,7 @@ void GoogleSession::renew(std::function<void(std::optional<QString>)> done)
                         return;
                     }
                     self->m_accessToken = QString::fromStdString(t.accessToken);
-                    self->m_accessValid.setRemainingTime(std::max<qint64>(0, t.expiresIn * 1000 - RenewEarlyMs));
+                    self->m_accessUntil = self->accessUntil(t.expiresIn);
                     done(std::nullopt);
                 });
 }
@@ -170,7 +178,7 @@ void GoogleSession::renew(std::function<void(std::optional<QString>)> done)
 void GoogleSession::call(const QByteArray& method, const QUrl& url, const QByteArray& jsonBody,
                          std::function<void(const ApiResult&)> done)
 {
-    if (!m_accessToken.isEmpty() && !m_accessValid.hasExpired()) {
+    if (!m_accessToken.isEmpty() && m_now() < m_accessUntil) {
         send(method, url, jsonBody, false, std::move(done));
         return;
     }
@@ -193,9 +201,9 @@ void GoogleSession::call(const QByteArray& method, const QUrl& url, const QByteA
 void GoogleSession::send(const QByteArray& method, const QUrl& url, const QByteArray& jsonBody, bool afterRefresh,
                          std::function<void(const ApiResult&)> done)
 {
-    HttpClient::Headers headers = {{"Authorization", "Bearer " + m_accessToken.toUtf8()}};
+    HttpClient::Headers headers = {{"Authorization", "Bearer " + m_accessToken.toStdString()}};
     if (!jsonBody.isEmpty())
-        headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json; charset=utf-8")));
+        headers.emplace_back("Content-Type", "application/json; charset=utf-8");
     QPointer<GoogleSession> self(this);
     m_http.send(method, url, headers, jsonBody, static_cast<qint64>(google::MaxAnswerSize),
                 [self, method, url, jsonBody, afterRefresh, done = std::move(done)](const HttpResult& r) {
@@ -210,7 +218,9 @@ void GoogleSession::send(const QByteArray& method, const QUrl& url, const QByteA
                     if (r.bodyCut && result.verdict.problem == google::ApiProblem::None) {
                         result.verdict.problem = google::ApiProblem::BadRequest;
                         result.verdict.outcome = google::ApiOutcome::Refused;
-                        result.verdict.message = "Google's answer was too large to read";
+                        result.verdict.message = r.closedEarly || r.fault != indexnow::NetworkFault::None
+                            ? "Google's answer was cut short: try again"
+                            : "Google's answer was too large to read";
                     }
                     if (result.verdict.problem == google::ApiProblem::Unauthorized && !afterRefresh) {
                         // The access token ran out early or was revoked: renew it once.

@@ -5,7 +5,6 @@
 #include "core/google/oauth.h"
 
 #include <QByteArray>
-#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -30,7 +29,8 @@ struct ApiResult
 // The signed-in account: the stored sign-in (client and refresh token, in
 // the secret store) and the access token, kept in memory only. Every API
 // call goes through call(), which adds the access token, renews it when it
-// has run out and, after a 401, once more.
+// has run out by the session's clock and, after a 401, once more: a 401
+// after a renewal ends the call ("sign in again").
 class GoogleSession : public QObject
 {
     Q_OBJECT
@@ -68,6 +68,7 @@ public:
 
 private:
     void renew(std::function<void(std::optional<QString> problem)> done);
+    google::Seconds accessUntil(long long expiresIn) const;
     void send(const QByteArray& method, const QUrl& url, const QByteArray& jsonBody, bool afterRefresh,
               std::function<void(const ApiResult&)> done);
 
@@ -78,7 +79,7 @@ private:
     std::optional<google::StoredSignIn> m_signIn; // what the store holds (or would)
     QString m_scope;
     QString m_accessToken;
-    QDeadlineTimer m_accessValid;
+    google::Seconds m_accessUntil{}; // on m_now's clock, which also runs while the machine sleeps
 };
 
 } // namespace orlavo::net

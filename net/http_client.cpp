@@ -106,12 +106,10 @@ void HttpClient::send(const QByteArray& method, const QUrl& url, const Headers& 
                     std::move(done));
         return;
     }
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("orlavo2000"));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    for (const auto& [name, value] : headers)
-        request.setRawHeader(name, value);
-    watch(m_manager.sendCustomRequest(request, method, body), maxBytes, std::move(done));
+    Headers lines = {{"User-Agent", "orlavo2000"}, {"Accept", "application/json"}};
+    lines.insert(lines.end(), headers.begin(), headers.end());
+    OneShotRequest::send(method, *check.url, std::move(lines), body, static_cast<std::size_t>(maxBytes), m_limits, this,
+                         std::move(done));
 }
 
 void HttpClient::watch(QNetworkReply* reply, qint64 maxBytes, Done done)

@@ -67,10 +67,11 @@ public:
     void get(const QUrl& url, qint64 maxBytes, Redirects redirects, Done done);
     // endpoint: an address endpointProblem accepts; refused unsent otherwise.
     void postJson(const std::string& endpoint, const QByteArray& body, qint64 maxBytes, Done done);
-    // Any method with the caller's headers (credentials among them): https
-    // only, plain http only to a loopback host; a redirect is reported, never
+    // Any method with the caller's header lines (credentials among them),
+    // sent once on a connection of its own (OneShotRequest): https only,
+    // plain http only to a loopback host; a redirect is reported, never
     // followed, so the headers reach no other address.
-    using Headers = QList<QPair<QByteArray, QByteArray>>;
+    using Headers = indexnow::HeaderLines;
     void send(const QByteArray& method, const QUrl& url, const Headers& headers, const QByteArray& body,
               qint64 maxBytes, Done done);
 

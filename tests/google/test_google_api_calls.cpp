@@ -2,6 +2,7 @@
 
 #include "core/google/quota_ledger.h"
 #include "net/google_api.h"
+#include "tests/e2e/raw_endpoint.h"
 #include "tests/google/signed_in_session.h"
 
 #include <QTemporaryDir>
@@ -72,6 +73,61 @@ private slots:
         QCOMPARE(l.verdict.problem, google::ApiProblem::None);
         QCOMPARE(standIn.callsTo("/token").size(), tokenCalls + 1);
         QVERIFY(standIn.callsTo("/token").back().body.find("grant_type=refresh_token") != std::string::npos);
+    }
+
+    void aTokenOlderThanAnHourIsRenewedOnceAndTheCallGoesThrough()
+    {
+        GoogleStandIn standIn;
+        test::SignedInSession s(standIn);
+        net::SearchConsole api(s.session, ledger());
+        google::Seconds now = s.session.now();
+        s.session.setClock([&now] { return now; });
+        QCOMPARE(listSites(api).verdict.problem, google::ApiProblem::None);
+        const size_t tokens = standIn.callsTo("/token").size();
+        const size_t sites = standIn.callsTo("/webmasters").size();
+
+        // The window stayed open for an hour and a minute.
+        now += std::chrono::minutes(61);
+        standIn.expireAccessTokens();
+        const Listed l = listSites(api);
+        QVERIFY2(l.verdict.problem == google::ApiProblem::None, l.verdict.message.c_str());
+        QCOMPARE(l.sites.size(), size_t(1));
+        QCOMPARE(standIn.callsTo("/token").size(), tokens + 1);
+        // Renewed by the session's clock before the call: none went out with the dead token.
+        QCOMPARE(standIn.callsTo("/webmasters").size(), sites + 1);
+
+        // Google refuses a token the clock still takes (revoked, or a clock gone wrong):
+        // renewed once after the 401, the call sent once more, and the user sees success.
+        standIn.expireAccessTokens();
+        const Listed again = listSites(api);
+        QVERIFY2(again.verdict.problem == google::ApiProblem::None, again.verdict.message.c_str());
+        QCOMPARE(standIn.callsTo("/token").size(), tokens + 2);
+        QCOMPARE(standIn.callsTo("/webmasters").size(), sites + 3);
+    }
+
+    void a401AfterARenewalAsksToSignInAgainAndRenewsNoMore()
+    {
+        GoogleStandIn standIn;
+        test::SignedInSession s(standIn);
+        net::SearchConsole api(s.session, ledger());
+        const size_t tokens = standIn.callsTo("/token").size();
+        const size_t sites = standIn.callsTo("/webmasters").size();
+        for (int i = 0; i < 4; ++i)
+            standIn.queueAnswer({401, R"({"error":{"code":401,"status":"UNAUTHENTICATED"}})", {}});
+        const Listed l = listSites(api);
+        QCOMPARE(l.verdict.problem, google::ApiProblem::Unauthorized);
+        QVERIFY2(QString::fromStdString(l.verdict.message).contains(QLatin1String("sign in again")),
+                 l.verdict.message.c_str());
+        QCOMPARE(standIn.callsTo("/token").size(), tokens + 1);
+        QCOMPARE(standIn.callsTo("/webmasters").size(), sites + 2);
+
+        // The same when the token had run out by the clock and the fresh one is refused too.
+        google::Seconds now = s.session.now() + std::chrono::hours(2);
+        s.session.setClock([&now] { return now; });
+        const Listed late = listSites(api);
+        QCOMPARE(late.verdict.problem, google::ApiProblem::Unauthorized);
+        QCOMPARE(standIn.callsTo("/token").size(), tokens + 2);
+        QCOMPARE(standIn.callsTo("/webmasters").size(), sites + 3);
     }
 
     void aRevokedSignInAsksToSignInAgain()
@@ -246,6 +302,48 @@ private slots:
         QCOMPARE(finished[0][0].value<google::ApiVerdict>().problem, google::ApiProblem::RateLimited);
         QCOMPARE(finished[0][1].toInt(), 1);
         QCOMPARE(standIn.callsTo("/inspect").size(), size_t(1));
+    }
+
+    void renewalAndInspectionPostsGoOutOnceWhenTheConnectionDrops()
+    {
+        test::RawEndpoint dropping(test::RawEndpoint::Behaviour::Drop);
+        GoogleStandIn standIn;
+        google::Endpoints endpoints = standIn.endpoints();
+        endpoints.token = dropping.endpoint();
+        endpoints.inspection = dropping.endpoint();
+        net::HttpClient http;
+        test::FakeSecretStore store;
+        net::GoogleSession session(endpoints, http, store);
+        const auto adopt = [&session](qint64 expiresIn) {
+            net::SignInResult r;
+            r.ok = true;
+            r.signIn = {{GoogleStandIn::ClientId, GoogleStandIn::ClientSecret}, "1//r", google::FullScope};
+            r.accessToken = QStringLiteral("ya29.x");
+            r.expiresIn = expiresIn;
+            bool adopted = false;
+            session.adopt(r, [&adopted](bool, const QString&) { adopted = true; });
+            QTRY_VERIFY(adopted);
+        };
+        const auto call = [&session](const std::string& address) {
+            std::optional<net::ApiResult> out;
+            session.call("POST", QUrl(QString::fromStdString(address)), "{}", [&out](const net::ApiResult& r) { out = r; });
+            if (!QTest::qWaitFor([&] { return out.has_value(); }, 15000))
+                qFatal("no answer");
+            return *out;
+        };
+
+        adopt(3600);
+        QCOMPARE(call(endpoints.inspection).status, 0);
+        QTest::qWait(300); // a resend would arrive now
+        QCOMPARE(dropping.requests(), 1);
+
+        // An access token already run out: the renewal goes to the token endpoint, once.
+        adopt(0);
+        const net::ApiResult renewed = call(standIn.origin() + "/webmasters/v3/sites");
+        QVERIFY2(renewed.verdict.message.find("did not answer") != std::string::npos, renewed.verdict.message.c_str());
+        QTest::qWait(300);
+        QCOMPARE(dropping.requests(), 2);
+        QVERIFY(standIn.callsTo("/webmasters").empty());
     }
 
     void aRefusingStoreKeepsTheSignInUntilQuit()

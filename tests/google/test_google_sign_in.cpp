@@ -5,6 +5,7 @@
 #include "net/google_session.h"
 #include "net/google_sign_in.h"
 #include "net/http_client.h"
+#include "tests/e2e/raw_endpoint.h"
 #include "tests/google/browser_step.h"
 #include "tests/google/fake_secret_store.h"
 #include "tests/google/google_stand_in.h"
@@ -54,6 +55,28 @@ class TestGoogleSignIn : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { qRegisterMetaType<net::SignInResult>(); }
+
+    void theCodeGoesToTheTokenEndpointOnceWhenTheConnectionDrops()
+    {
+        GoogleStandIn standIn;
+        test::RawEndpoint dropping(test::RawEndpoint::Behaviour::Drop);
+        google::Endpoints endpoints = standIn.endpoints();
+        endpoints.token = dropping.endpoint();
+        net::HttpClient http;
+        net::SignInFlow flow(endpoints, Client, QString::fromLatin1(google::FullScope), http);
+        QSignalSpy finished(&flow, &net::SignInFlow::finished);
+        std::future<test::BrowserVisit> visit;
+        QObject::connect(&flow, &net::SignInFlow::openAddress,
+                         [&visit](const QUrl& page) { visit = test::visitConsentPage(page); });
+        QVERIFY(flow.start());
+        QVERIFY(finished.wait(15000));
+        test::finished(visit);
+        const auto r = finished.first().first().value<net::SignInResult>();
+        QVERIFY(!r.ok);
+        QVERIFY2(r.message.contains(QLatin1String("did not answer")), qPrintable(r.message));
+        QTest::qWait(300); // a resend would arrive now
+        QCOMPARE(dropping.requests(), 1);
+    }
 
     void grantsAndTheListenerClosesAfterOneAnswer()
     {
