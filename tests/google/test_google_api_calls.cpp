@@ -36,6 +36,23 @@ Listed listSites(net::SearchConsole& api)
     return out;
 }
 
+// The renewals and API calls the stand-in saw since this was made.
+struct CallsSince
+{
+    explicit CallsSince(const GoogleStandIn& s)
+        : standIn(s)
+        , tokens(s.callsTo("/token").size())
+        , sites(s.callsTo("/webmasters").size())
+    {
+    }
+    size_t renewals() const { return standIn.callsTo("/token").size() - tokens; }
+    size_t apiCalls() const { return standIn.callsTo("/webmasters").size() - sites; }
+
+    const GoogleStandIn& standIn;
+    size_t tokens;
+    size_t sites;
+};
+
 google::ApiVerdict submit(net::SearchConsole& api, const QString& property, const QString& sitemap)
 {
     std::optional<google::ApiVerdict> out;
@@ -83,26 +100,26 @@ private slots:
         google::Seconds now = s.session.now();
         s.session.setClock([&now] { return now; });
         QCOMPARE(listSites(api).verdict.problem, google::ApiProblem::None);
-        const size_t tokens = standIn.callsTo("/token").size();
-        const size_t sites = standIn.callsTo("/webmasters").size();
 
         // The window stayed open for an hour and a minute.
         now += std::chrono::minutes(61);
         standIn.expireAccessTokens();
+        const CallsSince late(standIn);
         const Listed l = listSites(api);
         QVERIFY2(l.verdict.problem == google::ApiProblem::None, l.verdict.message.c_str());
         QCOMPARE(l.sites.size(), size_t(1));
-        QCOMPARE(standIn.callsTo("/token").size(), tokens + 1);
+        QCOMPARE(late.renewals(), size_t(1));
         // Renewed by the session's clock before the call: none went out with the dead token.
-        QCOMPARE(standIn.callsTo("/webmasters").size(), sites + 1);
+        QCOMPARE(late.apiCalls(), size_t(1));
 
         // Google refuses a token the clock still takes (revoked, or a clock gone wrong):
         // renewed once after the 401, the call sent once more, and the user sees success.
         standIn.expireAccessTokens();
+        const CallsSince refused(standIn);
         const Listed again = listSites(api);
         QVERIFY2(again.verdict.problem == google::ApiProblem::None, again.verdict.message.c_str());
-        QCOMPARE(standIn.callsTo("/token").size(), tokens + 2);
-        QCOMPARE(standIn.callsTo("/webmasters").size(), sites + 3);
+        QCOMPARE(refused.renewals(), size_t(1));
+        QCOMPARE(refused.apiCalls(), size_t(2));
     }
 
     void a401AfterARenewalAsksToSignInAgainAndRenewsNoMore()
@@ -110,24 +127,24 @@ private slots:
         GoogleStandIn standIn;
         test::SignedInSession s(standIn);
         net::SearchConsole api(s.session, ledger());
-        const size_t tokens = standIn.callsTo("/token").size();
-        const size_t sites = standIn.callsTo("/webmasters").size();
         for (int i = 0; i < 4; ++i)
             standIn.queueAnswer({401, R"({"error":{"code":401,"status":"UNAUTHENTICATED"}})", {}});
+        const CallsSince valid(standIn);
         const Listed l = listSites(api);
         QCOMPARE(l.verdict.problem, google::ApiProblem::Unauthorized);
         QVERIFY2(QString::fromStdString(l.verdict.message).contains(QLatin1String("sign in again")),
                  l.verdict.message.c_str());
-        QCOMPARE(standIn.callsTo("/token").size(), tokens + 1);
-        QCOMPARE(standIn.callsTo("/webmasters").size(), sites + 2);
+        QCOMPARE(valid.renewals(), size_t(1));
+        QCOMPARE(valid.apiCalls(), size_t(2));
 
         // The same when the token had run out by the clock and the fresh one is refused too.
         google::Seconds now = s.session.now() + std::chrono::hours(2);
         s.session.setClock([&now] { return now; });
+        const CallsSince runOut(standIn);
         const Listed late = listSites(api);
         QCOMPARE(late.verdict.problem, google::ApiProblem::Unauthorized);
-        QCOMPARE(standIn.callsTo("/token").size(), tokens + 2);
-        QCOMPARE(standIn.callsTo("/webmasters").size(), sites + 3);
+        QCOMPARE(runOut.renewals(), size_t(1));
+        QCOMPARE(runOut.apiCalls(), size_t(1));
     }
 
     void aRevokedSignInAsksToSignInAgain()
