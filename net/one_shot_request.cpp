@@ -20,11 +20,11 @@ OneShotRequest::OneShotRequest(QByteArray method, indexnow::Url url, indexnow::H
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] {
-        fail(NetworkFault::Timeout, tr("no answer within %1 seconds")
-                                        .arg((m_sent ? m_limits.readMs : m_limits.connectMs) / 1000));
+        timedOut(tr("no answer within %1 seconds").arg((m_sent ? m_limits.readMs : m_limits.connectMs) / 1000));
     });
     m_deadline.setSingleShot(true);
-    connect(&m_deadline, &QTimer::timeout, this, &OneShotRequest::onDeadline);
+    connect(&m_deadline, &QTimer::timeout, this,
+            [this] { timedOut(tr("the answer did not end within %1 seconds").arg(m_limits.totalMs / 1000)); });
 }
 
 void OneShotRequest::send(QByteArray method, indexnow::Url url, indexnow::HeaderLines headers, QByteArray body,
@@ -130,11 +130,10 @@ void OneShotRequest::onDisconnected()
                                          : tr("the connection closed before the request was sent"));
 }
 
-void OneShotRequest::onDeadline()
+void OneShotRequest::timedOut(const QString& text)
 {
     if (m_done)
         return;
-    const QString text = tr("the answer did not end within %1 seconds").arg(m_limits.totalMs / 1000);
     if (!m_reader.headRead()) {
         fail(NetworkFault::Timeout, text);
         return;

@@ -21,9 +21,9 @@ namespace orlavo::net {
 // and no proxy is used; https is verified as usual.
 //
 // Time: the connect limit until the request is out, the read limit for each
-// wait for more, and the overall limit for the whole request. When the
-// overall limit ends an answer whose head came, the result keeps its status,
-// header lines and the body read so far, bodyCut set and fault Timeout.
+// wait for more, and the overall limit for the whole request. When a limit
+// ends an answer whose head came, the result keeps its status, header lines
+// and the body read so far, bodyCut set and fault Timeout.
 // A body that reaches the bound ends the request with bodyCut set, no fault.
 class OneShotRequest : public QObject
 {
@@ -47,7 +47,7 @@ private:
     void sendRequest();
     void read();
     void onDisconnected();
-    void onDeadline();
+    void timedOut(const QString& text);
     void fail(indexnow::NetworkFault fault, const QString& text);
     void finish();
 

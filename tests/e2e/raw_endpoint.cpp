@@ -80,6 +80,10 @@ void RawEndpoint::serve()
             ::send(client, m_answer.data(), m_answer.size(), MSG_NOSIGNAL);
             ::close(client);
             break;
+        case Behaviour::Stall:
+            ::send(client, m_answer.data(), m_answer.size(), MSG_NOSIGNAL);
+            open.push_back(client);
+            break;
         case Behaviour::Trickle:
             ::send(client, m_answer.data(), m_answer.size(), MSG_NOSIGNAL);
             // Until the client gives up (or the endpoint goes).

@@ -10,11 +10,12 @@ namespace orlavo::test {
 // A loopback endpoint below HTTP, for what a well-behaved server never does:
 // it reads each request whole, counts it, and then drops the connection
 // without a word, keeps it open and says nothing, sends the given bytes
-// exactly and closes, or sends them and then one byte more every 200 ms.
+// exactly and closes, sends them and keeps the connection open saying no
+// more, or sends them and then one byte more every 200 ms.
 class RawEndpoint
 {
 public:
-    enum class Behaviour { Drop, Silent, Answer, Trickle };
+    enum class Behaviour { Drop, Silent, Answer, Stall, Trickle };
 
     explicit RawEndpoint(Behaviour behaviour, std::string answer = {});
     ~RawEndpoint();

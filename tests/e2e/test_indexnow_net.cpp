@@ -294,6 +294,16 @@ private slots:
         QVERIFY(r.bodyCut);
         QVERIFY2(r.faultText.contains(QStringLiteral("did not end within")), qPrintable(r.faultText));
 
+        // The same when the answer stops after its head, at the read limit.
+        RawEndpoint stall(RawEndpoint::Behaviour::Stall,
+                          "HTTP/1.1 404 Not Found\r\nContent-Length: 100\r\n\r\nnot here");
+        client.setTimeLimits({2000, 500, 10000});
+        const net::HttpResult stalled = await([&](auto done) { client.postJson(stall.endpoint(), "{}", 1000, done); });
+        QCOMPARE(stalled.fault, indexnow::NetworkFault::Timeout);
+        QCOMPARE(stalled.status, 404);
+        QCOMPARE(stalled.body, QByteArray("not here"));
+        QVERIFY(stalled.bodyCut);
+
         // With no head yet the deadline is a plain timeout.
         RawEndpoint silent(RawEndpoint::Behaviour::Silent);
         client.setTimeLimits({2000, 5000, 1000});
