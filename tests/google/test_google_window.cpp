@@ -149,6 +149,8 @@ private slots:
         QTest::keyClick(window.findChild<QLineEdit*>(QStringLiteral("SitemapAddress")), Qt::Key_Return);
         QTRY_VERIFY(status->text().startsWith(QLatin1String("Submitted https://www.example.com/sitemap.xml")));
         QCOMPARE(standIn.callsTo("/webmasters/v3/sites/sc-domain%3Aexample.com/sitemaps/https").size(), size_t(1));
+        // The list is read again after the submission; the answer queued below is the inspection's.
+        QTRY_COMPARE(standIn.callsTo("/webmasters/v3/sites/sc-domain%3Aexample.com/sitemaps").size(), size_t(3));
 
         window.findChild<QPlainTextEdit*>(QStringLiteral("InspectAddresses"))
             ->setPlainText(QStringLiteral("https://www.example.com/a\n\nhttps://other.test/b\n"));
