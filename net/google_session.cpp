@@ -24,6 +24,15 @@ google::Seconds systemNow()
 
 const HttpClient::Headers FormHeaders = {{"Content-Type", "application/x-www-form-urlencoded"}};
 
+ApiResult unauthorized(const QString& message)
+{
+    ApiResult r;
+    r.verdict.problem = google::ApiProblem::Unauthorized;
+    r.verdict.outcome = google::ApiOutcome::Refused;
+    r.verdict.message = message.toStdString();
+    return r;
+}
+
 } // namespace
 
 GoogleSession::GoogleSession(google::Endpoints endpoints, HttpClient& http, SecretStore& store, QObject* parent)
@@ -72,6 +81,7 @@ void GoogleSession::load(Said done)
 
 void GoogleSession::adopt(const SignInResult& result, Said done)
 {
+    ++m_signInNumber;
     m_accessToken = result.accessToken;
     m_accessUntil = accessUntil(result.expiresIn);
     m_scope = QString::fromStdString(result.signIn.scope);
@@ -113,6 +123,7 @@ void GoogleSession::keep(Said done)
 
 void GoogleSession::signOut(Said done)
 {
+    ++m_signInNumber;
     const QString token = m_signIn ? QString::fromStdString(m_signIn->refreshToken) : m_accessToken;
     m_signIn.reset();
     m_accessToken.clear();
@@ -156,9 +167,14 @@ void GoogleSession::renew(std::function<void(std::optional<QString>)> done)
     QPointer<GoogleSession> self(this);
     m_http.send("POST", QUrl(QString::fromStdString(m_endpoints.token)), FormHeaders,
                 QByteArray::fromStdString(google::refreshRequestBody(m_signIn->client, m_signIn->refreshToken)),
-                MaxTokenAnswer, [self, done = std::move(done)](const HttpResult& r) {
+                MaxTokenAnswer, [self, number = m_signInNumber, done = std::move(done)](const HttpResult& r) {
                     if (!self)
                         return;
+                    if (self->m_signInNumber != number) {
+                        // Its token belongs to a sign-in that has ended: taking it up would sign in again.
+                        done(self->endedSignIn());
+                        return;
+                    }
                     if (r.status == 0) {
                         done(QStringLiteral("Google's sign-in server did not answer (%1): try again later")
                                  .arg(r.faultText));
@@ -175,6 +191,12 @@ void GoogleSession::renew(std::function<void(std::optional<QString>)> done)
                 });
 }
 
+QString GoogleSession::endedSignIn() const
+{
+    return signedIn() ? QStringLiteral("The sign-in changed before Google answered: try again")
+                      : QStringLiteral("Signed out before Google answered");
+}
+
 void GoogleSession::call(const QByteArray& method, const QUrl& url, const QByteArray& jsonBody,
                          std::function<void(const ApiResult&)> done)
 {
@@ -187,11 +209,7 @@ void GoogleSession::call(const QByteArray& method, const QUrl& url, const QByteA
         if (!self)
             return;
         if (problem) {
-            ApiResult r;
-            r.verdict.problem = google::ApiProblem::Unauthorized;
-            r.verdict.outcome = google::ApiOutcome::Refused;
-            r.verdict.message = problem->toStdString();
-            done(r);
+            done(unauthorized(*problem));
             return;
         }
         self->send(method, url, jsonBody, true, done);
@@ -206,9 +224,14 @@ void GoogleSession::send(const QByteArray& method, const QUrl& url, const QByteA
         headers.emplace_back("Content-Type", "application/json; charset=utf-8");
     QPointer<GoogleSession> self(this);
     m_http.send(method, url, headers, jsonBody, static_cast<qint64>(google::MaxAnswerSize),
-                [self, method, url, jsonBody, afterRefresh, done = std::move(done)](const HttpResult& r) {
+                [self, number = m_signInNumber, method, url, jsonBody, afterRefresh,
+                 done = std::move(done)](const HttpResult& r) {
                     if (!self)
                         return;
+                    if (self->m_signInNumber != number) {
+                        done(unauthorized(self->endedSignIn()));
+                        return;
+                    }
                     ApiResult result;
                     result.status = r.status;
                     result.body = r.body;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -54,6 +55,11 @@ public:
     // as signedIn() tells; not ok: the store failed (the message says how).
     void load(Said done);
     bool signedIn() const { return m_signIn.has_value() || !m_accessToken.isEmpty(); }
+    // Which sign-in this is: adopt() and signOut() each start another. A call
+    // answered after another started ends as refused, saying so, and what
+    // the answer brought (an access token among it) is dropped; callers
+    // compare the number to tell such answers apart.
+    std::uint64_t signInNumber() const { return m_signInNumber; }
     bool canSubmit() const;
 
     // Takes a finished sign-in: keeps it in the store. Without a refresh
@@ -68,6 +74,7 @@ public:
 
 private:
     void renew(std::function<void(std::optional<QString> problem)> done);
+    QString endedSignIn() const;
     google::Seconds accessUntil(long long expiresIn) const;
     void send(const QByteArray& method, const QUrl& url, const QByteArray& jsonBody, bool afterRefresh,
               std::function<void(const ApiResult&)> done);
@@ -80,6 +87,7 @@ private:
     QString m_scope;
     QString m_accessToken;
     google::Seconds m_accessUntil{}; // on m_now's clock, which also runs while the machine sleeps
+    std::uint64_t m_signInNumber = 0;
 };
 
 } // namespace orlavo::net

@@ -145,14 +145,16 @@ GoogleWindow::GoogleWindow(Deps deps, QWidget* parent)
     connect(&m_api, &net::SearchConsole::inspected, this, &GoogleWindow::onInspected);
     connect(&m_api, &net::SearchConsole::inspectionsFinished, this,
             [this](const google::ApiVerdict& stop, int notInspected) {
-                m_inspect->setEnabled(true);
+                m_inspect->setEnabled(m_session.signedIn());
                 m_stop->setEnabled(false);
+                showQuota();
+                if (!answersNow(m_inspectingAs))
+                    return; // ended by a sign-out or another sign-in, which the window already tells
                 if (stop.problem != google::ApiProblem::None)
                     say(text(stop.message)
                         + (notInspected > 0 ? tr(" (%1 not inspected)").arg(notInspected) : QString()));
                 else
                     say(tr("Inspection done."));
-                showQuota();
             });
     m_account->setText(tr("Reading the sign-in..."));
     m_session.load([this](bool ok, const QString& message) {
@@ -343,6 +345,11 @@ QString GoogleWindow::property() const
     return text(m_chosen);
 }
 
+bool GoogleWindow::answersNow(std::uint64_t signIn) const
+{
+    return signIn == m_session.signInNumber();
+}
+
 void GoogleWindow::say(const QString& message)
 {
     m_status->setText(message);
@@ -499,7 +506,10 @@ void GoogleWindow::keepInFile()
 
 void GoogleWindow::loadProperties()
 {
-    m_api.listSites([this](const google::ApiVerdict& verdict, const std::vector<google::Property>& sites) {
+    m_api.listSites([this, asked = m_session.signInNumber()](const google::ApiVerdict& verdict,
+                                                              const std::vector<google::Property>& sites) {
+        if (!answersNow(asked))
+            return;
         if (verdict.problem != google::ApiProblem::None) {
             sayVerdict(verdict);
             return;
@@ -534,8 +544,11 @@ void GoogleWindow::loadSitemaps()
         return;
     if (m_sitemap->text().isEmpty() && m_deps.sitemap)
         m_sitemap->setText(m_deps.sitemap());
-    m_api.listSitemaps(property(), [this](const google::ApiVerdict& verdict,
-                                          const std::vector<google::SitemapState>& sitemaps) {
+    m_api.listSitemaps(property(), [this, asked = m_session.signInNumber()](
+                                       const google::ApiVerdict& verdict,
+                                       const std::vector<google::SitemapState>& sitemaps) {
+        if (!answersNow(asked))
+            return;
         if (verdict.problem != google::ApiProblem::None) {
             sayVerdict(verdict);
             return;
@@ -571,7 +584,10 @@ void GoogleWindow::submitSitemap()
         say(tr("Type the sitemap's address first."));
         return;
     }
-    m_api.submitSitemap(property(), sitemap, [this, sitemap](const google::ApiVerdict& verdict) {
+    m_api.submitSitemap(property(), sitemap, [this, sitemap, asked = m_session.signInNumber()](
+                                                 const google::ApiVerdict& verdict) {
+        if (!answersNow(asked))
+            return;
         if (verdict.problem != google::ApiProblem::None) {
             sayVerdict(verdict);
             return;
@@ -592,6 +608,7 @@ void GoogleWindow::inspect()
         addresses << m_deps.siteUrl();
     m_inspect->setEnabled(false);
     m_stop->setEnabled(true);
+    m_inspectingAs = m_session.signInNumber();
     say(addresses.size() == 1 ? tr("Inspecting 1 address...") : tr("Inspecting %1 addresses...").arg(addresses.size()));
     m_api.inspect(property(), addresses, languageCode());
 }

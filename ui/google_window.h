@@ -11,6 +11,7 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -88,6 +89,10 @@ private:
     void showQuota();
     void showListAgainstQuota();
     QStringList listedAddresses() const;
+    // Whether an answer to a request made under that sign-in (the session's
+    // number) is still the window's to show: after a sign-out or another
+    // sign-in it is not.
+    bool answersNow(std::uint64_t signIn) const;
     void say(const QString& message);
     void sayVerdict(const google::ApiVerdict& verdict);
 
@@ -102,6 +107,7 @@ private:
     bool m_loading = false;
     bool m_storeMissing = false;
     qsizetype m_left = 0; // inspections left today, as the ledger said last
+    std::uint64_t m_inspectingAs = 0; // the sign-in the inspections started under
     std::vector<google::InspectionRow> m_rows;
 
     QLabel* m_account = nullptr;

@@ -53,8 +53,15 @@ GoogleStandIn::GoogleStandIn()
         response.status = 302;
         response.set_header("Location", back);
     });
-    server.Post("/token", [this](const httplib::Request& request, httplib::Response& response) {
-        std::lock_guard lock(m_mutex);
+    // Answers under the lock, then keeps them back while held.
+    const auto holding = [this](auto handler) {
+        return [this, handler](const httplib::Request& request, httplib::Response& response) {
+            std::unique_lock lock(m_mutex);
+            handler(request, response);
+            m_released.wait(lock, [this] { return !m_holdAnswers; });
+        };
+    };
+    server.Post("/token", holding([this](const httplib::Request& request, httplib::Response& response) {
         m_calls.push_back({"POST", request.target, "", request.get_header_value("Content-Type"), request.body});
         const auto refuse = [&](const std::string& error, const std::string& why) {
             m_tokenRefusals.push_back(why);
@@ -95,7 +102,7 @@ GoogleStandIn::GoogleStandIn()
             body += R"(,"refresh_token":")" + refresh + '"';
         }
         json(response, 200, body + "}");
-    });
+    }));
     server.Post("/revoke", [this](const httplib::Request& request, httplib::Response& response) {
         std::lock_guard lock(m_mutex);
         m_calls.push_back({"POST", request.target, "", request.get_header_value("Content-Type"), request.body});
@@ -106,8 +113,7 @@ GoogleStandIn::GoogleStandIn()
         json(response, 200, "{}");
     });
     // Both APIs: the bearer token checked, queued answers first, then the normal ones.
-    const auto api = [this](const httplib::Request& request, httplib::Response& response) {
-        std::lock_guard lock(m_mutex);
+    const auto api = holding([this](const httplib::Request& request, httplib::Response& response) {
         const std::string authorization = request.get_header_value("Authorization");
         m_calls.push_back({request.method, request.target, authorization, request.get_header_value("Content-Type"),
                            request.body});
@@ -134,11 +140,16 @@ GoogleStandIn::GoogleStandIn()
             "indexStatusResult":{"verdict":"PASS","coverageState":"Submitted and indexed","robotsTxtState":"ALLOWED",
             "indexingState":"INDEXING_ALLOWED","pageFetchState":"SUCCESSFUL","lastCrawlTime":"2026-12-10T08:00:00Z",
             "googleCanonical":"https://example.com/a","userCanonical":"https://example.com/a"}}})");
-    };
+    });
     server.Get("/webmasters/.*", api);
     server.Put("/webmasters/.*", api);
     server.Post("/inspect", api);
     m_http.start();
+}
+
+GoogleStandIn::~GoogleStandIn()
+{
+    holdAnswers(false); // the server waits for its handlers when it stops
 }
 
 google::Endpoints GoogleStandIn::endpoints() const
@@ -175,6 +186,15 @@ void GoogleStandIn::expireAccessTokens()
 {
     std::lock_guard lock(m_mutex);
     m_accessTokens.clear();
+}
+
+void GoogleStandIn::holdAnswers(bool hold)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_holdAnswers = hold;
+    }
+    m_released.notify_all();
 }
 
 std::vector<GoogleStandIn::Call> GoogleStandIn::calls() const

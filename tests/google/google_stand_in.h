@@ -3,6 +3,7 @@
 #include "core/google/endpoints.h"
 #include "tests/e2e/loopback_http.h"
 
+#include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -39,6 +40,7 @@ public:
     enum class Consent { Grant, Deny, WrongState };
 
     GoogleStandIn();
+    ~GoogleStandIn();
 
     std::string origin() const { return m_http.origin(); }
     google::Endpoints endpoints() const;
@@ -50,6 +52,9 @@ public:
     void setSites(std::string json);
     // Every access token given so far stops working (as after an hour).
     void expireAccessTokens();
+    // While held, the token endpoint and the APIs answer as usual, but the
+    // answers stay on their way until released (revocations come through).
+    void holdAnswers(bool hold);
 
     std::vector<Call> calls() const;
     std::vector<Call> callsTo(const std::string& pathPrefix) const;
@@ -60,6 +65,8 @@ public:
 
 private:
     mutable std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_holdAnswers = false;
     Consent m_consent = Consent::Grant;
     bool m_sendRefresh = true;
     struct Grant

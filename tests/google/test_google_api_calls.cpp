@@ -147,6 +147,39 @@ private slots:
         QCOMPARE(runOut.apiCalls(), size_t(1));
     }
 
+    void anAnswerThatComesAfterASignOutSpeaksForNoSignIn()
+    {
+        // In flight at the sign-out: the renewal of a run-out access token, or the call itself.
+        for (const bool renewing : {true, false}) {
+            GoogleStandIn standIn;
+            test::SignedInSession s(standIn);
+            net::SearchConsole api(s.session, ledger());
+            if (renewing) {
+                const google::Seconds late = s.session.now() + std::chrono::hours(2);
+                s.session.setClock([late] { return late; });
+            }
+            const CallsSince before(standIn);
+            standIn.holdAnswers(true);
+            Listed out;
+            api.listSites([&out](const google::ApiVerdict& v, const std::vector<google::Property>& sites) {
+                out = {true, v, sites};
+            });
+            QTRY_COMPARE(renewing ? before.renewals() : before.apiCalls(), size_t(1));
+            bool signedOut = false;
+            s.session.signOut([&signedOut](bool, const QString&) { signedOut = true; });
+            QTRY_VERIFY(signedOut);
+            standIn.holdAnswers(false);
+            QTRY_VERIFY(out.done);
+            QCOMPARE(out.verdict.problem, google::ApiProblem::Unauthorized);
+            QVERIFY2(QString::fromStdString(out.verdict.message).startsWith(QLatin1String("Signed out")),
+                     out.verdict.message.c_str());
+            QVERIFY(out.sites.empty());
+            // The renewed access token was not taken up: signed out stays signed out.
+            QVERIFY(!s.session.signedIn());
+            QCOMPARE(before.apiCalls(), size_t(renewing ? 0 : 1));
+        }
+    }
+
     void aRevokedSignInAsksToSignInAgain()
     {
         GoogleStandIn standIn;

@@ -245,6 +245,61 @@ private slots:
         QCOMPARE(standIn.callsTo("/inspect").size(), size_t(1));
     }
 
+    void answersOnTheirWayAtTheSignOutChangeNothing()
+    {
+        // On its way at the sign-out: the renewal the first list needs, a later list, an inspection.
+        enum class OnItsWay { Renewal, SitemapList, Inspection };
+        for (const OnItsWay late : {OnItsWay::Renewal, OnItsWay::SitemapList, OnItsWay::Inspection}) {
+            QTemporaryDir dir;
+            GoogleStandIn standIn;
+            test::FakeSecretStore store;
+            store.secret = test::SignedInSession(standIn).store.secret;
+            ScriptedDialogs dialogs;
+            RecordingOpener opener;
+            ui::GoogleWindow window({.dialogs = dialogs,
+                                     .opener = opener,
+                                     .siteUrl = [] { return QString(); },
+                                     .sitemap = {},
+                                     .endpoints = standIn.endpoints(),
+                                     .makeStore = [&store] { return std::make_unique<test::StoreHandle>(store); },
+                                     .ledger = dir.filePath(QStringLiteral("ledger.tsv")).toStdString()});
+            auto* status = window.findChild<QLabel*>(QStringLiteral("Status"));
+            const auto apiCalls = [&standIn] { return standIn.callsTo("/webmasters").size() + standIn.callsTo("/inspect").size(); };
+            size_t sent = 0; // API calls made before the sign-out, the one on its way among them
+            if (late == OnItsWay::Renewal) {
+                standIn.holdAnswers(true);
+                window.show();
+                QTRY_COMPARE(standIn.callsTo("/token").size(), size_t(2)); // the sign-in's, then the window's
+            } else {
+                window.setSettings({"sc-domain:example.com"});
+                window.show();
+                QTRY_COMPARE(window.findChild<QTableWidget*>(QStringLiteral("SitemapTable"))->rowCount(), 1);
+                sent = apiCalls() + 1;
+                standIn.holdAnswers(true);
+                if (late == OnItsWay::SitemapList) {
+                    window.findChild<QPushButton*>(QStringLiteral("RefreshSitemaps"))->click();
+                } else {
+                    window.findChild<QPlainTextEdit*>(QStringLiteral("InspectAddresses"))
+                        ->setPlainText(QStringLiteral("https://example.com/a"));
+                    window.findChild<QPushButton*>(QStringLiteral("Inspect"))->click();
+                }
+                QTRY_COMPARE(apiCalls(), sent);
+            }
+            window.findChild<QPushButton*>(QStringLiteral("SignOut"))->click();
+            const QString signedOut = QStringLiteral("Signed out; Google revoked the sign-in");
+            QTRY_COMPARE(status->text(), signedOut);
+            standIn.holdAnswers(false);
+            QTest::qWait(300); // the answer lands now
+            QCOMPARE(status->text(), signedOut);
+            QCOMPARE(window.findChild<QLabel*>(QStringLiteral("AccountStatus"))->text(), QStringLiteral("Not signed in."));
+            QCOMPARE(window.findChild<QComboBox*>(QStringLiteral("Property"))->count(), 0);
+            QCOMPARE(window.findChild<QTableWidget*>(QStringLiteral("SitemapTable"))->rowCount(), 0);
+            QVERIFY(!window.findChild<QPushButton*>(QStringLiteral("Inspect"))->isEnabled());
+            QVERIFY(!window.findChild<QPushButton*>(QStringLiteral("StopInspect"))->isEnabled());
+            QCOMPARE(apiCalls(), sent); // nothing after the sign-out
+        }
+    }
+
     void withoutASecretStoreItSaysSoAndOffersAFile()
     {
         QTemporaryDir dir;
@@ -287,6 +342,8 @@ private slots:
         auto* account = window->findChild<QLabel*>(QStringLiteral("AccountStatus"));
         QTRY_VERIFY(account->text().startsWith(QLatin1String("Signed in")));
         QVERIFY(account->text().contains(file));
+        // Settled: the property list is read (signing out before that is a test of its own).
+        QTRY_COMPARE(window->findChild<QComboBox*>(QStringLiteral("Property"))->count(), 1);
         window->findChild<QPushButton*>(QStringLiteral("SignOut"))->click();
         QTRY_VERIFY(window->findChild<QLabel*>(QStringLiteral("Status"))->text().startsWith(QLatin1String("Signed out")));
         QVERIFY(!QFile::exists(file));
