@@ -1,11 +1,14 @@
 #include "core/google/quota_ledger.h"
 
-#include "core/files/file_error.h"
-#include "core/files/file_io.h"
+#include "core/google/pacific_day.h"
 #include "core/google/shown_text.h"
+#include "core/indexnow/ledger.h"
+#include "core/store/database.h"
+#include "core/store/page_rows.h"
+
+#include <SQLiteCpp/Statement.h>
 
 #include <algorithm>
-#include <fstream>
 
 namespace orlavo::google {
 
@@ -16,8 +19,10 @@ using namespace std::chrono;
 constexpr std::string_view Tag = "inspect1";
 // A property address is at most a few hundred bytes; longer lines are not the ledger's.
 constexpr std::size_t MaxLineLength = 4096;
-// Enough for any real account; a damaged file cannot make the ledger grow past it.
+// Enough for any real account; the ledger cannot grow past it.
 constexpr std::size_t MaxProperties = 1000;
+
+std::int64_t count(Seconds time) { return time.time_since_epoch().count(); }
 
 } // namespace
 
@@ -60,28 +65,16 @@ void QuotaLedger::add(std::string_view property, Seconds time)
         times.pop_front();
 }
 
-void QuotaLedger::readFile(const std::filesystem::path& file)
+void QuotaLedger::load(store::Database& db, std::string_view property, Seconds now)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        std::error_code ec;
-        if (!std::filesystem::exists(file, ec) && !ec)
-            return;
-        throw FileError::unableToRead(file);
-    }
-    std::string line;
-    while (std::getline(in, line)) {
-        // Without a line break after it, the last line may have been cut short.
-        const bool ended = !in.eof();
-        ++m_read;
-        const auto record = ended ? parseQuotaLine(line) : std::nullopt;
-        if (record)
-            add(record->first, record->second);
-        else if (!line.empty())
-            ++m_skipped;
-    }
-    if (in.bad())
-        throw FileError::unableToRead(file);
+    db.read([&] {
+        SQLite::Statement recent(db.sql(), "SELECT inspected_at FROM google_inspections"
+                                           " WHERE property = ? AND inspected_at >= ? ORDER BY inspected_at");
+        recent.bind(1, std::string(property));
+        recent.bind(2, count(std::min(pacificDayStart(now), now - minutes(1))));
+        while (recent.executeStep())
+            add(property, Seconds{seconds(recent.getColumn(0).getInt64())});
+    });
 }
 
 std::size_t QuotaLedger::countSince(std::string_view property, Seconds since) const
@@ -93,21 +86,9 @@ std::size_t QuotaLedger::countSince(std::string_view property, Seconds since) co
     return static_cast<std::size_t>(times.end() - std::upper_bound(times.begin(), times.end(), since));
 }
 
-std::string QuotaLedger::recentText(Seconds now) const
-{
-    std::string text;
-    for (const auto& [property, times] : m_times) {
-        for (auto t = std::upper_bound(times.begin(), times.end(), now - hours(24)); t != times.end(); ++t) {
-            text += formatQuotaLine(property, *t);
-            text += '\n';
-        }
-    }
-    return text;
-}
-
 std::size_t QuotaLedger::usedToday(std::string_view property, Seconds now) const
 {
-    return countSince(property, now - hours(24));
+    return countSince(property, pacificDayStart(now) - seconds(1));
 }
 
 std::size_t QuotaLedger::leftToday(std::string_view property, Seconds now) const
@@ -122,36 +103,55 @@ std::optional<Seconds> QuotaLedger::nextAllowed(std::string_view property, Secon
         return std::nullopt;
     const std::deque<Seconds>& times = it->second;
     std::optional<Seconds> next;
-    // A slot frees when the oldest inspection inside a full window leaves it.
-    const auto windowFreesAt = [&](std::size_t limit, seconds window) {
-        const std::size_t used = countSince(property, now - window);
-        if (used < limit)
-            return;
-        const Seconds freesAt = times[times.size() - limit] + window;
+    // The day's quota comes back whole at the next Pacific midnight.
+    if (usedToday(property, now) >= InspectionsPerDay)
+        next = nextPacificDayStart(now);
+    // A slot of the minute frees when the oldest inspection inside it leaves it.
+    if (countSince(property, now - minutes(1)) >= InspectionsPerMinute) {
+        const Seconds freesAt = times[times.size() - InspectionsPerMinute] + minutes(1);
         if (!next || *next < freesAt)
             next = freesAt;
-    };
-    windowFreesAt(InspectionsPerDay, hours(24));
-    windowFreesAt(InspectionsPerMinute, minutes(1));
+    }
     return next;
 }
 
-void appendQuotaRecord(const std::filesystem::path& file, std::string_view property, Seconds time)
+std::int64_t recordInspection(store::Database& db, std::string_view property, std::string_view address, Seconds time)
 {
-    std::error_code ec;
-    if (file.has_parent_path())
-        std::filesystem::create_directories(file.parent_path(), ec);
-    appendLinesRefusingLinks(file, formatQuotaLine(property, time) + '\n', "\n");
+    std::int64_t row = 0;
+    db.write([&] {
+        store::PageRows pages(db.sql());
+        const std::optional<std::int64_t> page = pages.idOf(address, indexnow::urlDigest(address), count(time));
+        SQLite::Statement insert(db.sql(), "INSERT INTO google_inspections (property, inspected_at, page_id)"
+                                           " VALUES (?, ?, ?)");
+        insert.bind(1, std::string(property));
+        insert.bind(2, count(time));
+        if (page)
+            insert.bind(3, *page);
+        insert.exec();
+        row = db.sql().getLastInsertRowid();
+    });
+    return row;
 }
 
-void trimQuotaLedger(const std::filesystem::path& file, const QuotaLedger& ledger, Seconds now)
+void recordInspectionResult(store::Database& db, std::int64_t inspection, const Inspection& r)
 {
-    constexpr std::size_t TrimAbove = 10000;
-    const std::string recent = ledger.recentText(now);
-    const auto recentLines = static_cast<std::size_t>(std::count(recent.begin(), recent.end(), '\n'));
-    if (ledger.linesRead() <= std::max(TrimAbove, 2 * recentLines))
-        return;
-    replaceFileContent(file, recent);
+    db.write([&] {
+        SQLite::Statement update(db.sql(),
+                                 "UPDATE google_inspections SET verdict = ?, coverage = ?, indexing_state = ?,"
+                                 " robots_txt_state = ?, page_fetch_state = ?, last_crawl = ?, google_canonical = ?,"
+                                 " user_canonical = ?, result_link = ? WHERE id = ?");
+        update.bind(1, verdictName(r.verdict));
+        update.bind(2, r.coverageState);
+        update.bind(3, r.indexingState);
+        update.bind(4, r.robotsTxtState);
+        update.bind(5, r.pageFetchState);
+        update.bind(6, r.lastCrawlTime);
+        update.bind(7, r.googleCanonical);
+        update.bind(8, r.userCanonical);
+        update.bind(9, r.resultLink);
+        update.bind(10, inspection);
+        update.exec();
+    });
 }
 
 } // namespace orlavo::google

@@ -1,18 +1,17 @@
 #include "core/indexnow/ledger.h"
 
-#include "core/files/file_error.h"
-#include "core/files/file_io.h"
+#include "core/store/database.h"
+#include "core/store/page_rows.h"
+
+#include <SQLiteCpp/Statement.h>
 
 #include <charconv>
-#include <fstream>
 
 namespace orlavo::indexnow {
 
 namespace {
 
 constexpr std::string_view Tag = "indexnow1";
-// Longer lines are not the ledger's (10,000 digests take about 170 kB).
-constexpr std::size_t MaxLineLength = 1 << 20;
 
 std::string field(std::string_view text)
 {
@@ -167,26 +166,29 @@ void LedgerIndex::add(const LedgerRecord& record)
     }
 }
 
-void LedgerIndex::readFile(const std::filesystem::path& file)
+void LedgerIndex::load(store::Database& db)
 {
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec))
-        return;
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw FileError("Unable to read " + file.string());
-    std::string line;
-    while (std::getline(in, line)) {
-        std::optional<LedgerRecord> record;
-        if (line.size() <= MaxLineLength)
-            record = parseLedgerLine(line);
-        if (record)
-            add(*record);
-        else if (!line.empty())
-            ++m_skipped;
-    }
-    if (in.bad())
-        throw FileError("Unable to read " + file.string());
+    db.read([&] {
+        SQLite::Statement received(db.sql(),
+                                   "SELECT a.digest, s.sent_at FROM indexnow_send_addresses a"
+                                   " JOIN indexnow_sends s ON s.id = a.send_id WHERE s.received = 1");
+        while (received.executeStep()) {
+            const auto digest = static_cast<std::uint64_t>(received.getColumn(0).getInt64());
+            const Seconds time{std::chrono::seconds(received.getColumn(1).getInt64())};
+            auto [it, fresh] = m_received.try_emplace(digest, time);
+            if (!fresh && it->second < time)
+                it->second = time;
+        }
+        SQLite::Statement waits(db.sql(), "SELECT endpoint, retry_at, answer_class FROM indexnow_sends"
+                                          " WHERE retry_at IS NOT NULL");
+        while (waits.executeStep()) {
+            const Seconds until{std::chrono::seconds(waits.getColumn(1).getInt64())};
+            const AnswerClass cause = classFromName(waits.getColumn(2).getString()).value_or(AnswerClass::TooManyRequests);
+            auto [it, fresh] = m_retryAt.try_emplace(waits.getColumn(0).getString(), Wait{until, cause});
+            if (!fresh && it->second.until < until)
+                it->second = {until, cause};
+        }
+    });
 }
 
 std::optional<Seconds> LedgerIndex::lastReceived(std::string_view url) const
@@ -213,17 +215,39 @@ AnswerClass LedgerIndex::waitCause(std::string_view endpoint) const
     return it == m_retryAt.end() ? AnswerClass::TooManyRequests : it->second.cause;
 }
 
-void appendLedger(const std::filesystem::path& file, const std::vector<LedgerRecord>& records)
+void recordSend(store::Database& db, const LedgerRecord& r, const std::vector<std::string>& urls)
 {
-    std::string text;
-    for (const LedgerRecord& r : records) {
-        text += formatLedgerLine(r);
-        text += '\n';
-    }
-    std::error_code ec;
-    if (file.has_parent_path())
-        std::filesystem::create_directories(file.parent_path(), ec);
-    appendLines(file, text, "\n");
+    db.write([&] {
+        SQLite::Statement send(db.sql(), "INSERT INTO indexnow_sends (sent_at, endpoint, host, url_count, status,"
+                                         " answer_class, received, retry_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+        send.bind(1, static_cast<std::int64_t>(r.time.time_since_epoch().count()));
+        send.bind(2, r.endpoint);
+        send.bind(3, r.host);
+        send.bind(4, static_cast<std::int64_t>(r.urlCount));
+        send.bind(5, r.status);
+        send.bind(6, std::string(className(r.answerClass)));
+        send.bind(7, outcomeOf(r.answerClass) == Outcome::Received ? 1 : 0);
+        if (r.retryAt)
+            send.bind(8, static_cast<std::int64_t>(r.retryAt->time_since_epoch().count()));
+        send.exec();
+        const std::int64_t sendId = db.sql().getLastInsertRowid();
+        store::PageRows pages(db.sql());
+        // A list naming an address twice is one request for it.
+        SQLite::Statement address(db.sql(), "INSERT OR IGNORE INTO indexnow_send_addresses (digest, send_id, page_id)"
+                                            " VALUES (?, ?, ?)");
+        const std::int64_t now = r.time.time_since_epoch().count();
+        for (std::size_t i = 0; i < r.urlDigests.size(); ++i) {
+            address.reset();
+            address.clearBindings();
+            address.bind(1, static_cast<std::int64_t>(r.urlDigests[i]));
+            address.bind(2, sendId);
+            if (i < urls.size()) {
+                if (const auto page = pages.idOf(urls[i], r.urlDigests[i], now))
+                    address.bind(3, *page);
+            }
+            address.exec();
+        }
+    });
 }
 
 std::string ledgerExclusion(const LedgerIndex& ledger, std::string_view url,

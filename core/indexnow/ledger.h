@@ -5,19 +5,23 @@
 
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+namespace orlavo::store {
+class Database;
+}
+
 namespace orlavo::indexnow {
 
 // The same address is not sent again this soon after it was received.
 constexpr std::chrono::minutes Cooldown{10};
 
-// One request sent, as the ledger keeps it. Addresses are kept as digests.
+// One request sent, as the ledger keeps it. Addresses are kept as digests;
+// the database ties them to its pages as well.
 struct LedgerRecord
 {
     Seconds time;
@@ -35,7 +39,7 @@ std::uint64_t urlDigest(std::string_view url);
 // The digest of a whole request's list, to tell requests apart in the ledger.
 std::uint64_t listDigest(const std::vector<std::uint64_t>& urlDigests);
 
-// One line, without its line break:
+// One line of the ledger file of earlier versions, without its line break:
 // "indexnow1 TIME ENDPOINT HOST COUNT STATUS CLASS RETRY-AT LIST-DIGEST DIGESTS",
 // tab-separated, RETRY-AT "-" when none, DIGESTS comma-separated hex.
 std::string formatLedgerLine(const LedgerRecord& record);
@@ -47,9 +51,9 @@ class LedgerIndex
 {
 public:
     void add(const LedgerRecord& record);
-    // Reads the file line by line; a missing file is an empty ledger, a
-    // damaged line is skipped. Throws FileError when it exists but cannot be read.
-    void readFile(const std::filesystem::path& file);
+    // Reads what the database holds: when each address was last received,
+    // and until when each endpoint asked to wait. Throws DatabaseError.
+    void load(store::Database& db);
 
     // When the address was last in a received request.
     std::optional<Seconds> lastReceived(std::string_view url) const;
@@ -58,7 +62,6 @@ public:
     // The answer that set that time: TooManyRequests when the endpoint asked
     // to wait, another try-later class when it gave no usable answer.
     AnswerClass waitCause(std::string_view endpoint) const;
-    std::size_t skippedLines() const { return m_skipped; }
 
 private:
     std::unordered_map<std::uint64_t, Seconds> m_received;
@@ -68,12 +71,12 @@ private:
         AnswerClass cause;
     };
     std::unordered_map<std::string, Wait> m_retryAt;
-    std::size_t m_skipped = 0;
 };
 
-// Appends the records' lines to the ledger, creating it and its folder.
-// Throws FileError "Unable to write to PATH".
-void appendLedger(const std::filesystem::path& file, const std::vector<LedgerRecord>& records);
+// Records one request sent, in one transaction. `urls` are its addresses in
+// the order of its digests (empty when only digests are known); each becomes
+// a page of the database. Throws DatabaseError.
+void recordSend(store::Database& db, const LedgerRecord& record, const std::vector<std::string>& urls);
 
 // Why an address is not sent now, or empty: received less than Cooldown ago
 // (unless insist; insistHint says how, in the caller's own terms), or, with

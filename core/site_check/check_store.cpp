@@ -1,10 +1,13 @@
 #include "core/site_check/check_store.h"
 
 #include "core/files/csv.h"
-#include "core/files/file_error.h"
-#include "core/files/file_io.h"
+#include "core/indexnow/ledger.h"
 #include "core/indexnow/time_text.h"
 #include "core/site_check/address.h"
+#include "core/store/database.h"
+#include "core/store/page_rows.h"
+
+#include <SQLiteCpp/Statement.h>
 
 #include <algorithm>
 #include <charconv>
@@ -17,7 +20,7 @@ namespace {
 // Key of a record: the normalised address, or the address as given.
 std::string keyOf(std::string_view address) { return comparableAddress(address).value_or(std::string(address)); }
 
-// A field stays on its line: control characters become blanks.
+// A reason stays on its line: control characters become blanks.
 std::string oneLine(std::string_view text)
 {
     std::string out(text);
@@ -25,7 +28,9 @@ std::string oneLine(std::string_view text)
     return out;
 }
 
-std::optional<StoredCheck> recordOf(std::string_view line)
+} // namespace
+
+std::optional<StoredCheck> parseCheckLine(std::string_view line)
 {
     const auto fields = splitCsvLine(line);
     if (!fields || fields->size() < 3)
@@ -42,8 +47,6 @@ std::optional<StoredCheck> recordOf(std::string_view line)
     return r;
 }
 
-} // namespace
-
 std::optional<Readiness> readinessFromText(std::string_view text)
 {
     for (const Readiness r : {Readiness::Ready, Readiness::NotReady, Readiness::Unknown}) {
@@ -53,46 +56,73 @@ std::optional<Readiness> readinessFromText(std::string_view text)
     return std::nullopt;
 }
 
-CheckStore CheckStore::load(const std::filesystem::path& file)
+CheckStore CheckStore::load(store::Database& db)
 {
     CheckStore store;
-    const std::optional<std::string> text = readFileIfExists(file, MaxCheckStoreBytes, "a file of kept site check results");
-    if (!text)
-        return store;
-    std::string_view rest = *text;
-    while (!rest.empty()) {
-        const std::size_t end = std::min(rest.find('\n'), rest.size());
-        std::string_view line = rest.substr(0, end);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        if (std::optional<StoredCheck> r = recordOf(line))
-            store.keep(std::move(*r));
-        rest.remove_prefix(std::min(end + 1, rest.size()));
-    }
+    db.read([&] {
+        // The latest check of each page, its reasons in order after it.
+        SQLite::Statement latest(db.sql(), R"sql(
+            WITH latest AS (
+              SELECT id, page_id, checked_at, readiness FROM (
+                SELECT id, page_id, checked_at, readiness,
+                       row_number() OVER (PARTITION BY page_id ORDER BY checked_at DESC, id DESC) AS n
+                FROM site_checks)
+              WHERE n = 1)
+            SELECT l.id, p.address, l.checked_at, l.readiness, r.reason
+            FROM latest l JOIN pages p ON p.id = l.page_id
+            LEFT JOIN site_check_reasons r ON r.check_id = l.id
+            ORDER BY l.id, r.position)sql");
+        std::int64_t current = 0;
+        std::optional<StoredCheck> record;
+        while (latest.executeStep()) {
+            const std::int64_t id = latest.getColumn(0).getInt64();
+            if (!record || id != current) {
+                if (record)
+                    store.keep(std::move(*record));
+                current = id;
+                record = StoredCheck{latest.getColumn(2).getInt64(), latest.getColumn(1).getString(),
+                                     readinessFromText(latest.getColumn(3).getString()).value_or(Readiness::Unknown),
+                                     {}};
+            }
+            if (!latest.getColumn(4).isNull())
+                record->reasons.push_back(latest.getColumn(4).getString());
+        }
+        if (record)
+            store.keep(std::move(*record));
+    });
+    store.unsaved_.clear();
     return store;
 }
 
-void CheckStore::save(const std::filesystem::path& file) const
+void CheckStore::save(store::Database& db)
 {
-    std::string out;
-    for (const StoredCheck& r : records_) {
-        out += std::to_string(r.checkedAt);
-        out += ',';
-        appendCsvField(out, oneLine(r.address));
-        out += ',';
-        appendCsvField(out, readinessText(r.readiness));
-        for (const std::string& reason : r.reasons) {
-            out += ',';
-            appendCsvField(out, oneLine(reason));
+    if (unsaved_.empty())
+        return;
+    db.write([&] {
+        store::PageRows pages(db.sql());
+        SQLite::Statement check(db.sql(), "INSERT INTO site_checks (page_id, checked_at, readiness) VALUES (?, ?, ?)");
+        SQLite::Statement reason(db.sql(), "INSERT INTO site_check_reasons (check_id, position, reason) VALUES (?, ?, ?)");
+        for (const std::size_t i : unsaved_) {
+            const StoredCheck& r = records_[i];
+            const std::optional<std::int64_t> page = pages.idOf(r.address, indexnow::urlDigest(r.address), r.checkedAt);
+            if (!page)
+                continue; // not a web address: nothing to keep it under
+            check.reset();
+            check.bind(1, *page);
+            check.bind(2, r.checkedAt);
+            check.bind(3, std::string(readinessText(r.readiness)));
+            check.exec();
+            const std::int64_t checkId = db.sql().getLastInsertRowid();
+            for (std::size_t n = 0; n < r.reasons.size(); ++n) {
+                reason.reset();
+                reason.bind(1, checkId);
+                reason.bind(2, static_cast<std::int64_t>(n));
+                reason.bind(3, oneLine(r.reasons[n]));
+                reason.exec();
+            }
         }
-        out += '\n';
-    }
-    std::error_code error;
-    if (file.has_parent_path())
-        std::filesystem::create_directories(file.parent_path(), error);
-    if (error)
-        throw FileError::unableToWrite(file);
-    replaceFileContent(file, out, Flush::None);
+    });
+    unsaved_.clear();
 }
 
 const StoredCheck* CheckStore::find(std::string_view address) const
@@ -139,10 +169,12 @@ void CheckStore::keep(StoredCheck record)
     if (added) {
         notReady_ += notReady ? 1 : 0;
         records_.push_back(std::move(record));
+        unsaved_.insert(it->second);
     } else if (record.checkedAt >= records_[it->second].checkedAt) {
         notReady_ -= records_[it->second].readiness == Readiness::NotReady ? 1 : 0;
         notReady_ += notReady ? 1 : 0;
         records_[it->second] = std::move(record);
+        unsaved_.insert(it->second);
     }
 }
 

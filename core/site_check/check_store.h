@@ -3,19 +3,21 @@
 #include "core/site_check/page_verdict.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+namespace orlavo::store {
+class Database;
+}
+
 namespace orlavo::site_check {
 
-// The checked pages kept between runs, so a re-check fetches only what is
-// unknown or too old. One CSV line a page: time checked (seconds since
-// 1970, UTC), address, "ready" / "not ready" / "could not check", then one
-// field per reason.
+// The checked pages kept between runs in the database, so a re-check
+// fetches only what is unknown or too old. Times are seconds since 1970 (UTC).
 struct StoredCheck
 {
     std::int64_t checkedAt = 0;
@@ -24,17 +26,14 @@ struct StoredCheck
     std::vector<std::string> reasons;
 };
 
-// The file is read whole; one larger than this is refused.
-constexpr std::size_t MaxCheckStoreBytes = 64 * 1024 * 1024;
-
 class CheckStore
 {
 public:
-    // Reads the file; a missing file is an empty store and a line that
-    // cannot be read is passed over. Throws FileError when it cannot be read.
-    static CheckStore load(const std::filesystem::path& file);
-    // Writes it whole, replacing the old file in one step. Throws FileError.
-    void save(const std::filesystem::path& file) const;
+    // The latest check of every page in the database. Throws DatabaseError.
+    static CheckStore load(store::Database& db);
+    // Adds the checks put since load to the database, in one transaction.
+    // Throws DatabaseError, and then keeps them for the next try.
+    void save(store::Database& db);
 
     // The record of an address (compared in normalised form), if any.
     const StoredCheck* find(std::string_view address) const;
@@ -57,9 +56,14 @@ private:
     std::vector<StoredCheck> records_;
     std::unordered_map<std::string, std::size_t> index_; // normalised address -> record
     std::size_t notReady_ = 0;                           // records found not ready
+    std::set<std::size_t> unsaved_;                      // records put since load or save
 };
 
-// The readiness a word of the file stands for.
+// The readiness a word of the database (and of the file of earlier versions) stands for.
 std::optional<Readiness> readinessFromText(std::string_view text);
+
+// A line of the kept-results file of earlier versions: time checked, address,
+// readiness, then one field per reason, as CSV. nullopt when it is not one.
+std::optional<StoredCheck> parseCheckLine(std::string_view line);
 
 } // namespace orlavo::site_check

@@ -1,18 +1,28 @@
-#include "core/files/file_error.h"
+#include "core/google/pacific_day.h"
 #include "core/google/quota_ledger.h"
+#include "core/store/database.h"
 #include "temp_folder.h"
 
+#include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
+#include <cstdlib>
+#include <ctime>
 
 using namespace orlavo::google;
 using namespace std::chrono;
 
 namespace {
 
+// 01:00 in the morning, Pacific standard time: the Pacific day began an hour ago.
 const Seconds Now = sys_days(2026y / 12 / 16) + hours(9);
+const Seconds DayStart = sys_days(2026y / 12 / 16) + hours(8);
 constexpr const char* Site = "sc-domain:example.com";
+
+Seconds utc(year_month_day day, int h, int m = 0, int s = 0)
+{
+    return sys_days(day) + hours(h) + minutes(m) + seconds(s);
+}
 
 } // namespace
 
@@ -29,15 +39,121 @@ TEST(GoogleQuota, DayAndMinuteWindowsPerProperty)
     EXPECT_EQ(ledger.nextAllowed("https://other.test/", Now), std::nullopt);
     EXPECT_EQ(ledger.leftToday(Site, Now), 1400u);
 
-    // 2,000 in the last day: the next one waits until the oldest leaves the day.
+    // 2,000 since Pacific midnight: the next one waits for the next Pacific midnight.
     QuotaLedger full;
     for (int i = 0; i < 2000; ++i)
-        full.add(Site, Now - hours(23) + seconds(i));
+        full.add(Site, DayStart + seconds(i));
     EXPECT_EQ(full.leftToday(Site, Now), 0u);
-    EXPECT_EQ(full.nextAllowed(Site, Now), Now + hours(1));
-    // Older than a day: counts no more.
-    EXPECT_EQ(full.leftToday(Site, Now + hours(1) + seconds(10)), 11u);
-    EXPECT_EQ(full.nextAllowed(Site, Now + hours(2)), std::nullopt);
+    EXPECT_EQ(full.nextAllowed(Site, Now), DayStart + hours(24));
+    EXPECT_EQ(full.leftToday(Site, DayStart + hours(24) - seconds(1)), 0u);
+    EXPECT_EQ(full.leftToday(Site, DayStart + hours(24)), 2000u);
+    EXPECT_EQ(full.nextAllowed(Site, DayStart + hours(24)), std::nullopt);
+
+    // Yesterday's (Pacific) inspections, even a minute before midnight, leave today's quota whole.
+    QuotaLedger yesterday;
+    for (int i = 0; i < 2000; ++i)
+        yesterday.add(Site, DayStart - minutes(1) - seconds(i % 30));
+    EXPECT_EQ(yesterday.leftToday(Site, DayStart), 2000u);
+    EXPECT_EQ(yesterday.nextAllowed(Site, DayStart + seconds(40)), std::nullopt);
+}
+
+TEST(GoogleQuota, PacificDayAcrossClockChanges)
+{
+    struct Case
+    {
+        const char* name;
+        Seconds time;
+        Seconds dayStart, nextDay;
+        hours offset;
+    };
+    const Case cases[] = {
+        {"winter evening", utc(2026y / 12 / 16, 7, 59, 59), utc(2026y / 12 / 15, 8), utc(2026y / 12 / 16, 8), hours(-8)},
+        {"winter midnight", utc(2026y / 12 / 16, 8), utc(2026y / 12 / 16, 8), utc(2026y / 12 / 17, 8), hours(-8)},
+        {"summer", utc(2026y / 7 / 4, 6, 59, 59), utc(2026y / 7 / 3, 7), utc(2026y / 7 / 4, 7), hours(-7)},
+        {"new year", utc(2027y / 1 / 1, 3), utc(2026y / 12 / 31, 8), utc(2027y / 1 / 1, 8), hours(-8)},
+        // Clocks go forward at 2:00 on 8 March 2026: a day of 23 hours.
+        {"spring, before", utc(2026y / 3 / 8, 9, 59, 59), utc(2026y / 3 / 8, 8), utc(2026y / 3 / 9, 7), hours(-8)},
+        {"spring, after", utc(2026y / 3 / 8, 10), utc(2026y / 3 / 8, 8), utc(2026y / 3 / 9, 7), hours(-7)},
+        {"spring, last second", utc(2026y / 3 / 9, 6, 59, 59), utc(2026y / 3 / 8, 8), utc(2026y / 3 / 9, 7), hours(-7)},
+        // Clocks go back at 2:00 on 1 November 2026: a day of 25 hours, 1:30 comes twice.
+        {"autumn, first 1:30", utc(2026y / 11 / 1, 8, 30), utc(2026y / 11 / 1, 7), utc(2026y / 11 / 2, 8), hours(-7)},
+        {"autumn, second 1:30", utc(2026y / 11 / 1, 9, 30), utc(2026y / 11 / 1, 7), utc(2026y / 11 / 2, 8), hours(-8)},
+        {"autumn, last second", utc(2026y / 11 / 2, 7, 59, 59), utc(2026y / 11 / 1, 7), utc(2026y / 11 / 2, 8), hours(-8)},
+        {"2027 spring", utc(2027y / 3 / 14, 10), utc(2027y / 3 / 14, 8), utc(2027y / 3 / 15, 7), hours(-7)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(pacificOffset(c.time), c.offset);
+        EXPECT_EQ(pacificDayStart(c.time), c.dayStart);
+        EXPECT_EQ(nextPacificDayStart(c.time), c.nextDay);
+    }
+
+    // 2,000 inspections at the end of the long autumn day still count in its last hour.
+    QuotaLedger ledger;
+    for (int i = 0; i < 2000; ++i)
+        ledger.add(Site, utc(2026y / 11 / 1, 7) + seconds(i));
+    EXPECT_EQ(ledger.leftToday(Site, utc(2026y / 11 / 2, 7, 30)), 0u);
+    EXPECT_EQ(ledger.nextAllowed(Site, utc(2026y / 11 / 2, 7, 30)), utc(2026y / 11 / 2, 8));
+}
+
+TEST(GoogleQuota, PacificRulesAgreeWithTheSystemZoneData)
+{
+    if (!std::filesystem::exists("/usr/share/zoneinfo/America/Los_Angeles"))
+        GTEST_SKIP() << "no zone data on this machine";
+    const char* old = std::getenv("TZ");
+    const std::string saved = old ? old : "";
+    ::setenv("TZ", "America/Los_Angeles", 1);
+    ::tzset();
+    int mismatches = 0;
+    // Every half hour of 2008 to 2037.
+    for (Seconds t = utc(2008y / 1 / 1, 0); t < utc(2038y / 1 / 1, 0); t += minutes(30)) {
+        const std::time_t c = t.time_since_epoch().count();
+        std::tm local{};
+        ::localtime_r(&c, &local);
+        if (seconds(local.tm_gmtoff) != pacificOffset(t) && ++mismatches < 5)
+            ADD_FAILURE() << "at " << c << ": system " << local.tm_gmtoff;
+    }
+    if (old)
+        ::setenv("TZ", saved.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST(GoogleQuota, InspectionsCountFromTheDatabaseAndKeepTheirAnswers)
+{
+    TempFolder folder;
+    orlavo::store::Database db(folder / "orlavo.db");
+    QuotaLedger none;
+    none.load(db, Site, Now);
+    EXPECT_EQ(none.leftToday(Site, Now), 2000u);
+
+    recordInspection(db, Site, "https://example.com/yesterday", DayStart - seconds(1));
+    recordInspection(db, "https://other.test/", "https://other.test/", Now - seconds(3));
+    recordInspection(db, Site, "not an address", Now - seconds(2));
+    const std::int64_t row = recordInspection(db, Site, "https://EXAMPLE.com/a", Now - seconds(1));
+    Inspection answer;
+    answer.verdict = Verdict::Partial;
+    answer.coverageState = "Submitted and indexed";
+    answer.lastCrawlTime = "2026-12-15T10:00:00Z";
+    answer.googleCanonical = "https://example.com/a";
+    recordInspectionResult(db, row, answer);
+
+    QuotaLedger ledger;
+    ledger.load(db, Site, Now);
+    EXPECT_EQ(ledger.usedToday(Site, Now), 2u);
+    EXPECT_EQ(ledger.usedToday("https://other.test/", Now), 0u); // not asked for
+
+    SQLite::Statement kept(db.sql(), "SELECT p.address, g.verdict, g.coverage, g.last_crawl, g.google_canonical"
+                                     " FROM google_inspections g JOIN pages p ON p.id = g.page_id WHERE g.id = ?");
+    kept.bind(1, row);
+    ASSERT_TRUE(kept.executeStep());
+    EXPECT_EQ(kept.getColumn(0).getString(), "https://example.com/a");
+    EXPECT_EQ(kept.getColumn(1).getString(), "partial");
+    EXPECT_EQ(kept.getColumn(2).getString(), "Submitted and indexed");
+    EXPECT_EQ(kept.getColumn(3).getString(), "2026-12-15T10:00:00Z");
+    EXPECT_EQ(kept.getColumn(4).getString(), "https://example.com/a");
 }
 
 TEST(GoogleQuota, LinesRoundTripAndDamageIsRefused)
@@ -50,74 +166,4 @@ TEST(GoogleQuota, LinesRoundTripAndDamageIsRefused)
     for (const char* bad : {"", "inspect1", "inspect1\t2026-12-16T09:00:00Z\t", "inspect2\t2026-12-16T09:00:00Z\tx",
                             "inspect1\t2026-12-16\tx", "inspect1\t2026-12-16T09:00:00Z\ta\tb"})
         EXPECT_FALSE(parseQuotaLine(bad)) << bad;
-}
-
-TEST(GoogleQuota, PrivateFileAndACutLastLine)
-{
-    TempFolder folder;
-    const auto file = folder / "data" / "inspections.tsv";
-    QuotaLedger empty;
-    empty.readFile(file); // missing: an empty ledger
-    EXPECT_EQ(empty.leftToday(Site, Now), 2000u);
-
-    appendQuotaRecord(file, Site, Now - seconds(5));
-    appendQuotaRecord(file, Site, Now - seconds(4));
-    struct stat info {};
-    ASSERT_EQ(::stat(file.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
-
-    // A write cut short leaves a last line without its end; it is skipped, and the next line stands alone.
-    const std::string whole = readBytes(file);
-    writeBytes(file, whole + "inspect1\t2026-12-16T08:59:5");
-    QuotaLedger cut;
-    cut.readFile(file);
-    EXPECT_EQ(cut.usedToday(Site, Now), 2u);
-    EXPECT_EQ(cut.skippedLines(), 1u);
-
-    ::chmod(file.c_str(), 0644); // left readable by an older copy: made private again
-    appendQuotaRecord(file, Site, Now);
-    ASSERT_EQ(::stat(file.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
-    QuotaLedger after;
-    after.readFile(file);
-    EXPECT_EQ(after.usedToday(Site, Now), 3u);
-    EXPECT_EQ(after.skippedLines(), 1u);
-}
-
-TEST(GoogleQuota, OldLinesAreTrimmedOncePiledUp)
-{
-    TempFolder folder;
-    const auto file = folder / "inspections.tsv";
-    const auto write = [&](int oldLines) {
-        std::string text;
-        for (int i = 0; i < oldLines; ++i)
-            text += formatQuotaLine(Site, Now - hours(30) + seconds(i)) + '\n';
-        for (int i = 0; i < 3; ++i)
-            text += formatQuotaLine(i == 0 ? "https://other.test/" : Site, Now - minutes(i)) + '\n';
-        writeBytes(file, text);
-        ::chmod(file.c_str(), 0600);
-        QuotaLedger ledger;
-        ledger.readFile(file);
-        trimQuotaLedger(file, ledger, Now);
-        QuotaLedger after;
-        after.readFile(file);
-        EXPECT_EQ(after.usedToday(Site, Now), 2u);
-        EXPECT_EQ(after.usedToday("https://other.test/", Now), 1u);
-        return after.linesRead();
-    };
-    EXPECT_EQ(write(9000), 9003u); // not worth a rewrite yet
-    EXPECT_EQ(write(12000), 3u);
-    struct stat info {};
-    ASSERT_EQ(::stat(file.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
-}
-
-TEST(GoogleQuota, UnusableFiles)
-{
-    TempFolder folder;
-    std::filesystem::create_directory(folder / "dir");
-    EXPECT_THROW(appendQuotaRecord(folder / "dir", Site, Now), orlavo::FileError);
-    std::filesystem::create_symlink(folder / "elsewhere", folder / "link");
-    EXPECT_THROW(appendQuotaRecord(folder / "link", Site, Now), orlavo::FileError);
-    EXPECT_FALSE(std::filesystem::exists(folder / "elsewhere"));
 }

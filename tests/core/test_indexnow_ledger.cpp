@@ -1,9 +1,10 @@
-#include "core/files/file_error.h"
 #include "core/indexnow/key_file_check.h"
 #include "core/indexnow/ledger.h"
+#include "core/store/database.h"
 
 #include "temp_folder.h"
 
+#include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
 using namespace orlavo::indexnow;
@@ -27,6 +28,19 @@ LedgerRecord record(Seconds time, AnswerClass c, std::vector<std::string> urls,
     for (const std::string& u : urls)
         r.urlDigests.push_back(urlDigest(u));
     return r;
+}
+
+// Records each request with its addresses, as a send does.
+void recordAll(orlavo::store::Database& db, const std::vector<std::pair<LedgerRecord, std::vector<std::string>>>& sends)
+{
+    for (const auto& [r, urls] : sends)
+        recordSend(db, r, urls);
+}
+
+std::pair<LedgerRecord, std::vector<std::string>> sent(Seconds time, AnswerClass c, std::vector<std::string> urls,
+                                                       std::optional<Seconds> retryAt = std::nullopt)
+{
+    return {record(time, c, urls, retryAt), urls};
 }
 
 } // namespace
@@ -62,38 +76,50 @@ TEST(IndexNowLedger, LineRoundTripsAndDamagedLinesAreRefused)
         EXPECT_FALSE(parseLedgerLine(d)) << d;
 }
 
-TEST(IndexNowLedger, FileKeepsLastReceivedAndWaits)
+TEST(IndexNowLedger, DatabaseKeepsLastReceivedAndWaitsPerEndpoint)
 {
     TempFolder folder;
-    const auto file = folder / "sub" / "ledger.tsv";
+    orlavo::store::Database db(folder / "orlavo.db");
     LedgerIndex empty;
-    empty.readFile(file);
+    empty.load(db);
     EXPECT_FALSE(empty.lastReceived("https://example.com/a"));
+    EXPECT_FALSE(empty.waitUntil("https://api.indexnow.org/indexnow", Now));
 
-    appendLedger(file, {record(Now - hours(2), AnswerClass::Received, {"https://example.com/a"})});
-    appendLedger(file, {record(Now - minutes(5), AnswerClass::Received, {"https://example.com/a"}),
-                        record(Now - minutes(1), AnswerClass::KeyNotValid, {"https://example.com/b"}),
-                        record(Now - minutes(1), AnswerClass::TooManyRequests, {"https://example.com/c"},
-                               Now + minutes(3))});
-    std::string text = readBytes(file);
-    writeBytes(file, text + "garbage line\n");
+    LedgerRecord bing = record(Now - minutes(2), AnswerClass::ServerError, {"https://example.com/d"}, Now + minutes(7));
+    bing.endpoint = "https://www.bing.com/indexnow";
+    recordAll(db, {sent(Now - hours(2), AnswerClass::Received, {"https://example.com/a"}),
+                   sent(Now - minutes(5), AnswerClass::Received, {"https://example.com/a", "https://example.com/a"}),
+                   sent(Now - minutes(1), AnswerClass::KeyNotValid, {"https://example.com/b"}),
+                   sent(Now - minutes(1), AnswerClass::TooManyRequests, {"https://example.com/c"}, Now + minutes(3)),
+                   sent(Now - minutes(4), AnswerClass::TooManyRequests, {"https://example.com/c"}, Now + minutes(1)),
+                   {bing, {"https://example.com/d"}}});
 
     LedgerIndex ledger;
-    ledger.readFile(file);
-    EXPECT_EQ(ledger.skippedLines(), 1u);
+    ledger.load(db);
     EXPECT_EQ(ledger.lastReceived("https://example.com/a"), Now - minutes(5));
     EXPECT_FALSE(ledger.lastReceived("https://example.com/b"));
     EXPECT_FALSE(ledger.lastReceived("https://example.com/c"));
+    // The latest time asked for holds, whichever request asked it.
     EXPECT_EQ(ledger.waitUntil("https://api.indexnow.org/indexnow", Now), Now + minutes(3));
+    EXPECT_EQ(ledger.waitCause("https://api.indexnow.org/indexnow"), AnswerClass::TooManyRequests);
     EXPECT_FALSE(ledger.waitUntil("https://api.indexnow.org/indexnow", Now + minutes(3)));
-    EXPECT_FALSE(ledger.waitUntil("https://www.bing.com/indexnow", Now));
+    EXPECT_EQ(ledger.waitUntil("https://www.bing.com/indexnow", Now), Now + minutes(7));
+    EXPECT_EQ(ledger.waitCause("https://www.bing.com/indexnow"), AnswerClass::ServerError);
+    EXPECT_FALSE(ledger.waitUntil("https://yandex.com/indexnow", Now));
 
-    if (permissionsApply()) {
-        std::filesystem::permissions(file, std::filesystem::perms::none);
-        LedgerIndex unreadable;
-        EXPECT_THROW(unreadable.readFile(file), orlavo::FileError);
-    }
-    EXPECT_THROW(appendLedger(folder.path(), {record(Now, AnswerClass::Received, {"x"})}), orlavo::FileError);
+    // Every address sent is a page of its site, under its normalised form.
+    SQLite::Statement pages(db.sql(), "SELECT p.address, s.host, s.port, count(a.send_id) FROM pages p"
+                                      " JOIN sites s ON s.id = p.site_id"
+                                      " LEFT JOIN indexnow_send_addresses a ON a.page_id = p.id"
+                                      " GROUP BY p.id ORDER BY p.address");
+    std::vector<std::string> seen;
+    while (pages.executeStep())
+        seen.push_back(pages.getColumn(0).getString() + " " + pages.getColumn(1).getString() + ":"
+                       + std::to_string(pages.getColumn(2).getInt()) + " x" + std::to_string(pages.getColumn(3).getInt()));
+    EXPECT_EQ(seen, (std::vector<std::string>{"https://example.com/a example.com:443 x2",
+                                              "https://example.com/b example.com:443 x1",
+                                              "https://example.com/c example.com:443 x2",
+                                              "https://example.com/d example.com:443 x1"}));
 }
 
 TEST(IndexNowLedger, DigestIsPinnedSoOldLedgersStillMatch)
@@ -105,36 +131,18 @@ TEST(IndexNowLedger, DigestIsPinnedSoOldLedgersStillMatch)
     EXPECT_TRUE(line.ends_with("\t0c8b41cfdcb3c914")) << line;
 }
 
-TEST(IndexNowLedger, CutLastLineIsSkippedAndNotGluedToTheNext)
+TEST(IndexNowLedger, CooldownAndOnlyChangedFromTheDatabase)
 {
     TempFolder folder;
-    const auto file = folder / "ledger.tsv";
-    appendLedger(file, {record(Now - hours(2), AnswerClass::Received, {"https://example.com/a"})});
-    const std::string whole = readBytes(file);
-    // A crash in the middle of the second record.
-    const std::string cut = formatLedgerLine(record(Now - hours(1), AnswerClass::Received, {"https://example.com/b"}));
-    writeBytes(file, whole + cut.substr(0, cut.size() / 2));
-    appendLedger(file, {record(Now - minutes(30), AnswerClass::Received, {"https://example.com/c"})});
-
+    orlavo::store::Database db(folder / "orlavo.db");
+    recordAll(db, {sent(Now - minutes(9), AnswerClass::Received, {"https://example.com/recent"}),
+                   sent(Now - hours(5), AnswerClass::Received, {"https://example.com/old"}),
+                   sent(Now - minutes(10), AnswerClass::KeyPending, {"https://example.com/ten"}),
+                   sent(Now - minutes(10) + seconds(1), AnswerClass::KeyPending, {"https://example.com/nearly-ten"}),
+                   // Refused after it was received: the receipt still holds it back.
+                   sent(Now - minutes(1), AnswerClass::KeyNotValid, {"https://example.com/recent"})});
     LedgerIndex ledger;
-    ledger.readFile(file);
-    EXPECT_EQ(ledger.skippedLines(), 1u);
-    EXPECT_EQ(ledger.lastReceived("https://example.com/a"), Now - hours(2));
-    EXPECT_FALSE(ledger.lastReceived("https://example.com/b"));
-    EXPECT_EQ(ledger.lastReceived("https://example.com/c"), Now - minutes(30));
-
-    // Private to the user, as the run history is.
-    const auto perms = std::filesystem::status(file).permissions();
-    EXPECT_EQ(perms & std::filesystem::perms::all, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-}
-
-TEST(IndexNowLedger, CooldownAndOnlyChanged)
-{
-    LedgerIndex ledger;
-    ledger.add(record(Now - minutes(9), AnswerClass::Received, {"https://example.com/recent"}));
-    ledger.add(record(Now - hours(5), AnswerClass::Received, {"https://example.com/old"}));
-    ledger.add(record(Now - minutes(10), AnswerClass::KeyPending, {"https://example.com/ten"}));
-    ledger.add(record(Now - minutes(10) + seconds(1), AnswerClass::KeyPending, {"https://example.com/nearly-ten"}));
+    ledger.load(db);
     struct Case
     {
         const char* url;

@@ -1,7 +1,7 @@
-#include "core/files/file_error.h"
 #include "core/site_check/check_store.h"
 #include "core/site_check/checked_pages_csv.h"
 #include "core/site_check/site_summary.h"
+#include "core/store/database.h"
 
 #include "temp_folder.h"
 
@@ -23,8 +23,8 @@ PageVerdict verdict(const std::string& address, Readiness r, std::vector<std::st
 TEST(CheckStore, KeepsVerdictsAcrossRuns)
 {
     TempFolder folder;
-    const auto file = folder / "site-check" / "pages.csv";
-    CheckStore store = CheckStore::load(file);
+    orlavo::store::Database db(folder / "orlavo.db");
+    CheckStore store = CheckStore::load(db);
     EXPECT_TRUE(store.records().empty());
 
     store.put(verdict("https://e.com/a", Readiness::Ready), 1000);
@@ -32,9 +32,10 @@ TEST(CheckStore, KeepsVerdictsAcrossRuns)
                       {"blocked for * by robots.txt line 2: Disallow: /b, \"quoted\"", "line\nbreak"}),
               1000);
     store.put(verdict("https://e.com/c", Readiness::Unknown, {"no answer within 20 s"}), 1000);
-    store.save(file);
+    store.put(verdict("not an address", Readiness::Unknown, {"not a web address"}), 1000);
+    store.save(db);
 
-    const CheckStore again = CheckStore::load(file);
+    CheckStore again = CheckStore::load(db);
     ASSERT_EQ(again.records().size(), 3u);
     const StoredCheck* b = again.find("HTTPS://E.COM:443/b");
     ASSERT_NE(b, nullptr);
@@ -42,6 +43,23 @@ TEST(CheckStore, KeepsVerdictsAcrossRuns)
     EXPECT_EQ(b->reasons, (std::vector<std::string>{"blocked for * by robots.txt line 2: Disallow: /b, \"quoted\"",
                                                     "line break"}));
     EXPECT_EQ(b->checkedAt, 1000);
+
+    // A re-check adds only what changed; the latest check of each page is what comes back,
+    // and --max-age reads its age from there.
+    again.put(verdict("https://e.com/b", Readiness::Ready), 5000);
+    again.save(db);
+    again.save(db); // nothing new: nothing added twice
+    EXPECT_EQ(db.sql().execAndGet("SELECT count(*) FROM site_checks").getInt(), 4);
+    const CheckStore third = CheckStore::load(db);
+    ASSERT_EQ(third.records().size(), 3u);
+    EXPECT_EQ(third.find("https://e.com/b")->readiness, Readiness::Ready);
+    EXPECT_TRUE(third.find("https://e.com/b")->reasons.empty());
+    EXPECT_EQ(third.notReadyReason("https://e.com/b", ""), "");
+    const std::int64_t hour = 3600;
+    EXPECT_FALSE(third.needsCheck("https://e.com/b", 5000 + hour, hour));
+    EXPECT_TRUE(third.needsCheck("https://e.com/a", 1000 + hour + 1, hour));
+    EXPECT_FALSE(third.needsCheck("https://e.com/a", 1000 + hour, hour));
+    EXPECT_TRUE(third.needsCheck("https://e.com/c", 1000, hour)) << "could not check: checked again";
 }
 
 TEST(CheckStore, ReCheckOnlyWhatIsUnknownOrOld)
@@ -79,46 +97,17 @@ TEST(CheckStore, ReCheckOnlyWhatIsUnknownOrOld)
               "not ready by the site check of 1970-01-01T01:06:40Z: noindex");
 }
 
-TEST(CheckStore, PassesOverLinesItCannotRead)
+TEST(CheckStore, LinesOfTheEarlierFileAreReadOrRefused)
 {
-    TempFolder folder;
-    const auto file = folder / "pages.csv";
-    writeBytes(file, "1000,https://e.com/a,ready\r\n"
-                     "garbage\n"
-                     "x,https://e.com/b,ready\n"
-                     "1000,https://e.com/c,maybe\n"
-                     "1000,\"https://e.com/d,ready\n"
-                     "1000,,ready\n"
-                     "3000,https://e.com/a,not ready,answers 410\n"
-                     "2000,https://e.com/a,ready\n");
-    const CheckStore store = CheckStore::load(file);
-    ASSERT_EQ(store.records().size(), 1u);
-    EXPECT_EQ(store.records()[0].checkedAt, 3000) << "the newest record of a page wins";
-    EXPECT_EQ(store.records()[0].reasons, std::vector<std::string>{"answers 410"});
-}
-
-TEST(CheckStore, AnUnwritableFolderIsAFileError)
-{
-    TempFolder folder;
-    writeBytes(folder / "file", "x");
-    CheckStore store;
-    EXPECT_THROW(store.save(folder / "file" / "pages.csv"), orlavo::FileError);
-}
-
-// A huge results file is refused before it is read, and the message says
-// what the file is, not that it is some other kind of file.
-TEST(CheckStore, AHugeFileIsRefusedAsWhatItIs)
-{
-    TempFolder folder;
-    const auto file = folder / "pages.csv";
-    writeBytes(file, "");
-    std::filesystem::resize_file(file, MaxCheckStoreBytes + 1);
-    try {
-        CheckStore::load(file);
-        ADD_FAILURE() << "loaded";
-    } catch (const orlavo::FileError& e) {
-        EXPECT_EQ(std::string(e.what()), '"' + file.string() + "\" is too large to be a file of kept site check results");
-    }
+    const auto parsed = parseCheckLine("3000,https://e.com/a,not ready,answers 410,\"a, b\"");
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->checkedAt, 3000);
+    EXPECT_EQ(parsed->address, "https://e.com/a");
+    EXPECT_EQ(parsed->readiness, Readiness::NotReady);
+    EXPECT_EQ(parsed->reasons, (std::vector<std::string>{"answers 410", "a, b"}));
+    for (const char* bad : {"garbage", "x,https://e.com/b,ready", "1000,https://e.com/c,maybe",
+                            "1000,\"https://e.com/d,ready", "1000,,ready", ""})
+        EXPECT_FALSE(parseCheckLine(bad)) << bad;
 }
 
 } // namespace

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orlavo::store {
+
+// Finds the page row of an address, making it and its site's row when
+// missing. Meant for use inside one write transaction; its statements are
+// prepared once, so a send of 10,000 addresses stays cheap.
+class PageRows
+{
+public:
+    explicit PageRows(SQLite::Database& db);
+
+    // The row of the address in normalised form; nullopt when it is not an
+    // http(s) address. `digest` is what the IndexNow ledger keeps for it.
+    std::optional<std::int64_t> idOf(std::string_view address, std::uint64_t digest, std::int64_t now);
+
+private:
+    std::optional<std::int64_t> siteOf(std::string_view normalised);
+
+    SQLite::Database& m_db;
+    SQLite::Statement m_findPage;
+    SQLite::Statement m_addPage;
+    SQLite::Statement m_findSite;
+    SQLite::Statement m_addSite;
+};
+
+// A site's parts as the sites table keeps them, from "scheme://host[:port]"
+// in comparable form; the port is the scheme's own when none is written.
+struct SiteParts
+{
+    std::string scheme;
+    std::string host;
+    int port = 0;
+};
+std::optional<SiteParts> siteParts(std::string_view address);
+
+} // namespace orlavo::store

@@ -1,0 +1,98 @@
+// The joined state of each page: what the site check, IndexNow and Google
+// said last, read back in one query.
+#include "core/google/quota_ledger.h"
+#include "core/indexnow/ledger.h"
+#include "core/site_check/check_store.h"
+#include "core/store/database.h"
+#include "core/store/page_state.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+using namespace orlavo;
+using namespace std::chrono;
+
+namespace {
+
+indexnow::LedgerRecord request(std::int64_t at, indexnow::AnswerClass c, int status, const std::vector<std::string>& urls)
+{
+    indexnow::LedgerRecord r;
+    r.time = indexnow::Seconds(seconds(at));
+    r.endpoint = "https://api.indexnow.org/indexnow";
+    r.host = "example.com";
+    r.urlCount = urls.size();
+    r.status = status;
+    r.answerClass = c;
+    for (const std::string& u : urls)
+        r.urlDigests.push_back(indexnow::urlDigest(u));
+    return r;
+}
+
+site_check::PageVerdict verdict(const std::string& address, site_check::Readiness r, std::vector<std::string> reasons)
+{
+    site_check::PageVerdict v;
+    v.address = address;
+    v.readiness = r;
+    v.reasons = std::move(reasons);
+    return v;
+}
+
+} // namespace
+
+TEST(PageState, LastOfEachSourcePerPageOfOneSite)
+{
+    TempFolder folder;
+    store::Database db(folder / "orlavo.db");
+    EXPECT_TRUE(store::pageStates(db, "https://example.com/").empty());
+
+    site_check::CheckStore checks;
+    checks.put(verdict("https://example.com/a", site_check::Readiness::NotReady, {"noindex", "answers 404"}), 100);
+    checks.put(verdict("https://example.com:8443/x", site_check::Readiness::Ready, {}), 100);
+    checks.save(db);
+    checks.put(verdict("https://example.com/a", site_check::Readiness::NotReady, {"answers 410"}), 200);
+    checks.save(db);
+
+    recordSend(db, request(300, indexnow::AnswerClass::Received, 200, {"https://example.com/a", "https://example.com/b"}),
+               {"https://example.com/a", "https://example.com/b"});
+    recordSend(db, request(400, indexnow::AnswerClass::TooManyRequests, 429, {"https://example.com/b"}),
+               {"https://example.com/b"});
+    recordSend(db, request(450, indexnow::AnswerClass::Received, 200, {"http://example.com/a"}), {"http://example.com/a"});
+
+    google::Inspection passed;
+    passed.verdict = google::Verdict::Pass;
+    passed.coverageState = "Submitted and indexed";
+    const auto first = google::recordInspection(db, "sc-domain:example.com", "https://example.com/b",
+                                                google::Seconds(seconds(500)));
+    google::recordInspectionResult(db, first, passed);
+    // Counted but never answered: the last verdict stays the one that came.
+    google::recordInspection(db, "sc-domain:example.com", "https://example.com/b", google::Seconds(seconds(600)));
+
+    const std::vector<store::PageState> pages = store::pageStates(db, "https://EXAMPLE.com/anything");
+    ASSERT_EQ(pages.size(), 2u);
+    const store::PageState& a = pages[0];
+    EXPECT_EQ(a.address, "https://example.com/a");
+    EXPECT_EQ(a.readiness, "not ready");
+    EXPECT_EQ(a.reasons, "answers 410");
+    EXPECT_EQ(a.checkedAt, 200);
+    EXPECT_EQ(a.sentAt, 300);
+    EXPECT_EQ(a.sendStatus, 200);
+    EXPECT_EQ(a.sendAnswer, "received");
+    EXPECT_FALSE(a.inspectedAt);
+    EXPECT_EQ(a.googleVerdict, "");
+
+    const store::PageState& b = pages[1];
+    EXPECT_EQ(b.address, "https://example.com/b");
+    EXPECT_EQ(b.readiness, "");
+    EXPECT_FALSE(b.checkedAt);
+    EXPECT_EQ(b.sentAt, 400);
+    EXPECT_EQ(b.sendStatus, 429);
+    EXPECT_EQ(b.sendAnswer, "too-many-requests");
+    EXPECT_EQ(b.inspectedAt, 500);
+    EXPECT_EQ(b.googleVerdict, "pass");
+    EXPECT_EQ(b.coverage, "Submitted and indexed");
+
+    // Another port and another scheme are other sites.
+    ASSERT_EQ(store::pageStates(db, "https://example.com:8443").size(), 1u);
+    ASSERT_EQ(store::pageStates(db, "http://example.com").size(), 1u);
+    EXPECT_TRUE(store::pageStates(db, "ftp://example.com").empty());
+}
