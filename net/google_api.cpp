@@ -2,10 +2,10 @@
 
 #include "core/files/file_error.h"
 #include "core/google/api_requests.h"
+#include "core/store/database.h"
 #include "net/google_session.h"
 
 #include <QPointer>
-#include <QStandardPaths>
 
 namespace orlavo::net {
 
@@ -32,19 +32,22 @@ QUrl address(const std::string& text)
 
 } // namespace
 
-std::filesystem::path defaultInspectionLedgerPath()
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    return std::filesystem::path(folder.toStdString()) / "inspection-ledger.tsv";
-}
-
-SearchConsole::SearchConsole(GoogleSession& session, std::filesystem::path quotaLedger, QObject* parent)
+SearchConsole::SearchConsole(GoogleSession& session, std::filesystem::path database, QObject* parent)
     : QObject(parent)
     , m_session(session)
-    , m_ledger(std::move(quotaLedger))
+    , m_databaseFile(std::move(database))
 {
     m_waiting.setSingleShot(true);
     connect(&m_waiting, &QTimer::timeout, this, &SearchConsole::nextInspection);
+}
+
+SearchConsole::~SearchConsole() = default;
+
+store::Database& SearchConsole::database()
+{
+    if (!m_database)
+        m_database = std::make_unique<store::Database>(m_databaseFile);
+    return *m_database;
 }
 
 void SearchConsole::listSites(std::function<void(const google::ApiVerdict&, const std::vector<google::Property>&)> done)
@@ -93,11 +96,11 @@ void SearchConsole::submitSitemap(const QString& property, const QString& sitema
                    {}, [done = std::move(done)](const ApiResult& r) { done(r.verdict); });
 }
 
-google::QuotaLedger SearchConsole::readLedger(google::ApiVerdict& problem)
+google::QuotaLedger SearchConsole::readLedger(const std::string& property, google::ApiVerdict& problem)
 {
     google::QuotaLedger ledger;
     try {
-        ledger.readFile(m_ledger);
+        ledger.load(database(), property, m_session.now());
     } catch (const FileError& e) {
         problem = refusal(std::string(e.what()) + ": the inspections cannot be counted, so none is made");
     }
@@ -107,7 +110,7 @@ google::QuotaLedger SearchConsole::readLedger(google::ApiVerdict& problem)
 std::size_t SearchConsole::inspectionsLeft(const QString& property)
 {
     google::ApiVerdict problem;
-    const google::QuotaLedger ledger = readLedger(problem);
+    const google::QuotaLedger ledger = readLedger(property.toStdString(), problem);
     return problem.problem == google::ApiProblem::None ? ledger.leftToday(property.toStdString(), m_session.now()) : 0;
 }
 
@@ -150,18 +153,12 @@ void SearchConsole::nextInspection()
         return;
     }
     google::ApiVerdict ledgerProblem;
-    const google::QuotaLedger ledger = readLedger(ledgerProblem);
+    const google::QuotaLedger ledger = readLedger(property, ledgerProblem);
     if (ledgerProblem.problem != google::ApiProblem::None) {
         endInspections(ledgerProblem);
         return;
     }
     const google::Seconds now = m_session.now();
-    try {
-        // (An inspection another program counts at this very moment may be lost; Google's own 429 still holds.)
-        google::trimQuotaLedger(m_ledger, ledger, now);
-    } catch (const FileError&) {
-        // Left long; the append below says what is wrong with the file.
-    }
     if (const auto allowed = ledger.nextAllowed(property, now)) {
         if (ledger.leftToday(property, now) == 0) {
             google::ApiVerdict v;
@@ -177,8 +174,9 @@ void SearchConsole::nextInspection()
         m_waiting.start(static_cast<int>(std::chrono::milliseconds(*allowed - now).count()) + m_pacingMs);
         return;
     }
+    std::int64_t row = 0;
     try {
-        google::appendQuotaRecord(m_ledger, property, now);
+        row = google::recordInspection(database(), property, next.toStdString(), now);
     } catch (const FileError& e) {
         endInspections(refusal(std::string(e.what()) + ": the inspections cannot be counted, so none is made"));
         return;
@@ -188,7 +186,7 @@ void SearchConsole::nextInspection()
     QPointer<SearchConsole> self(this);
     const QByteArray body = QByteArray::fromStdString(
         google::inspectionBody(next.toStdString(), property, m_language.toStdString()));
-    m_session.call("POST", address(m_session.endpoints().inspection), body, [self, next](const ApiResult& r) {
+    m_session.call("POST", address(m_session.endpoints().inspection), body, [self, next, row](const ApiResult& r) {
         if (!self)
             return;
         self->m_inFlight = false;
@@ -198,6 +196,13 @@ void SearchConsole::nextInspection()
             result = google::parseInspection(r.body.toStdString());
             if (!result)
                 verdict = unreadable();
+        }
+        if (result) {
+            try {
+                google::recordInspectionResult(self->database(), row, *result);
+            } catch (const FileError&) {
+                // Shown all the same; the inspection still counts against the quota.
+            }
         }
         emit self->inspected(next, verdict, result);
         // Sign-in, permission, API and quota problems hold for the rest too.

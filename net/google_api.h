@@ -11,8 +11,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
+
+namespace orlavo::store {
+class Database;
+}
 
 namespace orlavo::net {
 
@@ -23,7 +28,9 @@ class SearchConsole : public QObject
 {
     Q_OBJECT
 public:
-    SearchConsole(GoogleSession& session, std::filesystem::path quotaLedger, QObject* parent = nullptr);
+    // `database` holds the inspections made, counted against the quotas.
+    SearchConsole(GoogleSession& session, std::filesystem::path database, QObject* parent = nullptr);
+    ~SearchConsole() override;
 
     void listSites(std::function<void(const google::ApiVerdict&, const std::vector<google::Property>&)> done);
     void listSitemaps(const QString& property,
@@ -32,7 +39,7 @@ public:
                        std::function<void(const google::ApiVerdict&)> done);
 
     // Inspects the addresses one after another, paced and within the
-    // property's quotas (counted in the ledger); the rest stays uninspected
+    // property's quotas (counted in the database); the rest stays uninspected
     // when the day's quota is used up or an answer says to stop.
     void inspect(const QString& property, const QStringList& addresses, const QString& languageCode);
     void stopInspecting();
@@ -51,10 +58,13 @@ signals:
 private:
     void nextInspection();
     void endInspections(const google::ApiVerdict& stop);
-    google::QuotaLedger readLedger(google::ApiVerdict& problem);
+    google::QuotaLedger readLedger(const std::string& property, google::ApiVerdict& problem);
+    // Opened when first needed; throws DatabaseError.
+    store::Database& database();
 
     GoogleSession& m_session;
-    std::filesystem::path m_ledger;
+    std::filesystem::path m_databaseFile;
+    std::unique_ptr<store::Database> m_database;
     QString m_property;
     QString m_language;
     QStringList m_queue;
@@ -62,8 +72,5 @@ private:
     bool m_inFlight = false;
     int m_pacingMs = 150;
 };
-
-// The ledger in the user's data folder.
-std::filesystem::path defaultInspectionLedgerPath();
 
 } // namespace orlavo::net

@@ -6,9 +6,8 @@
 #include "core/indexnow/ledger.h"
 #include "core/indexnow/url.h"
 #include "core/site_check/check_store.h"
-#include "net/site_checker.h"
+#include "core/store/database.h"
 
-#include <QStandardPaths>
 #include <QMetaObject>
 #include <QTimer>
 
@@ -33,19 +32,21 @@ bool isAddress(const QString& source)
 
 } // namespace
 
-std::filesystem::path defaultLedgerPath()
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    return std::filesystem::path(folder.toStdString()) / "indexnow-ledger.tsv";
-}
-
-IndexNowService::IndexNowService(std::filesystem::path ledger, QObject* parent)
+IndexNowService::IndexNowService(std::filesystem::path database, QObject* parent)
     : QObject(parent)
-    , m_ledger(std::move(ledger))
-    , m_siteCheckStore(siteCheckStorePath())
+    , m_databaseFile(std::move(database))
     , m_now(systemNow)
     , m_http(this)
 {
+}
+
+IndexNowService::~IndexNowService() = default;
+
+store::Database& IndexNowService::database() const
+{
+    if (!m_database)
+        m_database = std::make_unique<store::Database>(m_databaseFile);
+    return *m_database;
 }
 
 void IndexNowService::checkKeyFile(const QString& address, const std::string& key)
@@ -153,7 +154,7 @@ Plan IndexNowService::plan(UrlSource source, const SendChoice& choice, QString* 
 {
     auto ledger = std::make_shared<LedgerIndex>();
     try {
-        ledger->readFile(m_ledger);
+        ledger->load(database());
     } catch (const FileError& e) {
         if (ledgerProblem)
             *ledgerProblem = QString::fromStdString(e.what());
@@ -161,7 +162,7 @@ Plan IndexNowService::plan(UrlSource source, const SendChoice& choice, QString* 
     auto checked = std::make_shared<site_check::CheckStore>();
     if (!choice.includeNotReady) {
         try {
-            *checked = site_check::CheckStore::load(m_siteCheckStore);
+            *checked = site_check::CheckStore::load(database());
         } catch (const FileError& e) {
             if (ledgerProblem)
                 *ledgerProblem += (ledgerProblem->isEmpty() ? QString() : QStringLiteral("; "))
@@ -196,7 +197,7 @@ void IndexNowService::send(const std::string& endpoint, Plan plan, const SendCho
     // An endpoint that asked to wait is not asked again before that time.
     LedgerIndex ledger;
     try {
-        ledger.readFile(m_ledger);
+        ledger.load(database());
     } catch (const FileError& e) {
         m_sending->problems << QString::fromStdString(e.what());
     }
@@ -335,7 +336,7 @@ void IndexNowService::nextRequest()
                         for (const std::string& url : batch.urls)
                             record.urlDigests.push_back(urlDigest(url));
                         try {
-                            appendLedger(m_ledger, {record});
+                            recordSend(database(), record, batch.urls);
                         } catch (const FileError& e) {
                             s.problems << QString::fromStdString(e.what()) + tr(": this request is not in the ledger.");
                         }

@@ -16,10 +16,11 @@
 #include <optional>
 #include <vector>
 
-namespace orlavo::net {
+namespace orlavo::store {
+class Database;
+}
 
-// The ledger's place in the user's data folder.
-std::filesystem::path defaultLedgerPath();
+namespace orlavo::net {
 
 // One request of a send, as a result row shows it.
 struct RequestResult
@@ -56,19 +57,18 @@ struct SendChoice
 };
 
 // Checks key files, reads sitemaps and sends requests over Qt Network; every
-// request sent goes into the ledger. One operation at a time.
+// request sent goes into the ledger in the database, which holds the site
+// check's kept results as well. One operation at a time.
 class IndexNowService : public QObject
 {
     Q_OBJECT
 public:
-    explicit IndexNowService(std::filesystem::path ledger, QObject* parent = nullptr);
+    explicit IndexNowService(std::filesystem::path database, QObject* parent = nullptr);
+    ~IndexNowService() override;
 
     void setClock(std::function<indexnow::Seconds()> now) { m_now = std::move(now); }
     void setTimeLimits(TimeLimits limits) { m_http.setTimeLimits(limits); }
     void setUserAgent(QByteArray agent) { m_http.setUserAgent(std::move(agent)); }
-    const std::filesystem::path& ledgerPath() const { return m_ledger; }
-    // The site check's kept results (the user's data folder unless set).
-    void setSiteCheckStore(std::filesystem::path file) { m_siteCheckStore = std::move(file); }
 
     void checkKeyFile(const QString& address, const std::string& key);
     void loadSitemap(const QString& source);
@@ -105,8 +105,11 @@ private:
     void holdBackRest(const indexnow::AnswerVerdict& why, bool sameHostOnly);
     RequestResult row(std::size_t batch, bool sent, int status, indexnow::AnswerVerdict verdict) const;
 
-    std::filesystem::path m_ledger;
-    std::filesystem::path m_siteCheckStore;
+    // Opened when first needed, and again after it could not be; throws DatabaseError.
+    store::Database& database() const;
+
+    std::filesystem::path m_databaseFile;
+    mutable std::unique_ptr<store::Database> m_database;
     std::function<indexnow::Seconds()> m_now;
     HttpClient m_http;
     bool m_busy = false;

@@ -5,7 +5,6 @@
 #include "core/site_check/html_head.h"
 #include "core/site_check/path_matching.h"
 
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -24,12 +23,6 @@ bool isHtml(const QString& contentType)
 } // namespace
 
 SitePace defaultSitePace() { return {}; }
-
-std::filesystem::path siteCheckStorePath()
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    return std::filesystem::path(folder.toStdString()) / "site-check.csv";
-}
 
 QByteArray siteCheckUserAgent()
 {

@@ -32,9 +32,6 @@ struct SitePace
 // A site owner would not notice that in the logs' traffic.
 SitePace defaultSitePace();
 
-// Where the checked pages are kept between runs: the user's data folder.
-std::filesystem::path siteCheckStorePath();
-
 // "Orlavo2000/1.6.0 (site check)": names the program in every request.
 QByteArray siteCheckUserAgent();
 

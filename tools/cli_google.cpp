@@ -19,6 +19,7 @@
 #include "net/google_session.h"
 #include "net/google_sign_in.h"
 #include "net/http_client.h"
+#include "net/user_database.h"
 #include "tools/cli_output.h"
 
 #include <QCoreApplication>
@@ -435,7 +436,7 @@ int googleMain(int argc, char** argv)
     context.makeStore = [](const std::string& storeFile) {
         return storeFile.empty() ? net::makeKeychainStore() : net::makePrivateFileStore(QString::fromStdString(storeFile));
     };
-    context.inspectionLedger = net::defaultInspectionLedgerPath();
+    context.inspectionLedger = net::userDatabasePath();
     return runGoogle(std::vector<std::string>(argv + 2, argv + argc), context);
 }
 

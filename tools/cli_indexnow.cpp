@@ -9,6 +9,7 @@
 #include "core/indexnow/time_text.h"
 #include "core/indexnow/url.h"
 #include "net/indexnow_service.h"
+#include "net/user_database.h"
 #include "tools/cli_output.h"
 #include "tools/cli_pages.h"
 
@@ -145,7 +146,7 @@ int run(const Options& o)
     if (const std::string problem = keyLocationProblem(settings.KeyLocation); !problem.empty())
         return fail(problem + ". Fix KeyLocation in the [IndexNow] section of " + o.file + ".");
 
-    net::IndexNowService service(net::defaultLedgerPath());
+    net::IndexNowService service(net::userDatabasePath());
     QObject::connect(&service, &net::IndexNowService::keyFileChecked, &service, printFindings);
 
     if (o.command == "check") {

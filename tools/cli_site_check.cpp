@@ -7,9 +7,11 @@
 #include "core/indexnow/time_text.h"
 #include "core/site_check/address.h"
 #include "core/site_check/check_store.h"
+#include "core/store/database.h"
 #include "core/site_check/crawlers.h"
 #include "net/indexnow_service.h"
 #include "net/site_checker.h"
+#include "net/user_database.h"
 #include "tools/cli_output.h"
 #include "tools/cli_pages.h"
 
@@ -22,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -174,7 +177,7 @@ int run(const Options& o)
         return fail("cannot read the address list " + indexnow::shownAddress(o.pages.list));
     const std::string& sitemap = o.pages.sitemap;
     if (urls.empty() && o.pages.list.empty() && !sitemap.empty()) {
-        net::IndexNowService loader(net::defaultLedgerPath());
+        net::IndexNowService loader(net::userDatabasePath());
         loader.setUserAgent(net::siteCheckUserAgent());
         urls = loadSitemapAndWait(loader, sitemap).urls;
         if (urls.empty())
@@ -186,10 +189,11 @@ int run(const Options& o)
         return fail("no pages to check: give them, or a sitemap, or fill in URL on the Site Info page");
 
     // Kept results young enough stand; the rest is checked now.
-    const std::filesystem::path storeFile = net::siteCheckStorePath();
+    std::unique_ptr<store::Database> db;
     CheckStore store;
     try {
-        store = CheckStore::load(storeFile);
+        db = std::make_unique<store::Database>(net::userDatabasePath());
+        store = CheckStore::load(*db);
     } catch (const FileError& e) {
         complain(std::string(e.what()) + "; every page is checked afresh");
     }
@@ -225,7 +229,9 @@ int run(const Options& o)
         if (checker.busy())
             loop.exec();
         try {
-            store.save(storeFile);
+            if (!db)
+                db = std::make_unique<store::Database>(net::userDatabasePath());
+            store.save(*db);
         } catch (const FileError& e) {
             complain(std::string(e.what()) + "; the results were not kept");
         }

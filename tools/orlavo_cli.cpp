@@ -6,6 +6,7 @@
 #include "tools/cli_history.h"
 #include "tools/cli_indexnow.h"
 #include "tools/cli_output.h"
+#include "tools/cli_page_state.h"
 #include "tools/cli_robots.h"
 #include "tools/cli_site_check.h"
 
@@ -24,6 +25,7 @@ constexpr const char* Usage =
     "       orlavo-cli robots check ROBOTS-FILE AGENT ADDRESS...\n"
     "       orlavo-cli google signin|signout|sites|sitemaps|submit-sitemap|inspect ...\n"
     "       orlavo-cli history [--project FILE] [--run ID] [--csv]\n"
+    "       orlavo-cli pages FILE [--csv|--json]\n"
     "       orlavo-cli --help\n"
     "\n"
     "  requests FILE   print the 32 add-URL requests of project FILE, one line\n"
@@ -40,7 +42,10 @@ constexpr const char* Usage =
     "  google ...      Google Search Console: sign in, sitemaps, inspections;\n"
     "                  see orlavo-cli google --help\n"
     "  history ...     the runs of the 32 engines kept in the database, or one\n"
-    "                  run's engines; see orlavo-cli history --help\n";
+    "                  run's engines; see orlavo-cli history --help\n"
+    "  pages FILE      what is known of each page of the site: site check,\n"
+    "                  last IndexNow send, last Google inspection; see\n"
+    "                  orlavo-cli pages --help\n";
 
 // Opens a project as the window's Open does: a fresh profile, then the file.
 void openProject(const std::string& file, orlavo::Profile& profile, orlavo::EngineTable& engines)
@@ -89,6 +94,8 @@ int main(int argc, char** argv)
         return orlavo::cli::googleMain(argc, argv);
     if (argc >= 2 && arg(1) == "history")
         return orlavo::cli::historyMain(argc, argv);
+    if (argc >= 2 && arg(1) == "pages")
+        return orlavo::cli::pageStateMain(argc, argv);
     try {
         if (argc == 2 && orlavo::cli::isHelpOption(arg(1)))
             return orlavo::cli::printHelp(Usage) ? 0 : 1;

@@ -44,7 +44,7 @@ struct MainWindowDeps
     orlavo::google::Endpoints googleEndpoints = orlavo::google::googleEndpoints();
     // Null: the desktop's secret store.
     std::function<std::unique_ptr<orlavo::net::SecretStore>()> makeSecretStore{};
-    // The inspection ledger; empty: the one in the user's data folder.
+    // The database holding the inspection ledger; empty: the one in the user's data folder.
     std::filesystem::path inspectionLedger{};
     // Notes the private file a Search Console sign-in is kept in; unset: the
     // usual note file; empty: not kept.

@@ -2,6 +2,7 @@
 
 #include "core/files/file_error.h"
 #include "core/site_check/checked_pages_csv.h"
+#include "core/store/database.h"
 #include "net/indexnow_service.h"
 #include "ui/file_export.h"
 #include "ui/dialogs.h"
@@ -97,7 +98,8 @@ SiteCheckWindow::SiteCheckWindow(Deps deps, QWidget* parent)
     });
     connect(&m_checker, &net::SiteChecker::finished, this, [this](bool cancelled) {
         try {
-            m_store.save(m_deps.store);
+            store::Database db(m_deps.store);
+            m_store.save(db);
         } catch (const FileError& e) {
             m_progressText->setText(tr("The results could not be kept: %1.").arg(text(std::string(e.what()))));
             setWorking(false);
@@ -236,7 +238,8 @@ void SiteCheckWindow::check()
         return;
     }
     try {
-        m_store = CheckStore::load(m_deps.store);
+        store::Database db(m_deps.store);
+        m_store = CheckStore::load(db);
     } catch (const FileError& e) {
         m_store = CheckStore();
         m_progressText->setText(tr("Earlier results could not be read (%1); every page is checked afresh.")
@@ -279,7 +282,7 @@ void SiteCheckWindow::readSitemap()
         m_deps.dialogs.showError(this, tr("Give the address of the sitemap to read"));
         return;
     }
-    auto* loader = new net::IndexNowService(net::defaultLedgerPath(), this);
+    auto* loader = new net::IndexNowService(m_deps.store, this);
     loader->setUserAgent(net::siteCheckUserAgent());
     m_readSitemap->setEnabled(false);
     m_progressText->setText(tr("Reading the sitemap..."));

@@ -3,6 +3,7 @@
 #include "core/site_check/check_store.h"
 #include "core/site_check/site_summary.h"
 #include "net/site_checker.h"
+#include "net/user_database.h"
 
 #include <QWidget>
 
@@ -35,7 +36,7 @@ public:
     {
         Dialogs& dialogs;
         std::function<QString()> siteUrl; // the Site Info page's URL field
-        std::filesystem::path store = orlavo::net::siteCheckStorePath();
+        std::filesystem::path store = orlavo::net::userDatabasePath(); // the database results are kept in
     };
 
     SiteCheckWindow(Deps deps, QWidget* parent = nullptr);

@@ -40,7 +40,7 @@ struct ToolsLinks
     std::function<void()> googleSettingsEdited;
     std::function<void(const QStringList&)> announceWithIndexNow;
     std::function<void(const QStringList&)> inspectWithGoogle;
-    // Empty: the ledgers in the user's data folder.
+    // The databases holding the ledgers; empty: the one in the user's data folder.
     std::filesystem::path indexNowLedger;
     std::filesystem::path inspectionLedger;
     orlavo::google::Endpoints googleEndpoints;

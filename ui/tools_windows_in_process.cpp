@@ -2,6 +2,7 @@
 
 #include "net/google_secret_store.h"
 #include "net/indexnow_service.h"
+#include "net/user_database.h"
 #include "ui/google_window.h"
 #include "ui/indexnow_window.h"
 #include "ui/site_check_window.h"
@@ -18,7 +19,7 @@ public:
             {.dialogs = links.dialogs,
              .siteUrl = links.siteUrl,
              .projectFolder = links.projectFolder,
-             .ledger = links.indexNowLedger.empty() ? net::defaultLedgerPath() : links.indexNowLedger},
+             .ledger = links.indexNowLedger.empty() ? net::userDatabasePath() : links.indexNowLedger},
             parent);
         QObject::connect(window, &IndexNowWindow::settingsEdited, window, links.indexNowSettingsEdited);
         return window;
@@ -41,7 +42,7 @@ public:
              .sitemap = links.sitemap,
              .endpoints = links.googleEndpoints,
              .makeStore = links.makeSecretStore ? links.makeSecretStore : net::makeKeychainStore,
-             .ledger = links.inspectionLedger.empty() ? net::defaultInspectionLedgerPath()
+             .ledger = links.inspectionLedger.empty() ? net::userDatabasePath()
                                                       : links.inspectionLedger,
              .signInFileNote = links.googleSignInFileNote.value_or(net::defaultSignInFileNote())},
             parent);

@@ -1,6 +1,8 @@
 // orlavo-cli's IndexNow commands against a loopback server playing the site
 // and the endpoint.
 
+#include "core/site_check/check_store.h"
+#include "core/store/database.h"
 #include "tests/e2e/indexnow_server.h"
 
 #include <QFile>
@@ -14,6 +16,8 @@
 #include <fstream>
 
 using orlavo::test::IndexNowServer;
+namespace site_check = orlavo::site_check;
+namespace store = orlavo::store;
 
 namespace {
 
@@ -99,9 +103,10 @@ private slots:
                                     + "\",\"urlList\":[\"" + o + "/a\",\"" + o + "/b?x=1&y=%222%22\"]}");
         QVERIFY2(run.out.contains(QStringLiteral("\t200\tReceived")), qPrintable(run.out));
         QCOMPARE(f.server().fetches("/" + Key + ".txt"), 1);
-        QFile ledger(f.path("data") + QStringLiteral("/orlavo2000/indexnow-ledger.tsv"));
-        QVERIFY(ledger.open(QIODevice::ReadOnly));
-        QVERIFY(ledger.readAll().startsWith("indexnow1\t"));
+        {
+            store::Database db((f.path("data") + QStringLiteral("/orlavo2000/orlavo.db")).toStdString());
+            QCOMPARE(db.sql().execAndGet("SELECT count(*) FROM indexnow_send_addresses").getInt(), 2);
+        }
 
         // The same addresses again at once: held back (not refused), unless insisted on.
         const Run again = f.cli({QStringLiteral("send"), f.path("p.orl")});
@@ -145,9 +150,13 @@ private slots:
     {
         Fixture f;
         const std::string o = f.server().origin();
-        QVERIFY(QDir().mkpath(f.path("data") + QStringLiteral("/orlavo2000")));
-        std::ofstream((f.path("data") + QStringLiteral("/orlavo2000/site-check.csv")).toStdString())
-            << "1000," << o << "/x,not ready,answers 404\n1000," << o << "/y,ready\n";
+        {
+            store::Database db((f.path("data") + QStringLiteral("/orlavo2000/orlavo.db")).toStdString());
+            site_check::CheckStore kept;
+            kept.put(site_check::PageVerdict{o + "/x", site_check::Readiness::NotReady, {"answers 404"}, {}, {}}, 1000);
+            kept.put(site_check::PageVerdict{o + "/y", site_check::Readiness::Ready, {}, {}, {}}, 1000);
+            kept.save(db);
+        }
         const QStringList pages{QString::fromStdString(o + "/x"), QString::fromStdString(o + "/y")};
         Run run = f.cli(QStringList{QStringLiteral("preview"), f.path("p.orl")} + pages);
         QCOMPARE(run.status, 0);

@@ -4,6 +4,7 @@
 
 #include "core/indexnow/key.h"
 #include "core/indexnow/ledger.h"
+#include "core/store/database.h"
 #include "net/http_client.h"
 #include "net/indexnow_service.h"
 #include "net/one_shot_request.h"
@@ -45,11 +46,12 @@ net::HttpResult await(Call call, bool* later = nullptr)
     return *result;
 }
 
-// A service with its own ledger, the addresses' key files in place.
+// A service with its own database, the addresses' key files in place.
 struct Sending
 {
     QTemporaryDir dir;
-    net::IndexNowService service{dir.filePath(QStringLiteral("ledger.tsv")).toStdString()};
+    std::filesystem::path database = dir.filePath(QStringLiteral("orlavo.db")).toStdString();
+    net::IndexNowService service{database};
     std::vector<net::RequestResult> rows;
 
     Sending()
@@ -68,8 +70,9 @@ struct Sending
 
     indexnow::LedgerIndex ledger() const
     {
+        store::Database db(database);
         indexnow::LedgerIndex index;
-        index.readFile(dir.filePath(QStringLiteral("ledger.tsv")).toStdString());
+        index.load(db);
         return index;
     }
 };
@@ -239,9 +242,8 @@ private slots:
         QCOMPARE(s.rows[0].verdict.outcome, indexnow::Outcome::TryLater);
         QTest::qWait(300); // a resend would arrive now
         QCOMPARE(dropping.requests(), 1);
-        QFile ledger(s.dir.filePath(QStringLiteral("ledger.tsv")));
-        QVERIFY(ledger.open(QIODevice::ReadOnly));
-        QCOMPARE(ledger.readAll().count('\n'), 1);
+        store::Database db(s.database);
+        QCOMPARE(db.sql().execAndGet("SELECT count(*) FROM indexnow_sends").getInt(), 1);
     }
 
     void aGetGoesOutExactlyAndItsHeaderLinesComeBackApart()

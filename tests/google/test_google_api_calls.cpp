@@ -1,6 +1,7 @@
 // The session and the Search Console calls against a loopback stand-in.
 
 #include "core/google/quota_ledger.h"
+#include "core/store/database.h"
 #include "net/google_api.h"
 #include "tests/e2e/raw_endpoint.h"
 #include "tests/google/signed_in_session.h"
@@ -326,8 +327,11 @@ private slots:
         QCOMPARE(api.inspectionsLeft(QString::fromLatin1(Property)), size_t(1998));
 
         // A ledger already at today's 2,000: nothing more is sent, and the run says when to go on.
-        for (int i = 0; i < 1998; ++i)
-            google::appendQuotaRecord(ledger(), Property, s.session.now() - std::chrono::hours(2));
+        {
+            store::Database db(ledger());
+            for (int i = 0; i < 1998; ++i)
+                google::recordInspection(db, Property, "https://example.com/c", s.session.now());
+        }
         api.inspect(QString::fromLatin1(Property), {QStringLiteral("https://example.com/d")}, QStringLiteral("en"));
         QTRY_COMPARE(finished.size(), 2);
         const auto stop = finished[1][0].value<google::ApiVerdict>();
@@ -429,7 +433,7 @@ private:
     // One ledger per test function.
     std::filesystem::path ledger() const
     {
-        return m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction()) + QStringLiteral(".tsv")).toStdString();
+        return m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction()) + QStringLiteral(".db")).toStdString();
     }
     QTemporaryDir m_dir;
 };

@@ -12,6 +12,7 @@
 #include "ui/main_window.h"
 #include "ui/tools_windows_in_process.h"
 #include "core/google/quota_ledger.h"
+#include "core/store/database.h"
 #include "core/run/tick_counter.h"
 
 #include <QAction>
@@ -90,7 +91,7 @@ private slots:
                              .tools = &ui::inProcessToolsWindows(),
                              .googleEndpoints = standIn.endpoints(),
                              .makeSecretStore = [&store] { return std::make_unique<test::StoreHandle>(store); },
-                             .inspectionLedger = dir.filePath(QStringLiteral("ledger.tsv")).toStdString()});
+                             .inspectionLedger = dir.filePath(QStringLiteral("orlavo.db")).toStdString()});
         const QRect screen = main.screen()->availableGeometry();
         main.move(screen.topLeft());
         main.show();
@@ -122,7 +123,7 @@ private slots:
                                  .sitemap = [] { return QStringLiteral("https://www.example.com/sitemap.xml"); },
                                  .endpoints = standIn.endpoints(),
                                  .makeStore = [&store] { return std::make_unique<test::StoreHandle>(store); },
-                                 .ledger = dir.filePath(QStringLiteral("ledger.tsv")).toStdString()});
+                                 .ledger = dir.filePath(QStringLiteral("orlavo.db")).toStdString()});
         QSignalSpy edited(&window, &ui::GoogleWindow::settingsEdited);
         window.show();
         auto* status = window.findChild<QLabel*>(QStringLiteral("Status"));
@@ -204,13 +205,12 @@ private slots:
         test::FakeSecretStore store;
         store.secret = test::SignedInSession(standIn).store.secret;
         // 1,999 of today's inspections used: one is left.
-        const std::string ledger = dir.filePath(QStringLiteral("ledger.tsv")).toStdString();
+        const std::string ledger = dir.filePath(QStringLiteral("orlavo.db")).toStdString();
         {
-            std::ofstream out(ledger);
-            const auto earlier = std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now())
-                - std::chrono::hours(2);
+            orlavo::store::Database db(ledger);
+            const auto now = std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now());
             for (int i = 0; i < 1999; ++i)
-                out << google::formatQuotaLine("sc-domain:example.com", earlier) << '\n';
+                google::recordInspection(db, "sc-domain:example.com", "https://www.example.com/", now);
         }
         ScriptedDialogs dialogs;
         RecordingOpener opener;
@@ -317,7 +317,7 @@ private slots:
                 .sitemap = {},
                 .endpoints = standIn.endpoints(),
                 .makeStore = [&store] { return std::make_unique<test::StoreHandle>(store); },
-                .ledger = dir.filePath(QStringLiteral("ledger.tsv")).toStdString(),
+                .ledger = dir.filePath(QStringLiteral("orlavo.db")).toStdString(),
                 .signInFileNote = note});
             window->show();
             return window;
