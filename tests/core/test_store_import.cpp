@@ -80,17 +80,9 @@ void writeOldFiles(const fs::path& folder)
                google::formatQuotaLine("sc-domain:example.org", indexnow::Seconds(std::chrono::seconds(Now - 5))) + "\n"
                    + google::formatQuotaLine("sc-domain:example.org", indexnow::Seconds(std::chrono::seconds(Now - 4)))
                    + "\n" + "inspect1\tcut");
-    site_check::CheckStore checks;
-    site_check::PageVerdict ready;
-    ready.address = "https://example.org/a";
-    ready.readiness = site_check::Readiness::Ready;
-    checks.put(ready, Now - 100);
-    site_check::PageVerdict blocked;
-    blocked.address = "HTTPS://EXAMPLE.ORG:443/b";
-    blocked.readiness = site_check::Readiness::NotReady;
-    blocked.reasons = {"blocked by robots.txt line 2", "noindex"};
-    checks.put(blocked, Now - 100);
-    checks.save(folder / "site-check.csv");
+    writeBytes(folder / "site-check.csv",
+               std::to_string(Now - 100) + ",https://example.org/a,ready\n" + std::to_string(Now - 100)
+                   + ",HTTPS://EXAMPLE.ORG:443/b,not ready,blocked by robots.txt line 2,noindex\n");
 }
 
 std::int64_t count(Database& db, const std::string& query)
