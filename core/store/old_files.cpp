@@ -11,7 +11,6 @@
 
 #include <SQLiteCpp/Statement.h>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace orlavo::store {
@@ -139,18 +138,7 @@ std::int64_t sizeOf(const std::filesystem::path& file)
 
 } // namespace
 
-std::vector<OldFileKind> allOldFileKinds()
-{
-    return {OldFileKind::RunHistory, OldFileKind::IndexNowLedger, OldFileKind::InspectionLedger,
-            OldFileKind::SiteChecks};
-}
-
-std::vector<OldFileKind> kindsKeptInDatabase()
-{
-    return {OldFileKind::RunHistory};
-}
-
-std::vector<OldFile> oldFilesIn(const std::filesystem::path& dataFolder, const std::vector<OldFileKind>& kinds)
+std::vector<OldFile> oldFilesIn(const std::filesystem::path& dataFolder)
 {
     const std::pair<OldFileKind, const char*> names[] = {
         {OldFileKind::RunHistory, "runs.csv"},
@@ -160,8 +148,6 @@ std::vector<OldFile> oldFilesIn(const std::filesystem::path& dataFolder, const s
     };
     std::vector<OldFile> found;
     for (const auto& [kind, name] : names) {
-        if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
-            continue;
         std::error_code ec;
         const std::filesystem::path file = dataFolder / name;
         // Anything at that name counts, so that what cannot be read is said, not passed over.

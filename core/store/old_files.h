@@ -20,15 +20,8 @@ struct OldFile
     std::filesystem::path path;
 };
 
-// Every kind, in the order they are moved in.
-std::vector<OldFileKind> allOldFileKinds();
-// The kinds whose records the program reads from the database by now. The
-// files of the other kinds stay where their readers still look for them.
-std::vector<OldFileKind> kindsKeptInDatabase();
-
-// The old files of those kinds present in the folder, in the order they are moved in.
-std::vector<OldFile> oldFilesIn(const std::filesystem::path& dataFolder,
-                                const std::vector<OldFileKind>& kinds = allOldFileKinds());
+// The old files present in the folder, in the order they are moved in.
+std::vector<OldFile> oldFilesIn(const std::filesystem::path& dataFolder);
 
 // Files larger than this are refused rather than read.
 constexpr std::size_t MaxOldFileSize = std::size_t{1} << 30;

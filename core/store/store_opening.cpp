@@ -32,12 +32,11 @@ std::unique_ptr<Database> readOnlyStore(const std::filesystem::path& file, const
 
 } // namespace
 
-OpenedStore openStore(const std::filesystem::path& dataFolder, std::int64_t now,
-                      const std::vector<OldFileKind>& kinds)
+OpenedStore openStore(const std::filesystem::path& dataFolder, std::int64_t now)
 {
     OpenedStore opened;
     const std::filesystem::path file = databaseFile(dataFolder);
-    const std::vector<OldFile> files = oldFilesIn(dataFolder, kinds);
+    const std::vector<OldFile> files = oldFilesIn(dataFolder);
     try {
         opened.database = std::make_unique<Database>(file);
     } catch (const FileError& error) {

@@ -29,8 +29,6 @@ struct OpenedStore
 // it, moves the records of the files earlier versions kept there into it in
 // one transaction, then renames each with ".imported" added. A failed move
 // leaves those files untouched. `now`: seconds since 1970.
-// Only files of `kinds` are moved.
-OpenedStore openStore(const std::filesystem::path& dataFolder, std::int64_t now,
-                      const std::vector<OldFileKind>& kinds = kindsKeptInDatabase());
+OpenedStore openStore(const std::filesystem::path& dataFolder, std::int64_t now);
 
 } // namespace orlavo::store

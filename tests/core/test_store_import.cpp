@@ -107,7 +107,7 @@ TEST(StoreImport, EveryOldFileMovesInOnceAndIsSetAside)
     readHistory(folder / "runs.csv", [&](HistoryEntry&& e) { fromFile.push_back(std::move(e)); });
     ASSERT_EQ(fromFile.size(), 5u);
 
-    store::OpenedStore opened = store::openStore(folder.path(), Now, store::allOldFileKinds());
+    store::OpenedStore opened = store::openStore(folder.path(), Now);
     ASSERT_TRUE(opened.database);
     EXPECT_EQ(opened.problem, "");
     EXPECT_NE(opened.notice.find("moved 11 records from runs.csv, indexnow-ledger.tsv, inspection-ledger.tsv, "
@@ -149,14 +149,6 @@ TEST(StoreImport, EveryOldFileMovesInOnceAndIsSetAside)
     }
     EXPECT_TRUE(fs::exists(folder / "runs.csv.last"));
 
-    // Files whose readers have not moved yet stay where those readers look.
-    TempFolder later;
-    writeOldFiles(later.path());
-    store::OpenedStore runsOnly = store::openStore(later.path(), Now);
-    EXPECT_FALSE(fs::exists(later / "runs.csv"));
-    for (const char* name : {"indexnow-ledger.tsv", "inspection-ledger.tsv", "site-check.csv"})
-        EXPECT_TRUE(fs::exists(later / name)) << name;
-
     // A file the database has taken is not taken twice, even when its renaming failed.
     fs::copy_file(folder / "runs.csv.imported", folder / "runs.csv");
     const store::ImportCounts again = store::importOldFiles(db, store::oldFilesIn(folder.path()), Now);
@@ -172,7 +164,7 @@ TEST(StoreImport, AFailedMoveLeavesTheFilesAndShowsThemReadOnly)
     // Sparse: huge on paper, nothing on disk.
     fs::resize_file(folder / "inspection-ledger.tsv", store::MaxOldFileSize + 1);
 
-    store::OpenedStore opened = store::openStore(folder.path(), Now, store::allOldFileKinds());
+    store::OpenedStore opened = store::openStore(folder.path(), Now);
     EXPECT_NE(opened.problem.find("could not be moved into \"" + (folder / "orlavo.db").string() + "\""),
               std::string::npos)
         << opened.problem;
@@ -203,7 +195,7 @@ TEST(StoreImport, ADatabaseThatCannotBeOpenedLeavesTheProgramWorking)
     fs::create_directory(folder / "orlavo.db");
     writeBytes(folder / "runs.csv", historyFixture());
 
-    store::OpenedStore opened = store::openStore(folder.path(), Now, store::allOldFileKinds());
+    store::OpenedStore opened = store::openStore(folder.path(), Now);
     EXPECT_NE(opened.problem.find("\"" + (folder / "orlavo.db").string() + "\" is a folder"), std::string::npos)
         << opened.problem;
     ASSERT_TRUE(opened.database);

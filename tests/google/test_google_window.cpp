@@ -11,6 +11,7 @@
 #include "ui/google_window.h"
 #include "ui/main_window.h"
 #include "ui/tools_windows_in_process.h"
+#include "core/google/pacific_day.h"
 #include "core/google/quota_ledger.h"
 #include "core/store/database.h"
 #include "core/run/tick_counter.h"
@@ -209,8 +210,12 @@ private slots:
         {
             orlavo::store::Database db(ledger);
             const auto now = std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now());
+            // Made today but not in the last minute, whose quota they would fill too.
+            const auto dayStart = google::pacificDayStart(now);
+            if (now - dayStart < std::chrono::seconds(61))
+                QTest::qWait(static_cast<int>((dayStart + std::chrono::seconds(62) - now).count() * 1000));
             for (int i = 0; i < 1999; ++i)
-                google::recordInspection(db, "sc-domain:example.com", "https://www.example.com/", now);
+                google::recordInspection(db, "sc-domain:example.com", "https://www.example.com/", dayStart);
         }
         ScriptedDialogs dialogs;
         RecordingOpener opener;
