@@ -81,9 +81,10 @@ Fixture& fixture()
 void BM_HoldBackDecision(benchmark::State& state)
 {
     Fixture& f = fixture();
+    const std::vector<std::string_view> sitemap(f.sitemap.begin(), f.sitemap.end());
     for (auto _ : state) {
         indexnow::LedgerIndex ledger;
-        ledger.load(*f.db);
+        ledger.load(*f.db, sitemap);
         std::size_t held = 0;
         for (const std::string& url : f.sitemap)
             held += indexnow::ledgerExclusion(ledger, url, std::nullopt, Now, false, true, "").empty() ? 0 : 1;

@@ -153,24 +153,25 @@ void IndexNowService::nextSitemap()
 Plan IndexNowService::plan(UrlSource source, const SendChoice& choice, QString* ledgerProblem) const
 {
     auto ledger = std::make_shared<LedgerIndex>();
-    try {
-        ledger->load(database());
-    } catch (const FileError& e) {
-        if (ledgerProblem)
-            *ledgerProblem = QString::fromStdString(e.what());
-    }
+    QString problem;
     auto checked = std::make_shared<site_check::CheckStore>();
     if (!choice.includeNotReady) {
         try {
             *checked = site_check::CheckStore::load(database());
         } catch (const FileError& e) {
-            if (ledgerProblem)
-                *ledgerProblem += (ledgerProblem->isEmpty() ? QString() : QStringLiteral("; "))
-                    + QString::fromStdString(e.what());
+            problem = QString::fromStdString(e.what());
         }
     }
     PlanOptions options;
     options.keyLocation = choice.keyLocation;
+    // Only the addresses that will be sent are looked up, however many the database knows.
+    options.beforeExclude = [this, ledger, &problem](const std::vector<std::string_view>& urls) {
+        try {
+            ledger->load(database(), urls);
+        } catch (const FileError& e) {
+            problem = QString::fromStdString(e.what()) + (problem.isEmpty() ? QString() : QStringLiteral("; ") + problem);
+        }
+    };
     const Seconds now = m_now();
     auto dates = std::make_shared<std::vector<std::optional<Seconds>>>(std::move(source.lastModified));
     options.exclude = [ledger, checked, dates, now, choice](const std::string& url, std::size_t index) {
@@ -180,7 +181,10 @@ Plan IndexNowService::plan(UrlSource source, const SendChoice& choice, QString* 
             why = checked->notReadyReason(url, choice.includeNotReadyHint);
         return why;
     };
-    return planRequests(std::move(source.urls), options);
+    Plan made = planRequests(std::move(source.urls), options);
+    if (ledgerProblem)
+        *ledgerProblem = problem;
+    return made;
 }
 
 void IndexNowService::send(const std::string& endpoint, Plan plan, const SendChoice& choice, Mode mode)
@@ -197,7 +201,7 @@ void IndexNowService::send(const std::string& endpoint, Plan plan, const SendCho
     // An endpoint that asked to wait is not asked again before that time.
     LedgerIndex ledger;
     try {
-        ledger.load(database());
+        ledger.loadWaits(database());
     } catch (const FileError& e) {
         m_sending->problems << QString::fromStdString(e.what());
     }

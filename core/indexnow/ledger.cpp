@@ -1,7 +1,6 @@
 #include "core/indexnow/ledger.h"
 
 #include "core/store/database.h"
-#include "core/store/page_rows.h"
 
 #include <SQLiteCpp/Statement.h>
 
@@ -150,35 +149,36 @@ std::optional<LedgerRecord> parseLedgerLine(std::string_view line)
     return r;
 }
 
-void LedgerIndex::add(const LedgerRecord& record)
+void LedgerIndex::load(store::Database& db, const std::vector<std::string_view>& urls)
 {
-    if (outcomeOf(record.answerClass) == Outcome::Received) {
-        for (std::uint64_t d : record.urlDigests) {
-            auto [it, fresh] = m_received.try_emplace(d, record.time);
-            if (!fresh && it->second < record.time)
-                it->second = record.time;
-        }
+    loadWaits(db);
+    if (urls.empty())
+        return;
+    // The digests go in as one JSON list, so that the database looks up only
+    // these addresses however many others it holds.
+    std::string list = "[";
+    list.reserve(urls.size() * 21 + 2);
+    char number[24];
+    for (const std::string_view url : urls) {
+        if (list.size() > 1)
+            list += ',';
+        const auto end = std::to_chars(number, number + sizeof number, static_cast<std::int64_t>(urlDigest(url))).ptr;
+        list.append(number, end);
     }
-    if (record.retryAt) {
-        auto [it, fresh] = m_retryAt.try_emplace(record.endpoint, Wait{*record.retryAt, record.answerClass});
-        if (!fresh && it->second.until < *record.retryAt)
-            it->second = {*record.retryAt, record.answerClass};
-    }
+    list += ']';
+    db.read([&] {
+        SQLite::Statement received(db.sql(), "SELECT r.digest, r.received_at FROM json_each(?) w"
+                                             " JOIN indexnow_received r ON r.digest = w.value");
+        received.bind(1, list);
+        while (received.executeStep())
+            m_received.insert_or_assign(static_cast<std::uint64_t>(received.getColumn(0).getInt64()),
+                                        Seconds{std::chrono::seconds(received.getColumn(1).getInt64())});
+    });
 }
 
-void LedgerIndex::load(store::Database& db)
+void LedgerIndex::loadWaits(store::Database& db)
 {
     db.read([&] {
-        SQLite::Statement received(db.sql(),
-                                   "SELECT a.digest, s.sent_at FROM indexnow_send_addresses a"
-                                   " JOIN indexnow_sends s ON s.id = a.send_id WHERE s.received = 1");
-        while (received.executeStep()) {
-            const auto digest = static_cast<std::uint64_t>(received.getColumn(0).getInt64());
-            const Seconds time{std::chrono::seconds(received.getColumn(1).getInt64())};
-            auto [it, fresh] = m_received.try_emplace(digest, time);
-            if (!fresh && it->second < time)
-                it->second = time;
-        }
         SQLite::Statement waits(db.sql(), "SELECT endpoint, retry_at, answer_class FROM indexnow_sends"
                                           " WHERE retry_at IS NOT NULL");
         while (waits.executeStep()) {
@@ -215,39 +215,58 @@ AnswerClass LedgerIndex::waitCause(std::string_view endpoint) const
     return it == m_retryAt.end() ? AnswerClass::TooManyRequests : it->second.cause;
 }
 
+SendWriter::SendWriter(SQLite::Database& db)
+    : m_db(db),
+      m_pages(db),
+      m_send(db, "INSERT INTO indexnow_sends (sent_at, endpoint, host, url_count, status,"
+                 " answer_class, received, retry_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+      // A list naming an address twice is one request for it.
+      m_address(db, "INSERT OR IGNORE INTO indexnow_send_addresses (digest, send_id, page_id) VALUES (?, ?, ?)"),
+      m_received(db, "INSERT INTO indexnow_received (digest, received_at) VALUES (?, ?) ON CONFLICT (digest)"
+                     " DO UPDATE SET received_at = max(received_at, excluded.received_at)")
+{
+}
+
+void SendWriter::add(const LedgerRecord& r, const std::vector<std::string>& urls)
+{
+    const std::int64_t time = r.time.time_since_epoch().count();
+    const bool received = outcomeOf(r.answerClass) == Outcome::Received;
+    m_send.reset();
+    m_send.clearBindings();
+    m_send.bind(1, time);
+    m_send.bind(2, r.endpoint);
+    m_send.bind(3, r.host);
+    m_send.bind(4, static_cast<std::int64_t>(r.urlCount));
+    m_send.bind(5, r.status);
+    m_send.bind(6, std::string(className(r.answerClass)));
+    m_send.bind(7, received ? 1 : 0);
+    if (r.retryAt)
+        m_send.bind(8, static_cast<std::int64_t>(r.retryAt->time_since_epoch().count()));
+    m_send.exec();
+    const std::int64_t sendId = m_db.getLastInsertRowid();
+    for (std::size_t i = 0; i < r.urlDigests.size(); ++i) {
+        const auto digest = static_cast<std::int64_t>(r.urlDigests[i]);
+        m_address.reset();
+        m_address.clearBindings();
+        m_address.bind(1, digest);
+        m_address.bind(2, sendId);
+        if (i < urls.size()) {
+            if (const auto page = m_pages.idOf(urls[i], r.urlDigests[i], time))
+                m_address.bind(3, *page);
+        }
+        m_address.exec();
+        if (received) {
+            m_received.reset();
+            m_received.bind(1, digest);
+            m_received.bind(2, time);
+            m_received.exec();
+        }
+    }
+}
+
 void recordSend(store::Database& db, const LedgerRecord& r, const std::vector<std::string>& urls)
 {
-    db.write([&] {
-        SQLite::Statement send(db.sql(), "INSERT INTO indexnow_sends (sent_at, endpoint, host, url_count, status,"
-                                         " answer_class, received, retry_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-        send.bind(1, static_cast<std::int64_t>(r.time.time_since_epoch().count()));
-        send.bind(2, r.endpoint);
-        send.bind(3, r.host);
-        send.bind(4, static_cast<std::int64_t>(r.urlCount));
-        send.bind(5, r.status);
-        send.bind(6, std::string(className(r.answerClass)));
-        send.bind(7, outcomeOf(r.answerClass) == Outcome::Received ? 1 : 0);
-        if (r.retryAt)
-            send.bind(8, static_cast<std::int64_t>(r.retryAt->time_since_epoch().count()));
-        send.exec();
-        const std::int64_t sendId = db.sql().getLastInsertRowid();
-        store::PageRows pages(db.sql());
-        // A list naming an address twice is one request for it.
-        SQLite::Statement address(db.sql(), "INSERT OR IGNORE INTO indexnow_send_addresses (digest, send_id, page_id)"
-                                            " VALUES (?, ?, ?)");
-        const std::int64_t now = r.time.time_since_epoch().count();
-        for (std::size_t i = 0; i < r.urlDigests.size(); ++i) {
-            address.reset();
-            address.clearBindings();
-            address.bind(1, static_cast<std::int64_t>(r.urlDigests[i]));
-            address.bind(2, sendId);
-            if (i < urls.size()) {
-                if (const auto page = pages.idOf(urls[i], r.urlDigests[i], now))
-                    address.bind(3, *page);
-            }
-            address.exec();
-        }
-    });
+    db.write([&] { SendWriter(db.sql()).add(r, urls); });
 }
 
 std::string ledgerExclusion(const LedgerIndex& ledger, std::string_view url,

@@ -2,6 +2,9 @@
 
 #include "core/indexnow/answer.h"
 #include "core/indexnow/time_text.h"
+#include "core/store/page_rows.h"
+
+#include <SQLiteCpp/Statement.h>
 
 #include <chrono>
 #include <cstdint>
@@ -50,10 +53,11 @@ std::optional<LedgerRecord> parseLedgerLine(std::string_view line);
 class LedgerIndex
 {
 public:
-    void add(const LedgerRecord& record);
-    // Reads what the database holds: when each address was last received,
+    // Reads what the database holds: when each of `urls` was last received,
     // and until when each endpoint asked to wait. Throws DatabaseError.
-    void load(store::Database& db);
+    void load(store::Database& db, const std::vector<std::string_view>& urls);
+    // Reads the endpoints' waits only. Throws DatabaseError.
+    void loadWaits(store::Database& db);
 
     // When the address was last in a received request.
     std::optional<Seconds> lastReceived(std::string_view url) const;
@@ -73,9 +77,25 @@ private:
     std::unordered_map<std::string, Wait> m_retryAt;
 };
 
-// Records one request sent, in one transaction. `urls` are its addresses in
-// the order of its digests (empty when only digests are known); each becomes
-// a page of the database. Throws DatabaseError.
+// Writes requests sent into the database, inside a write transaction the
+// caller holds; its statements are prepared once, for many requests.
+class SendWriter
+{
+public:
+    explicit SendWriter(SQLite::Database& db);
+    // `urls` are the request's addresses in the order of its digests (empty
+    // when only digests are known); each becomes a page of the database.
+    void add(const LedgerRecord& record, const std::vector<std::string>& urls);
+
+private:
+    SQLite::Database& m_db;
+    store::PageRows m_pages;
+    SQLite::Statement m_send;
+    SQLite::Statement m_address;
+    SQLite::Statement m_received;
+};
+
+// Records one request sent, in one transaction. Throws DatabaseError.
 void recordSend(store::Database& db, const LedgerRecord& record, const std::vector<std::string>& urls);
 
 // Why an address is not sent now, or empty: received less than Cooldown ago

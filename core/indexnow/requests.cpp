@@ -90,6 +90,14 @@ Plan planRequests(std::vector<std::string> urls, const PlanOptions& options)
     }
     // The exclusion rule sees only addresses that passed every check, and
     // a repeat is told as a repeat, not as cooling down.
+    if (options.beforeExclude) {
+        std::vector<std::string_view> checked;
+        checked.reserve(urls.size());
+        for (std::size_t i = 0; i < urls.size(); ++i)
+            if (hostOf[i] != NoHost)
+                checked.push_back(urls[i]);
+        options.beforeExclude(checked);
+    }
     std::vector<std::size_t> lastBatchOfHost(hosts.size(), SIZE_MAX);
     for (std::size_t i = 0; i < urls.size(); ++i) {
         if (hostOf[i] == NoHost)

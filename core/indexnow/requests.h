@@ -44,6 +44,9 @@ struct PlanOptions
     // Why a checked address (in the form it is sent, and its place in the
     // list given) is not sent now (cooldown, unchanged), or empty.
     std::function<std::string(const std::string& url, std::size_t index)> exclude;
+    // Called once before exclude with every address it will be asked about,
+    // in the form it is sent: to read what it needs for all of them at once.
+    std::function<void(const std::vector<std::string_view>& urls)> beforeExclude;
 };
 
 // Why a key location is unusable, in words; empty when it is fine or empty.

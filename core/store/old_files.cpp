@@ -48,9 +48,7 @@ void importHistory(SQLite::Database& db, const std::filesystem::path& file, Impo
 
 void importIndexNowLedger(SQLite::Database& db, const std::filesystem::path& file, ImportCounts& counts)
 {
-    SQLite::Statement send(db, "INSERT INTO indexnow_sends (sent_at, endpoint, host, url_count, status, "
-                               "answer_class, received, retry_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-    SQLite::Statement address(db, "INSERT OR IGNORE INTO indexnow_send_addresses (digest, send_id) VALUES (?, ?)");
+    indexnow::SendWriter sends(db);
     forEachLine(file, MaxLedgerLine, MaxOldFileSize, "an IndexNow ledger", [&](std::string_view line, bool) {
         // A line cut short fails its list digest, ended or not.
         const std::optional<indexnow::LedgerRecord> record = indexnow::parseLedgerLine(line);
@@ -59,26 +57,7 @@ void importIndexNowLedger(SQLite::Database& db, const std::filesystem::path& fil
                 ++counts.skipped;
             return;
         }
-        send.bind(1, static_cast<std::int64_t>(record->time.time_since_epoch().count()));
-        send.bind(2, record->endpoint);
-        send.bind(3, record->host);
-        send.bind(4, static_cast<std::int64_t>(record->urlCount));
-        send.bind(5, record->status);
-        send.bind(6, std::string(indexnow::className(record->answerClass)));
-        send.bind(7, indexnow::outcomeOf(record->answerClass) == indexnow::Outcome::Received ? 1 : 0);
-        if (record->retryAt)
-            send.bind(8, static_cast<std::int64_t>(record->retryAt->time_since_epoch().count()));
-        else
-            send.bind(8);
-        send.exec();
-        send.reset();
-        const std::int64_t sendId = db.getLastInsertRowid();
-        for (const std::uint64_t digest : record->urlDigests) {
-            address.bind(1, static_cast<std::int64_t>(digest));
-            address.bind(2, sendId);
-            address.exec();
-            address.reset();
-        }
+        sends.add(*record, {});
         ++counts.records;
     });
 }

@@ -180,7 +180,23 @@ CREATE TABLE engine_page_facts (
 ) WITHOUT ROWID;
 )sql";
 
-constexpr std::array<std::string_view, 1> steps{version1};
+// Reads a large site needs at once, each from rows made for it: when each
+// address was last taken by IndexNow (one row per address, kept with every
+// send), the endpoints' waits, and a site's pages in address order.
+constexpr std::string_view version2 = R"sql(
+CREATE TABLE indexnow_received (
+  digest INTEGER PRIMARY KEY,
+  received_at INTEGER NOT NULL
+);
+INSERT INTO indexnow_received (digest, received_at)
+  SELECT a.digest, max(s.sent_at) FROM indexnow_send_addresses a JOIN indexnow_sends s ON s.id = a.send_id
+  WHERE s.received = 1 GROUP BY a.digest;
+CREATE INDEX indexnow_sends_waits ON indexnow_sends (endpoint, retry_at) WHERE retry_at IS NOT NULL;
+DROP INDEX pages_by_site;
+CREATE INDEX pages_by_site ON pages (site_id, address);
+)sql";
+
+constexpr std::array<std::string_view, 2> steps{version1, version2};
 
 } // namespace
 

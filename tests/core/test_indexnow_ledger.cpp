@@ -1,6 +1,7 @@
 #include "core/indexnow/key_file_check.h"
 #include "core/indexnow/ledger.h"
 #include "core/store/database.h"
+#include "core/store/schema.h"
 
 #include "temp_folder.h"
 
@@ -80,8 +81,9 @@ TEST(IndexNowLedger, DatabaseKeepsLastReceivedAndWaitsPerEndpoint)
 {
     TempFolder folder;
     orlavo::store::Database db(folder / "orlavo.db");
+    const std::vector<std::string_view> urls{"https://example.com/a", "https://example.com/b", "https://example.com/c"};
     LedgerIndex empty;
-    empty.load(db);
+    empty.load(db, urls);
     EXPECT_FALSE(empty.lastReceived("https://example.com/a"));
     EXPECT_FALSE(empty.waitUntil("https://api.indexnow.org/indexnow", Now));
 
@@ -95,7 +97,7 @@ TEST(IndexNowLedger, DatabaseKeepsLastReceivedAndWaitsPerEndpoint)
                    {bing, {"https://example.com/d"}}});
 
     LedgerIndex ledger;
-    ledger.load(db);
+    ledger.load(db, urls);
     EXPECT_EQ(ledger.lastReceived("https://example.com/a"), Now - minutes(5));
     EXPECT_FALSE(ledger.lastReceived("https://example.com/b"));
     EXPECT_FALSE(ledger.lastReceived("https://example.com/c"));
@@ -122,6 +124,26 @@ TEST(IndexNowLedger, DatabaseKeepsLastReceivedAndWaitsPerEndpoint)
                                               "https://example.com/d example.com:443 x1"}));
 }
 
+TEST(IndexNowLedger, ReceiptsOfAnEarlierSchemaStillHoldBack)
+{
+    TempFolder folder;
+    {
+        orlavo::store::Database first(folder / "orlavo.db", orlavo::store::schemaSteps().first(1));
+        first.sql().exec("INSERT INTO indexnow_sends (id, sent_at, endpoint, host, url_count, status, answer_class,"
+                         " received) VALUES (1, " + std::to_string((Now - minutes(8)).time_since_epoch().count())
+                         + ", 'e', 'example.com', 1, 200, 'received', 1), (2, "
+                         + std::to_string((Now - minutes(2)).time_since_epoch().count())
+                         + ", 'e', 'example.com', 1, 403, 'key-not-valid', 0)");
+        first.sql().exec("INSERT INTO indexnow_send_addresses (digest, send_id) VALUES ("
+                         + std::to_string(static_cast<std::int64_t>(urlDigest("https://example.com/a"))) + ", 1), ("
+                         + std::to_string(static_cast<std::int64_t>(urlDigest("https://example.com/a"))) + ", 2)");
+    }
+    orlavo::store::Database db(folder / "orlavo.db");
+    LedgerIndex ledger;
+    ledger.load(db, {"https://example.com/a"});
+    EXPECT_EQ(ledger.lastReceived("https://example.com/a"), Now - minutes(8));
+}
+
 TEST(IndexNowLedger, DigestIsPinnedSoOldLedgersStillMatch)
 {
     // A change of the digest would make every ledger written before it forget its addresses.
@@ -142,7 +164,8 @@ TEST(IndexNowLedger, CooldownAndOnlyChangedFromTheDatabase)
                    // Refused after it was received: the receipt still holds it back.
                    sent(Now - minutes(1), AnswerClass::KeyNotValid, {"https://example.com/recent"})});
     LedgerIndex ledger;
-    ledger.load(db);
+    ledger.load(db, {"https://example.com/new", "https://example.com/recent", "https://example.com/old",
+                     "https://example.com/ten", "https://example.com/nearly-ten"});
     struct Case
     {
         const char* url;

@@ -68,11 +68,11 @@ struct Sending
         std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.batch < b.batch; });
     }
 
-    indexnow::LedgerIndex ledger() const
+    indexnow::LedgerIndex ledger(const std::vector<std::string_view>& urls) const
     {
         store::Database db(database);
         indexnow::LedgerIndex index;
-        index.load(db);
+        index.load(db, urls);
         return index;
     }
 };
@@ -223,7 +223,7 @@ private slots:
         Sending accepted;
         accepted.send(server.endpoint(), plan());
         QCOMPARE(accepted.rows[0].verdict.outcome, indexnow::Outcome::Received);
-        QVERIFY(accepted.ledger().lastReceived("http://" + numeric + "/a"));
+        QVERIFY(accepted.ledger({"http://" + numeric + "/a"}).lastReceived("http://" + numeric + "/a"));
     }
 
     void aDroppedConnectionSendsThePostOnceAndIsRecordedOnce()
