@@ -42,7 +42,7 @@ struct Fixture
             store::PageRows pages(db->sql());
             std::vector<std::int64_t> ids;
             for (int i = 0; i < Pages; ++i)
-                ids.push_back(*pages.idOf(sitemap[i], indexnow::urlDigest(sitemap[i]), 0));
+                ids.push_back(*pages.idOf(sitemap[i], 0));
             SQLite::Statement send(db->sql(), "INSERT INTO indexnow_sends (sent_at, endpoint, host, url_count, status,"
                                               " answer_class, received) VALUES (?, ?, 'example.com', 1, ?, ?, ?)");
             SQLite::Statement at(db->sql(), "INSERT INTO indexnow_send_addresses (digest, send_id, page_id) VALUES (?, ?, ?)");

@@ -120,7 +120,7 @@ std::int64_t recordInspection(store::Database& db, std::string_view property, st
     std::int64_t row = 0;
     db.write([&] {
         store::PageRows pages(db.sql());
-        const std::optional<std::int64_t> page = pages.idOf(address, indexnow::urlDigest(address), count(time));
+        const std::optional<std::int64_t> page = pages.idOf(address, count(time));
         SQLite::Statement insert(db.sql(), "INSERT INTO google_inspections (property, inspected_at, page_id)"
                                            " VALUES (?, ?, ?)");
         insert.bind(1, std::string(property));

@@ -251,7 +251,7 @@ void SendWriter::add(const LedgerRecord& r, const std::vector<std::string>& urls
         m_address.bind(1, digest);
         m_address.bind(2, sendId);
         if (i < urls.size()) {
-            if (const auto page = m_pages.idOf(urls[i], r.urlDigests[i], time))
+            if (const auto page = m_pages.idOf(urls[i], time))
                 m_address.bind(3, *page);
         }
         m_address.exec();

@@ -119,30 +119,40 @@ void CheckStore::save(store::Database& db)
     if (unsaved_.empty())
         return;
     db.write([&] {
-        store::PageRows pages(db.sql());
-        SQLite::Statement check(db.sql(), "INSERT INTO site_checks (page_id, checked_at, readiness) VALUES (?, ?, ?)");
-        SQLite::Statement reason(db.sql(), "INSERT INTO site_check_reasons (check_id, position, reason) VALUES (?, ?, ?)");
-        for (const std::size_t i : unsaved_) {
-            const StoredCheck& r = records_[i];
-            const std::optional<std::int64_t> page = pages.idOf(r.address, indexnow::urlDigest(r.address), r.checkedAt);
-            if (!page)
-                continue; // not a web address: nothing to keep it under
-            check.reset();
-            check.bind(1, *page);
-            check.bind(2, r.checkedAt);
-            check.bind(3, std::string(readinessText(r.readiness)));
-            check.exec();
-            const std::int64_t checkId = db.sql().getLastInsertRowid();
-            for (std::size_t n = 0; n < r.reasons.size(); ++n) {
-                reason.reset();
-                reason.bind(1, checkId);
-                reason.bind(2, static_cast<std::int64_t>(n));
-                reason.bind(3, oneLine(r.reasons[n]));
-                reason.exec();
-            }
-        }
+        CheckWriter writer(db.sql());
+        for (const std::size_t i : unsaved_)
+            writer.add(records_[i]);
     });
     unsaved_.clear();
+}
+
+CheckWriter::CheckWriter(SQLite::Database& db)
+    : m_db(db),
+      m_pages(db),
+      m_check(db, "INSERT INTO site_checks (page_id, checked_at, readiness) VALUES (?, ?, ?)"),
+      m_reason(db, "INSERT INTO site_check_reasons (check_id, position, reason) VALUES (?, ?, ?)")
+{
+}
+
+bool CheckWriter::add(const StoredCheck& r)
+{
+    const std::optional<std::int64_t> page = m_pages.idOf(r.address, r.checkedAt);
+    if (!page)
+        return false;
+    m_check.reset();
+    m_check.bind(1, *page);
+    m_check.bind(2, r.checkedAt);
+    m_check.bind(3, std::string(readinessText(r.readiness)));
+    m_check.exec();
+    const std::int64_t checkId = m_db.getLastInsertRowid();
+    for (std::size_t n = 0; n < r.reasons.size(); ++n) {
+        m_reason.reset();
+        m_reason.bind(1, checkId);
+        m_reason.bind(2, static_cast<std::int64_t>(n));
+        m_reason.bind(3, oneLine(r.reasons[n]));
+        m_reason.exec();
+    }
+    return true;
 }
 
 const StoredCheck* CheckStore::find(std::string_view address) const

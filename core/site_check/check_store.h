@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/site_check/page_verdict.h"
+#include "core/store/page_rows.h"
+
+#include <SQLiteCpp/Statement.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -64,6 +67,22 @@ private:
     std::unordered_map<std::string, std::size_t> index_; // normalised address -> record
     std::size_t notReady_ = 0;                           // records found not ready
     std::set<std::size_t> unsaved_;                      // records put since load or save
+};
+
+// Writes checks into the database, inside a write transaction the caller
+// holds; its statements are prepared once, for many checks.
+class CheckWriter
+{
+public:
+    explicit CheckWriter(SQLite::Database& db);
+    // False when the address is no web address to keep the check under.
+    bool add(const StoredCheck& check);
+
+private:
+    SQLite::Database& m_db;
+    store::PageRows m_pages;
+    SQLite::Statement m_check;
+    SQLite::Statement m_reason;
 };
 
 // The readiness a word of the database (and of the file of earlier versions) stands for.

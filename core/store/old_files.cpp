@@ -7,7 +7,6 @@
 #include "core/site_check/check_store.h"
 #include "core/store/database.h"
 #include "core/store/line_reader.h"
-#include "core/store/pages.h"
 
 #include <SQLiteCpp/Statement.h>
 
@@ -83,29 +82,9 @@ void importInspectionLedger(SQLite::Database& db, const std::filesystem::path& f
 void importSiteChecks(SQLite::Database& db, const std::filesystem::path& file, ImportCounts& counts)
 {
     const site_check::CheckStore checks = site_check::CheckStore::load(file);
-    SQLite::Statement check(db, "INSERT INTO site_checks (page_id, checked_at, readiness) VALUES (?, ?, ?)");
-    SQLite::Statement reason(db, "INSERT INTO site_check_reasons (check_id, position, reason) VALUES (?, ?, ?)");
-    for (const site_check::StoredCheck& record : checks.records()) {
-        const std::optional<std::int64_t> page = pageOf(db, record.address, record.checkedAt);
-        if (!page) {
-            ++counts.skipped;
-            continue;
-        }
-        check.bind(1, *page);
-        check.bind(2, record.checkedAt);
-        check.bind(3, std::string(site_check::readinessText(record.readiness)));
-        check.exec();
-        check.reset();
-        const std::int64_t checkId = db.getLastInsertRowid();
-        for (std::size_t n = 0; n < record.reasons.size(); ++n) {
-            reason.bind(1, checkId);
-            reason.bind(2, static_cast<std::int64_t>(n));
-            reason.bind(3, record.reasons[n]);
-            reason.exec();
-            reason.reset();
-        }
-        ++counts.records;
-    }
+    site_check::CheckWriter writer(db);
+    for (const site_check::StoredCheck& record : checks.records())
+        ++(writer.add(record) ? counts.records : counts.skipped);
 }
 
 std::int64_t sizeOf(const std::filesystem::path& file)

@@ -1,5 +1,7 @@
 #include "core/store/page_rows.h"
 
+#include "core/indexnow/ledger.h"
+#include "core/indexnow/url.h"
 #include "core/site_check/address.h"
 
 #include <charconv>
@@ -60,7 +62,7 @@ std::optional<std::int64_t> PageRows::siteOf(std::string_view normalised)
     return m_db.getLastInsertRowid();
 }
 
-std::optional<std::int64_t> PageRows::idOf(std::string_view address, std::uint64_t digest, std::int64_t now)
+std::optional<std::int64_t> PageRows::idOf(std::string_view address, std::int64_t now)
 {
     const std::optional<std::string> normalised = site_check::comparableAddress(address);
     if (!normalised)
@@ -69,13 +71,15 @@ std::optional<std::int64_t> PageRows::idOf(std::string_view address, std::uint64
     m_findPage.bind(1, *normalised);
     if (m_findPage.executeStep())
         return m_findPage.getColumn(0).getInt64();
-    const std::optional<std::int64_t> site = siteOf(*normalised);
+    // The digest IndexNow's sends are kept under: of the address as sent.
+    const indexnow::UrlCheck sent = indexnow::checkUrl(address);
+    const std::optional<std::int64_t> site = sent.url ? siteOf(*normalised) : std::nullopt;
     if (!site)
         return std::nullopt;
     m_addPage.reset();
     m_addPage.bind(1, *site);
     m_addPage.bind(2, *normalised);
-    m_addPage.bind(3, static_cast<std::int64_t>(digest));
+    m_addPage.bind(3, static_cast<std::int64_t>(indexnow::urlDigest(sent.url->text)));
     m_addPage.bind(4, now);
     m_addPage.exec();
     return m_db.getLastInsertRowid();

@@ -18,9 +18,11 @@ class PageRows
 public:
     explicit PageRows(SQLite::Database& db);
 
-    // The row of the address in normalised form; nullopt when it is not an
-    // http(s) address. `digest` is what the IndexNow ledger keeps for it.
-    std::optional<std::int64_t> idOf(std::string_view address, std::uint64_t digest, std::int64_t now);
+    // The row of the address, kept under its comparable form, so that
+    // "HTTPS://Example.org:443/a#x" and "https://example.org/a" are one page;
+    // made first seen at `now` (seconds since 1970) when new. nullopt when it
+    // is not an http(s) address.
+    std::optional<std::int64_t> idOf(std::string_view address, std::int64_t now);
 
 private:
     std::optional<std::int64_t> siteOf(std::string_view normalised);
