@@ -1,8 +1,9 @@
-// Reads of the database with 200,000 IndexNow requests over 50,000 pages:
-// the hold-back decision for a 50,000-address sitemap, and the joined state
-// of every page.
+// The database with 200,000 IndexNow requests over 50,000 pages: the
+// hold-back decision for a 50,000-address sitemap, the joined state of every
+// page, and the move-in of a ledger file of that size.
 #include "core/indexnow/ledger.h"
 #include "core/store/database.h"
+#include "core/store/old_files.h"
 #include "core/store/page_rows.h"
 #include "core/store/page_state.h"
 
@@ -10,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,49 @@ void BM_PageStates(benchmark::State& state)
     state.counters["pages"] = static_cast<double>(pages);
 }
 BENCHMARK(BM_PageStates)->Unit(benchmark::kMillisecond);
+
+// The first start with an IndexNow ledger of 200,000 requests of earlier
+// versions: moved into a new database, and the room it takes there.
+void BM_ImportIndexNowLedger(benchmark::State& state)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("bench-ledger-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path ledger = folder / "indexnow-ledger.tsv";
+    {
+        std::ofstream out(ledger, std::ios::binary);
+        for (int r = 0; r < Requests; ++r) {
+            indexnow::LedgerRecord record;
+            record.time = Now - hours(Requests - r);
+            record.endpoint = r % 2 ? "https://api.indexnow.org/indexnow" : "https://www.bing.com/indexnow";
+            record.host = "example.com";
+            record.status = r % 7 ? 200 : 429;
+            record.answerClass = r % 7 ? indexnow::AnswerClass::Received : indexnow::AnswerClass::TooManyRequests;
+            record.urlDigests = {indexnow::urlDigest(address(r % Pages))};
+            record.urlCount = 1;
+            out << indexnow::formatLedgerLine(record) << '\n';
+        }
+    }
+    const auto fileBytes = std::filesystem::file_size(ledger);
+    std::uintmax_t dbBytes = 0;
+    int round = 0;
+    for (auto _ : state) {
+        const std::filesystem::path file = folder / ("import" + std::to_string(round++) + ".db");
+        {
+            store::Database db(file);
+            store::importOldFiles(db, {{store::OldFileKind::IndexNowLedger, ledger}}, 0);
+        }
+        state.PauseTiming();
+        std::error_code ec;
+        dbBytes = std::filesystem::file_size(file) + std::filesystem::file_size(file.string() + "-wal", ec);
+        state.ResumeTiming();
+    }
+    std::filesystem::remove_all(folder);
+    state.counters["file_bytes"] = static_cast<double>(fileBytes);
+    state.counters["db_bytes"] = static_cast<double>(dbBytes);
+    state.counters["db_per_file"] = static_cast<double>(dbBytes) / static_cast<double>(fileBytes);
+}
+BENCHMARK(BM_ImportIndexNowLedger)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

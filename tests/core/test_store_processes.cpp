@@ -1,6 +1,7 @@
 // The database shared by processes: a writer waits for another's
 // transaction instead of failing, and a writer killed in the middle of one
 // leaves the rest whole.
+#include "core/indexnow/ledger.h"
 #include "core/run/history_store.h"
 #include "core/run/last_outcomes.h"
 #include "core/store/database.h"
@@ -24,10 +25,10 @@ extern char** environ;
 
 namespace {
 
-pid_t startWriter(const fs::path& db, const std::string& tag, int passes)
+pid_t startWriter(const fs::path& db, const char* kind, const std::string& tag, int passes)
 {
     const std::string count = std::to_string(passes);
-    const char* args[] = {ORLAVO_STORE_WRITER, db.c_str(), tag.c_str(), count.c_str(), nullptr};
+    const char* args[] = {ORLAVO_STORE_WRITER, db.c_str(), kind, tag.c_str(), count.c_str(), nullptr};
     pid_t child = -1;
     EXPECT_EQ(::posix_spawn(&child, ORLAVO_STORE_WRITER, nullptr, nullptr, const_cast<char**>(args), environ), 0);
     return child;
@@ -53,7 +54,7 @@ TEST(StoreProcesses, AWriterWaitsForAnothersTransactionAndNothingIsLost)
     const fs::path file = folder / "orlavo.db";
     Database db(file);
     db.sql().exec("BEGIN IMMEDIATE");
-    const pid_t other = startWriter(file, "other", 20);
+    const pid_t other = startWriter(file, "history", "other", 20);
     // The other process starts and waits on our lock while we write.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     orlavo::HistoryWriter writer(db.sql());
@@ -84,7 +85,7 @@ TEST(StoreProcesses, AWriterKilledMidTransactionLeavesTheRestWhole)
     TempFolder folder;
     const fs::path file = folder / "orlavo.db";
     { Database made(file); }
-    const pid_t writer = startWriter(file, "killed", 0);
+    const pid_t writer = startWriter(file, "history", "killed", 0);
     Database db(file);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (count(db, "SELECT count(*) FROM runs") < 200 && std::chrono::steady_clock::now() < deadline)
@@ -108,4 +109,41 @@ TEST(StoreProcesses, AWriterKilledMidTransactionLeavesTheRestWhole)
     next.engineNumber = 1;
     orlavo::appendHistory(after, {next});
     EXPECT_TRUE(orlavo::readLastOutcomes(after)[1]);
+}
+
+TEST(StoreProcesses, AWriterKilledInTheMiddleOfALargeSendLeavesWholeSends)
+{
+    TempFolder folder;
+    const fs::path file = folder / "orlavo.db";
+    { Database made(file); }
+    const pid_t writer = startWriter(file, "sends", "site", 0);
+    Database db(file);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (count(db, "SELECT count(*) FROM indexnow_sends") < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ::kill(writer, SIGKILL);
+    const int status = waitFor(writer);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    Database after(file);
+    EXPECT_EQ(after.sql().execAndGet("PRAGMA integrity_check").getString(), "ok");
+    SQLite::Statement dangling(after.sql(), "PRAGMA foreign_key_check");
+    EXPECT_FALSE(dangling.executeStep());
+    // Every request kept is whole: its addresses, their pages and their receipts.
+    const std::int64_t sends = count(after, "SELECT count(*) FROM indexnow_sends");
+    ASSERT_GE(sends, 2);
+    EXPECT_EQ(count(after, "SELECT count(*) FROM indexnow_sends WHERE url_count <> 10000"), 0);
+    EXPECT_EQ(count(after, "SELECT count(*) FROM indexnow_send_addresses"), sends * 10000);
+    EXPECT_EQ(count(after, "SELECT count(*) FROM indexnow_send_addresses WHERE page_id IS NULL"), 0);
+    EXPECT_EQ(count(after, "SELECT count(*) FROM pages"), sends * 10000);
+    EXPECT_EQ(count(after, "SELECT count(*) FROM indexnow_received"), sends * 10000);
+    // And it takes new records.
+    orlavo::indexnow::LedgerRecord next;
+    next.endpoint = "https://api.indexnow.org/indexnow";
+    next.host = "site.example";
+    next.answerClass = orlavo::indexnow::AnswerClass::Received;
+    next.urlDigests = {orlavo::indexnow::urlDigest("https://site.example/next")};
+    next.urlCount = 1;
+    orlavo::indexnow::recordSend(after, next, {"https://site.example/next"});
+    EXPECT_EQ(count(after, "SELECT count(*) FROM indexnow_sends"), sends + 1);
 }
