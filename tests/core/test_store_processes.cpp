@@ -46,6 +46,27 @@ std::int64_t count(Database& db, const std::string& query)
     return db.sql().execAndGet(query).getInt64();
 }
 
+// Starts a writer of `kind` on a new database, kills it once `written`
+// counts `enough` (most likely in the middle of its next transaction), and
+// checks that the database it leaves is whole.
+void killWriterWhenItHasWritten(const fs::path& file, const char* kind, const char* tag, const char* written,
+                                std::int64_t enough)
+{
+    { Database made(file); }
+    const pid_t writer = startWriter(file, kind, tag, 0);
+    Database db(file);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (count(db, written) < enough && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ::kill(writer, SIGKILL);
+    const int status = waitFor(writer);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    Database after(file);
+    EXPECT_EQ(after.sql().execAndGet("PRAGMA integrity_check").getString(), "ok");
+    SQLite::Statement dangling(after.sql(), "PRAGMA foreign_key_check");
+    EXPECT_FALSE(dangling.executeStep());
+}
+
 } // namespace
 
 TEST(StoreProcesses, AWriterWaitsForAnothersTransactionAndNothingIsLost)
@@ -84,18 +105,8 @@ TEST(StoreProcesses, AWriterKilledMidTransactionLeavesTheRestWhole)
 {
     TempFolder folder;
     const fs::path file = folder / "orlavo.db";
-    { Database made(file); }
-    const pid_t writer = startWriter(file, "history", "killed", 0);
-    Database db(file);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (count(db, "SELECT count(*) FROM runs") < 200 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ::kill(writer, SIGKILL);
-    const int status = waitFor(writer);
-    ASSERT_TRUE(WIFSIGNALED(status));
-
+    killWriterWhenItHasWritten(file, "history", "killed", "SELECT count(*) FROM runs", 200);
     Database after(file);
-    EXPECT_EQ(after.sql().execAndGet("PRAGMA integrity_check").getString(), "ok");
     // Every pass is whole, and they follow each other without a gap.
     std::map<std::string, int> lines;
     orlavo::readHistory(after, [&](orlavo::HistoryEntry&& e) { ++lines[e.runId]; });
@@ -115,20 +126,8 @@ TEST(StoreProcesses, AWriterKilledInTheMiddleOfALargeSendLeavesWholeSends)
 {
     TempFolder folder;
     const fs::path file = folder / "orlavo.db";
-    { Database made(file); }
-    const pid_t writer = startWriter(file, "sends", "site", 0);
-    Database db(file);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (count(db, "SELECT count(*) FROM indexnow_sends") < 2 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ::kill(writer, SIGKILL);
-    const int status = waitFor(writer);
-    ASSERT_TRUE(WIFSIGNALED(status));
-
+    killWriterWhenItHasWritten(file, "sends", "site", "SELECT count(*) FROM indexnow_sends", 2);
     Database after(file);
-    EXPECT_EQ(after.sql().execAndGet("PRAGMA integrity_check").getString(), "ok");
-    SQLite::Statement dangling(after.sql(), "PRAGMA foreign_key_check");
-    EXPECT_FALSE(dangling.executeStep());
     // Every request kept is whole: its addresses, their pages and their receipts.
     const std::int64_t sends = count(after, "SELECT count(*) FROM indexnow_sends");
     ASSERT_GE(sends, 2);
