@@ -32,10 +32,10 @@ QUrl address(const std::string& text)
 
 } // namespace
 
-SearchConsole::SearchConsole(GoogleSession& session, std::filesystem::path database, QObject* parent)
+SearchConsole::SearchConsole(GoogleSession& session, store::Database& database, QObject* parent)
     : QObject(parent)
     , m_session(session)
-    , m_databaseFile(std::move(database))
+    , m_database(database)
 {
     m_waiting.setSingleShot(true);
     connect(&m_waiting, &QTimer::timeout, this, &SearchConsole::nextInspection);
@@ -43,12 +43,6 @@ SearchConsole::SearchConsole(GoogleSession& session, std::filesystem::path datab
 
 SearchConsole::~SearchConsole() = default;
 
-store::Database& SearchConsole::database()
-{
-    if (!m_database)
-        m_database = std::make_unique<store::Database>(m_databaseFile);
-    return *m_database;
-}
 
 void SearchConsole::listSites(std::function<void(const google::ApiVerdict&, const std::vector<google::Property>&)> done)
 {

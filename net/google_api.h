@@ -29,7 +29,7 @@ class SearchConsole : public QObject
     Q_OBJECT
 public:
     // `database` holds the inspections made, counted against the quotas.
-    SearchConsole(GoogleSession& session, std::filesystem::path database, QObject* parent = nullptr);
+    SearchConsole(GoogleSession& session, store::Database& database, QObject* parent = nullptr);
     ~SearchConsole() override;
 
     void listSites(std::function<void(const google::ApiVerdict&, const std::vector<google::Property>&)> done);
@@ -59,12 +59,10 @@ private:
     void nextInspection();
     void endInspections(const google::ApiVerdict& stop);
     google::QuotaLedger readLedger(const std::string& property, google::ApiVerdict& problem);
-    // Opened when first needed; throws DatabaseError.
-    store::Database& database();
+    store::Database& database() { return m_database; }
 
     GoogleSession& m_session;
-    std::filesystem::path m_databaseFile;
-    std::unique_ptr<store::Database> m_database;
+    store::Database& m_database;
     QString m_property;
     QString m_language;
     QStringList m_queue;

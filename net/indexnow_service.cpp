@@ -32,22 +32,15 @@ bool isAddress(const QString& source)
 
 } // namespace
 
-IndexNowService::IndexNowService(std::filesystem::path database, QObject* parent)
+IndexNowService::IndexNowService(store::Database& database, QObject* parent)
     : QObject(parent)
-    , m_databaseFile(std::move(database))
+    , m_database(database)
     , m_now(systemNow)
     , m_http(this)
 {
 }
 
 IndexNowService::~IndexNowService() = default;
-
-store::Database& IndexNowService::database() const
-{
-    if (!m_database)
-        m_database = std::make_unique<store::Database>(m_databaseFile);
-    return *m_database;
-}
 
 void IndexNowService::checkKeyFile(const QString& address, const std::string& key)
 {

@@ -63,7 +63,8 @@ class IndexNowService : public QObject
 {
     Q_OBJECT
 public:
-    explicit IndexNowService(std::filesystem::path database, QObject* parent = nullptr);
+    // `database` keeps the requests sent and what the site check found.
+    explicit IndexNowService(store::Database& database, QObject* parent = nullptr);
     ~IndexNowService() override;
 
     void setClock(std::function<indexnow::Seconds()> now) { m_now = std::move(now); }
@@ -105,11 +106,9 @@ private:
     void holdBackRest(const indexnow::AnswerVerdict& why, bool sameHostOnly);
     RequestResult row(std::size_t batch, bool sent, int status, indexnow::AnswerVerdict verdict) const;
 
-    // Opened when first needed, and again after it could not be; throws DatabaseError.
-    store::Database& database() const;
+    store::Database& database() const { return m_database; }
 
-    std::filesystem::path m_databaseFile;
-    mutable std::unique_ptr<store::Database> m_database;
+    store::Database& m_database;
     std::function<indexnow::Seconds()> m_now;
     HttpClient m_http;
     bool m_busy = false;

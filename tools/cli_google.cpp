@@ -1,6 +1,7 @@
 // orlavo-cli's Search Console commands.
 
 #include "tools/cli_google.h"
+#include "tools/cli_store.h"
 
 #include "core/files/file_error.h"
 #include "core/files/file_io.h"
@@ -19,7 +20,6 @@
 #include "net/google_session.h"
 #include "net/google_sign_in.h"
 #include "net/http_client.h"
-#include "net/user_database.h"
 #include "tools/cli_output.h"
 
 #include <QCoreApplication>
@@ -68,11 +68,11 @@ std::string text(const QString& s)
 class Command
 {
 public:
-    Command(const GoogleContext& context, const std::string& storeFile)
+    Command(const GoogleContext& context, store::Database& database, const std::string& storeFile)
         : m_context(context)
         , m_store(context.makeStore(storeFile))
         , m_session(context.endpoints, m_http, *m_store)
-        , m_api(m_session, context.inspectionLedger)
+        , m_api(m_session, database)
     {
     }
 
@@ -400,7 +400,10 @@ int runGoogle(const std::vector<std::string>& argsIn, const GoogleContext& conte
     if (args.empty())
         return usage();
     const std::string& command = args[0];
-    Command run(context, storeFile);
+    store::OpenedStore opened;
+    if (!context.database)
+        opened = openStoreForCommand();
+    Command run(context, context.database ? *context.database : *opened.database, storeFile);
     if (command == "signin" && (args.size() == 2 || (args.size() == 3 && args[2] == "--read-only")))
         return run.signIn(args[1], args.size() == 3);
     if (command == "signout" && args.size() == 1)
@@ -436,7 +439,6 @@ int googleMain(int argc, char** argv)
     context.makeStore = [](const std::string& storeFile) {
         return storeFile.empty() ? net::makeKeychainStore() : net::makePrivateFileStore(QString::fromStdString(storeFile));
     };
-    context.inspectionLedger = net::userDatabasePath();
     return runGoogle(std::vector<std::string>(argv + 2, argv + argc), context);
 }
 

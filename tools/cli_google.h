@@ -5,7 +5,6 @@
 #include <QUrl>
 
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +12,9 @@
 
 namespace orlavo::net {
 class SecretStore;
+}
+namespace orlavo::store {
+class Database;
 }
 
 namespace orlavo::cli {
@@ -29,7 +31,8 @@ struct GoogleContext
     google::Endpoints endpoints;
     // The store for the sign-in: the desktop's, or a private file the user named.
     std::function<std::unique_ptr<net::SecretStore>(const std::string& storeFile)> makeStore;
-    std::filesystem::path inspectionLedger;
+    // Counts the inspections and keeps Google's answers; null: the user's database.
+    store::Database* database = nullptr;
     std::function<void(const QUrl&)> consentPageReady; // beyond printing it
     std::FILE* out = stdout;
     std::FILE* err = stderr;

@@ -1,6 +1,7 @@
 // orlavo-cli's IndexNow commands: the window's IndexNow work for scripts and CI.
 
 #include "tools/cli_indexnow.h"
+#include "tools/cli_store.h"
 
 #include "core/indexnow/display_text.h"
 #include "core/indexnow/endpoints.h"
@@ -9,7 +10,6 @@
 #include "core/indexnow/time_text.h"
 #include "core/indexnow/url.h"
 #include "net/indexnow_service.h"
-#include "net/user_database.h"
 #include "tools/cli_output.h"
 #include "tools/cli_pages.h"
 
@@ -146,7 +146,8 @@ int run(const Options& o)
     if (const std::string problem = keyLocationProblem(settings.KeyLocation); !problem.empty())
         return fail(problem + ". Fix KeyLocation in the [IndexNow] section of " + o.file + ".");
 
-    net::IndexNowService service(net::userDatabasePath());
+    const store::OpenedStore opened = openStoreForCommand();
+    net::IndexNowService service(*opened.database);
     QObject::connect(&service, &net::IndexNowService::keyFileChecked, &service, printFindings);
 
     if (o.command == "check") {

@@ -1,11 +1,11 @@
 #include "tools/cli_page_state.h"
+#include "tools/cli_store.h"
 
 #include "core/files/csv.h"
 #include "core/files/file_error.h"
 #include "core/indexnow/time_text.h"
 #include "core/store/database.h"
 #include "core/store/page_state.h"
-#include "net/user_database.h"
 #include "tools/cli_output.h"
 #include "tools/cli_pages.h"
 
@@ -97,8 +97,8 @@ int run(const std::string& file, Form form)
     }
     std::vector<store::PageState> pages;
     try {
-        store::Database db(net::userDatabasePath());
-        pages = store::pageStates(db, profile.URL);
+        const store::OpenedStore opened = openStoreForCommand();
+        pages = store::pageStates(*opened.database, profile.URL);
     } catch (const FileError& e) {
         complain(e.what());
         return ExitRefused;

@@ -1,6 +1,7 @@
 // orlavo-cli's site check: the Site Check window's work for scripts and CI.
 
 #include "tools/cli_site_check.h"
+#include "tools/cli_store.h"
 
 #include "core/files/file_error.h"
 #include "core/indexnow/display_text.h"
@@ -11,7 +12,6 @@
 #include "core/site_check/crawlers.h"
 #include "net/indexnow_service.h"
 #include "net/site_checker.h"
-#include "net/user_database.h"
 #include "tools/cli_output.h"
 #include "tools/cli_pages.h"
 
@@ -172,12 +172,13 @@ int run(const Options& o)
     if (const std::string problem = openProjectFile(o.file, profile, engines); !problem.empty())
         return fail(problem);
 
+    const store::OpenedStore opened = openStoreForCommand();
     std::vector<std::string> urls = o.pages.addresses;
     if (!o.pages.list.empty() && !readAddressList(o.pages.list, urls))
         return fail("cannot read the address list " + indexnow::shownAddress(o.pages.list));
     const std::string& sitemap = o.pages.sitemap;
     if (urls.empty() && o.pages.list.empty() && !sitemap.empty()) {
-        net::IndexNowService loader(net::userDatabasePath());
+        net::IndexNowService loader(*opened.database);
         loader.setUserAgent(net::siteCheckUserAgent());
         urls = loadSitemapAndWait(loader, sitemap).urls;
         if (urls.empty())
@@ -189,11 +190,9 @@ int run(const Options& o)
         return fail("no pages to check: give them, or a sitemap, or fill in URL on the Site Info page");
 
     // Kept results young enough stand; the rest is checked now.
-    std::unique_ptr<store::Database> db;
     CheckStore store;
     try {
-        db = std::make_unique<store::Database>(net::userDatabasePath());
-        store = CheckStore::load(*db);
+        store = CheckStore::load(*opened.database);
     } catch (const FileError& e) {
         complain(std::string(e.what()) + "; every page is checked afresh");
     }
@@ -229,9 +228,7 @@ int run(const Options& o)
         if (checker.busy())
             loop.exec();
         try {
-            if (!db)
-                db = std::make_unique<store::Database>(net::userDatabasePath());
-            store.save(*db);
+            store.save(*opened.database);
         } catch (const FileError& e) {
             complain(std::string(e.what()) + "; the results were not kept");
         }

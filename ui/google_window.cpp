@@ -138,7 +138,7 @@ GoogleWindow::GoogleWindow(Deps deps, QWidget* parent)
     , m_deps(std::move(deps))
     , m_store(startStore(m_deps))
     , m_session(m_deps.endpoints, m_http, *m_store)
-    , m_api(m_session, m_deps.ledger)
+    , m_api(m_session, m_deps.database)
 {
     setWindowTitle(tr("Google Search Console"));
     build();

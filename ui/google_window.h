@@ -7,7 +7,7 @@
 #include "net/google_secret_store.h"
 #include "net/google_session.h"
 #include "net/http_client.h"
-#include "net/user_database.h"
+#include "core/store/database.h"
 #include "ui/tools_windows.h"
 
 #include <QWidget>
@@ -51,7 +51,7 @@ public:
         std::function<QString()> sitemap; // the project's sitemap address, if it has one
         google::Endpoints endpoints = google::googleEndpoints();
         std::function<std::unique_ptr<net::SecretStore>()> makeStore = net::makeKeychainStore;
-        std::filesystem::path ledger = net::userDatabasePath(); // the database counting the inspections
+        store::Database& database; // counts the inspections and keeps Google's answers
         // Remembers the private file the user chose for the sign-in, so that
         // the next start reads it there; empty: only while the window lives.
         QString signInFileNote = net::defaultSignInFileNote();

@@ -115,7 +115,7 @@ std::vector<std::string> listedUrls(const QString& list)
 IndexNowWindow::IndexNowWindow(Deps deps, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_deps(std::move(deps))
-    , m_service(m_deps.ledger)
+    , m_service(m_deps.database)
 {
     setObjectName(QStringLiteral("IndexNowWindow"));
     setWindowTitle(QStringLiteral("IndexNow"));

@@ -3,7 +3,7 @@
 #include "core/indexnow/project_settings.h"
 #include "core/indexnow/requests.h"
 #include "net/indexnow_service.h"
-#include "net/user_database.h"
+#include "core/store/database.h"
 #include "ui/tools_windows.h"
 
 #include <QWidget>
@@ -39,7 +39,7 @@ public:
         Dialogs& dialogs;
         std::function<QString()> siteUrl;  // the Site Info page's URL field
         std::function<QString()> projectFolder = [] { return QString(); }; // empty while untitled
-        std::filesystem::path ledger = orlavo::net::userDatabasePath(); // the database holding the ledger
+        orlavo::store::Database& database; // holds the ledger and the site check's results
     };
 
     IndexNowWindow(Deps deps, QWidget* parent = nullptr);

@@ -29,23 +29,19 @@ struct MainWindowDeps
     orlavo::TickCounter& ticks;
     orlavo::HostTable hosts = orlavo::defaultHosts();
     BrowserPaneSetup browserPane = BrowserPaneSetup::forThisProgram();
-    // Where what the program learns is kept (the run history among it);
-    // null: nowhere.
+    // Where what the program learns is kept (the run history, the ledgers,
+    // the site check's results); null: only in memory while the window lives.
     orlavo::store::Database* database = nullptr;
     // Says that a run has ended while the window is not active; null: the
     // desktop's notification service.
     DesktopNotifier* notifier = nullptr;
     // Makes the Tools windows that reach the network; null: the program's plug-in.
     ToolsWindows* tools = nullptr;
-    // The IndexNow ledger; empty: the one in the user's data folder.
-    std::filesystem::path indexNowLedger{};
     // Where Search Console is reached and its sign-in kept: Google and the
     // desktop's secret store, but for tests.
     orlavo::google::Endpoints googleEndpoints = orlavo::google::googleEndpoints();
     // Null: the desktop's secret store.
     std::function<std::unique_ptr<orlavo::net::SecretStore>()> makeSecretStore{};
-    // The database holding the inspection ledger; empty: the one in the user's data folder.
-    std::filesystem::path inspectionLedger{};
     // Notes the private file a Search Console sign-in is kept in; unset: the
     // usual note file; empty: not kept.
     std::optional<QString> googleSignInFileNote{};

@@ -18,6 +18,16 @@ ToolsWindows* MainWindow::toolsWindows()
     return m_deps.tools;
 }
 
+orlavo::store::Database& MainWindow::toolsDatabase()
+{
+    if (m_deps.database)
+        return *m_deps.database;
+    if (!m_memoryDatabase)
+        m_memoryDatabase = std::make_unique<orlavo::store::Database>(
+            orlavo::store::Database::InMemory{QObject::tr("memory").toStdString()});
+    return *m_memoryDatabase;
+}
+
 ToolsLinks MainWindow::toolsLinks()
 {
     return {.dialogs = m_deps.dialogs,
@@ -46,8 +56,7 @@ ToolsLinks MainWindow::toolsLinks()
                 },
             .announceWithIndexNow = [this](const QStringList& addresses) { announceWithIndexNow(addresses); },
             .inspectWithGoogle = [this](const QStringList& addresses) { inspectWithGoogle(addresses); },
-            .indexNowLedger = m_deps.indexNowLedger,
-            .inspectionLedger = m_deps.inspectionLedger,
+            .database = toolsDatabase(),
             .googleEndpoints = m_deps.googleEndpoints,
             .makeSecretStore = m_deps.makeSecretStore,
             .googleSignInFileNote = m_deps.googleSignInFileNote};

@@ -98,8 +98,7 @@ SiteCheckWindow::SiteCheckWindow(Deps deps, QWidget* parent)
     });
     connect(&m_checker, &net::SiteChecker::finished, this, [this](bool cancelled) {
         try {
-            store::Database db(m_deps.store);
-            m_store.save(db);
+            m_store.save(m_deps.database);
         } catch (const FileError& e) {
             m_progressText->setText(tr("The results could not be kept: %1.").arg(text(std::string(e.what()))));
             setWorking(false);
@@ -238,8 +237,7 @@ void SiteCheckWindow::check()
         return;
     }
     try {
-        store::Database db(m_deps.store);
-        m_store = CheckStore::load(db);
+        m_store = CheckStore::load(m_deps.database);
     } catch (const FileError& e) {
         m_store = CheckStore();
         m_progressText->setText(tr("Earlier results could not be read (%1); every page is checked afresh.")
@@ -282,7 +280,7 @@ void SiteCheckWindow::readSitemap()
         m_deps.dialogs.showError(this, tr("Give the address of the sitemap to read"));
         return;
     }
-    auto* loader = new net::IndexNowService(m_deps.store, this);
+    auto* loader = new net::IndexNowService(m_deps.database, this);
     loader->setUserAgent(net::siteCheckUserAgent());
     m_readSitemap->setEnabled(false);
     m_progressText->setText(tr("Reading the sitemap..."));

@@ -3,7 +3,7 @@
 #include "core/site_check/check_store.h"
 #include "core/site_check/site_summary.h"
 #include "net/site_checker.h"
-#include "net/user_database.h"
+#include "core/store/database.h"
 
 #include <QWidget>
 
@@ -36,7 +36,7 @@ public:
     {
         Dialogs& dialogs;
         std::function<QString()> siteUrl; // the Site Info page's URL field
-        std::filesystem::path store = orlavo::net::userDatabasePath(); // the database results are kept in
+        orlavo::store::Database& database; // keeps the results
     };
 
     SiteCheckWindow(Deps deps, QWidget* parent = nullptr);

@@ -22,6 +22,9 @@ class QWidget;
 namespace orlavo::net {
 class SecretStore;
 }
+namespace orlavo::store {
+class Database;
+}
 
 namespace orlavo::ui {
 
@@ -40,9 +43,8 @@ struct ToolsLinks
     std::function<void()> googleSettingsEdited;
     std::function<void(const QStringList&)> announceWithIndexNow;
     std::function<void(const QStringList&)> inspectWithGoogle;
-    // The databases holding the ledgers; empty: the one in the user's data folder.
-    std::filesystem::path indexNowLedger;
-    std::filesystem::path inspectionLedger;
+    // What the program learns: the ledgers and the site check's results.
+    orlavo::store::Database& database;
     orlavo::google::Endpoints googleEndpoints;
     // Null: the desktop's secret store.
     std::function<std::unique_ptr<orlavo::net::SecretStore>()> makeSecretStore;

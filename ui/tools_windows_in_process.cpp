@@ -2,7 +2,6 @@
 
 #include "net/google_secret_store.h"
 #include "net/indexnow_service.h"
-#include "net/user_database.h"
 #include "ui/google_window.h"
 #include "ui/indexnow_window.h"
 #include "ui/site_check_window.h"
@@ -19,7 +18,7 @@ public:
             {.dialogs = links.dialogs,
              .siteUrl = links.siteUrl,
              .projectFolder = links.projectFolder,
-             .ledger = links.indexNowLedger.empty() ? net::userDatabasePath() : links.indexNowLedger},
+             .database = links.database},
             parent);
         QObject::connect(window, &IndexNowWindow::settingsEdited, window, links.indexNowSettingsEdited);
         return window;
@@ -27,7 +26,8 @@ public:
 
     QWidget* makeSiteCheckWindow(const ToolsLinks& links, QWidget* parent) override
     {
-        auto* window = new SiteCheckWindow({.dialogs = links.dialogs, .siteUrl = links.siteUrl}, parent);
+        auto* window = new SiteCheckWindow({.dialogs = links.dialogs, .siteUrl = links.siteUrl, .database = links.database},
+                                           parent);
         QObject::connect(window, &SiteCheckWindow::announceRequested, window, links.announceWithIndexNow);
         QObject::connect(window, &SiteCheckWindow::inspectRequested, window, links.inspectWithGoogle);
         return window;
@@ -42,8 +42,7 @@ public:
              .sitemap = links.sitemap,
              .endpoints = links.googleEndpoints,
              .makeStore = links.makeSecretStore ? links.makeSecretStore : net::makeKeychainStore,
-             .ledger = links.inspectionLedger.empty() ? net::userDatabasePath()
-                                                      : links.inspectionLedger,
+             .database = links.database,
              .signInFileNote = links.googleSignInFileNote.value_or(net::defaultSignInFileNote())},
             parent);
         QObject::connect(window, &GoogleWindow::settingsEdited, window, links.googleSettingsEdited);

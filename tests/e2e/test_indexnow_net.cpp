@@ -50,7 +50,8 @@ net::HttpResult await(Call call, bool* later = nullptr)
 struct Sending
 {
     QTemporaryDir dir;
-    std::filesystem::path database = dir.filePath(QStringLiteral("orlavo.db")).toStdString();
+    std::filesystem::path file = dir.filePath(QStringLiteral("orlavo.db")).toStdString();
+    store::Database database{file};
     net::IndexNowService service{database};
     std::vector<net::RequestResult> rows;
 
@@ -68,11 +69,10 @@ struct Sending
         std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.batch < b.batch; });
     }
 
-    indexnow::LedgerIndex ledger(const std::vector<std::string_view>& urls) const
+    indexnow::LedgerIndex ledger(const std::vector<std::string_view>& urls)
     {
-        store::Database db(database);
         indexnow::LedgerIndex index;
-        index.load(db, urls);
+        index.load(database, urls);
         return index;
     }
 };
@@ -141,7 +141,8 @@ private slots:
         QVERIFY(answer.bodyCut);
         QCOMPARE(answer.body.size(), 100);
 
-        net::IndexNowService service("/nonexistent/ledger.tsv");
+        store::Database database(store::Database::InMemory{"memory"});
+        net::IndexNowService service(database);
         QSignalSpy checked(&service, &net::IndexNowService::keyFileChecked);
         service.checkKeyFile(QString::fromStdString(server.origin() + "/" + Key + ".txt"), Key);
         QVERIFY(checked.wait(20000));
@@ -158,7 +159,8 @@ private slots:
         server.setFile("/old.xml", {"", "text/plain", 301, {{"Location", other + "/new.txt"}}});
         server.setFile("/new.txt", {"https://example.com/a\nhttps://example.com/b\n", "text/plain", 200, {}});
         server.setFile("/away.xml", {"", "text/plain", 302, {{"Location", "ftp://127.0.0.1/s.xml"}}});
-        net::IndexNowService service("/nonexistent/ledger.tsv");
+        store::Database database(store::Database::InMemory{"memory"});
+        net::IndexNowService service(database);
         QSignalSpy loaded(&service, &net::IndexNowService::sitemapLoaded);
 
         service.loadSitemap(QString::fromStdString(server.origin() + "/old.xml"));
@@ -242,8 +244,7 @@ private slots:
         QCOMPARE(s.rows[0].verdict.outcome, indexnow::Outcome::TryLater);
         QTest::qWait(300); // a resend would arrive now
         QCOMPARE(dropping.requests(), 1);
-        store::Database db(s.database);
-        QCOMPARE(db.sql().execAndGet("SELECT count(*) FROM indexnow_sends").getInt(), 1);
+        QCOMPARE(s.database.sql().execAndGet("SELECT count(*) FROM indexnow_sends").getInt(), 1);
     }
 
     void aGetGoesOutExactlyAndItsHeaderLinesComeBackApart()

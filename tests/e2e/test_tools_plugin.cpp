@@ -6,6 +6,7 @@
 #include "tests/ui/recording_opener.h"
 #include "tests/ui/scripted_dialogs.h"
 #include "ui/main_window.h"
+#include "core/store/database.h"
 #include "ui/tools_windows.h"
 
 #include <QAction>
@@ -47,6 +48,7 @@ private slots:
         RecordingOpener opener;
         QStringList announced;
         int edits = 0;
+        orlavo::store::Database database(dir.filePath(QStringLiteral("orlavo.db")).toStdString());
         const orlavo::ui::ToolsLinks links{
             .dialogs = dialogs,
             .opener = opener,
@@ -57,8 +59,7 @@ private slots:
             .googleSettingsEdited = [] {},
             .announceWithIndexNow = [&announced](const QStringList& pages) { announced = pages; },
             .inspectWithGoogle = [](const QStringList&) {},
-            .indexNowLedger = dir.filePath(QStringLiteral("indexnow.tsv")).toStdString(),
-            .inspectionLedger = dir.filePath(QStringLiteral("inspections.tsv")).toStdString(),
+            .database = database,
             .googleEndpoints = {},
             .makeSecretStore = orlavo::net::makeMemoryStore,
             .googleSignInFileNote = QString()};

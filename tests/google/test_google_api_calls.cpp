@@ -8,6 +8,8 @@
 
 #include <QTemporaryDir>
 
+#include <map>
+
 using namespace orlavo;
 using orlavo::test::GoogleStandIn;
 
@@ -328,7 +330,7 @@ private slots:
 
         // A ledger already at today's 2,000: nothing more is sent, and the run says when to go on.
         {
-            store::Database db(ledger());
+            store::Database& db = ledger();
             for (int i = 0; i < 1998; ++i)
                 google::recordInspection(db, Property, "https://example.com/c", s.session.now());
         }
@@ -430,12 +432,17 @@ private slots:
     }
 
 private:
-    // One ledger per test function.
-    std::filesystem::path ledger() const
+    // One database per test function.
+    store::Database& ledger()
     {
-        return m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction()) + QStringLiteral(".db")).toStdString();
+        std::unique_ptr<store::Database>& db = m_databases[QTest::currentTestFunction()];
+        if (!db)
+            db = std::make_unique<store::Database>(
+                m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction()) + QStringLiteral(".db")).toStdString());
+        return *db;
     }
     QTemporaryDir m_dir;
+    std::map<std::string, std::unique_ptr<store::Database>> m_databases;
 };
 
 QTEST_GUILESS_MAIN(TestGoogleApiCalls)

@@ -5,6 +5,7 @@
 #include "tests/google/browser_step.h"
 #include "tests/google/fake_secret_store.h"
 #include "tests/google/google_stand_in.h"
+#include "core/store/database.h"
 #include "tools/cli_google.h"
 
 #include <QFile>
@@ -158,7 +159,7 @@ private:
             }
             return std::make_unique<test::StoreHandle>(m_store);
         };
-        context.inspectionLedger = path("ledger.tsv").toStdString();
+        context.database = &m_database;
         std::vector<std::future<test::BrowserVisit>> visits;
         context.consentPageReady = [&visits](const QUrl& page) { visits.push_back(test::visitConsentPage(page)); };
         context.out = out;
@@ -173,6 +174,7 @@ private:
     }
 
     QTemporaryDir m_dir;
+    store::Database m_database{m_dir.filePath(QStringLiteral("orlavo.db")).toStdString()};
     std::unique_ptr<GoogleStandIn> m_standIn;
     test::FakeSecretStore m_store;
     std::string m_usedStoreFile;

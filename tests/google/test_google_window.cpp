@@ -86,13 +86,14 @@ private slots:
         RecordingOpener opener;
         StoppedTicks ticks;
         test::FakeSecretStore store;
+        orlavo::store::Database database(dir.filePath(QStringLiteral("orlavo.db")).toStdString());
         ui::MainWindow main({.dialogs = dialogs,
                              .opener = opener,
                              .ticks = ticks,
+                             .database = &database,
                              .tools = &ui::inProcessToolsWindows(),
                              .googleEndpoints = standIn.endpoints(),
-                             .makeSecretStore = [&store] { return std::make_unique<test::StoreHandle>(store); },
-                             .inspectionLedger = dir.filePath(QStringLiteral("orlavo.db")).toStdString()});
+                             .makeSecretStore = [&store] { return std::make_unique<test::StoreHandle>(store); }});
         const QRect screen = main.screen()->availableGeometry();
         main.move(screen.topLeft());
         main.show();
@@ -118,13 +119,14 @@ private slots:
         ScriptedDialogs dialogs;
         BrowserOpener opener;
         test::FakeSecretStore store;
+        orlavo::store::Database database(dir.filePath(QStringLiteral("orlavo.db")).toStdString());
         ui::GoogleWindow window({.dialogs = dialogs,
                                  .opener = opener,
                                  .siteUrl = [] { return QStringLiteral("https://www.example.com/"); },
                                  .sitemap = [] { return QStringLiteral("https://www.example.com/sitemap.xml"); },
                                  .endpoints = standIn.endpoints(),
                                  .makeStore = [&store] { return std::make_unique<test::StoreHandle>(store); },
-                                 .ledger = dir.filePath(QStringLiteral("orlavo.db")).toStdString()});
+                                 .database = database});
         QSignalSpy edited(&window, &ui::GoogleWindow::settingsEdited);
         window.show();
         auto* status = window.findChild<QLabel*>(QStringLiteral("Status"));
@@ -219,13 +221,14 @@ private slots:
         }
         ScriptedDialogs dialogs;
         RecordingOpener opener;
+        orlavo::store::Database database(ledger);
         ui::GoogleWindow window({.dialogs = dialogs,
                                  .opener = opener,
                                  .siteUrl = [] { return QStringLiteral("https://www.example.com/"); },
                                  .sitemap = {},
                                  .endpoints = standIn.endpoints(),
                                  .makeStore = [&store] { return std::make_unique<test::StoreHandle>(store); },
-                                 .ledger = ledger});
+                                 .database = database});
         window.show();
         auto* quota = window.findChild<QLabel*>(QStringLiteral("QuotaLeft"));
         QTRY_COMPARE(quota->text(), QStringLiteral("1 of 2,000 inspections left today for this property."));
@@ -261,13 +264,14 @@ private slots:
             store.secret = test::SignedInSession(standIn).store.secret;
             ScriptedDialogs dialogs;
             RecordingOpener opener;
+            orlavo::store::Database database(dir.filePath(QStringLiteral("orlavo.db")).toStdString());
             ui::GoogleWindow window({.dialogs = dialogs,
                                      .opener = opener,
                                      .siteUrl = [] { return QString(); },
                                      .sitemap = {},
                                      .endpoints = standIn.endpoints(),
                                      .makeStore = [&store] { return std::make_unique<test::StoreHandle>(store); },
-                                     .ledger = dir.filePath(QStringLiteral("ledger.tsv")).toStdString()});
+                                     .database = database});
             auto* status = window.findChild<QLabel*>(QStringLiteral("Status"));
             const auto apiCalls = [&standIn] { return standIn.callsTo("/webmasters").size() + standIn.callsTo("/inspect").size(); };
             size_t sent = 0; // API calls made before the sign-out, the one on its way among them
@@ -314,6 +318,7 @@ private slots:
         store.refuse = true;
         GoogleStandIn standIn;
         const QString note = dir.filePath(QStringLiteral("google-signin.ini"));
+        orlavo::store::Database database(dir.filePath(QStringLiteral("orlavo.db")).toStdString());
         const auto open = [&] {
             auto window = std::make_unique<ui::GoogleWindow>(ui::GoogleWindow::Deps{
                 .dialogs = dialogs,
@@ -322,7 +327,7 @@ private slots:
                 .sitemap = {},
                 .endpoints = standIn.endpoints(),
                 .makeStore = [&store] { return std::make_unique<test::StoreHandle>(store); },
-                .ledger = dir.filePath(QStringLiteral("orlavo.db")).toStdString(),
+                .database = database,
                 .signInFileNote = note});
             window->show();
             return window;
