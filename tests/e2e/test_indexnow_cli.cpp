@@ -1,14 +1,15 @@
 // orlavo-cli's IndexNow commands against a loopback server playing the site
 // and the endpoint.
 
+#include "tests/e2e/cli_run.h"
 #include "core/site_check/check_store.h"
 #include "core/store/database.h"
 #include "tests/e2e/indexnow_server.h"
 
 #include <QFile>
 #include <QHostAddress>
-#include <QDir>
 #include <QProcess>
+#include <QDir>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,11 +35,7 @@ QByteArray gzip(const QByteArray& bytes)
     return p.readAllStandardOutput();
 }
 
-struct Run
-{
-    int status = -1;
-    QString out, err;
-};
+using Run = orlavo::test::CliRun;
 
 class Fixture
 {
@@ -64,17 +61,9 @@ public:
 
     QString path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
 
-    Run cli(QStringList args)
+    Run cli(const QStringList& args)
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
-        p.setProcessEnvironment(env);
-        args.prepend(QStringLiteral("indexnow"));
-        p.start(QStringLiteral(ORLAVO_CLI), args);
-        if (!p.waitForFinished(60000))
-            qFatal("orlavo-cli did not finish");
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return orlavo::test::runCli(m_dir.filePath(QStringLiteral("data")), QStringList{QStringLiteral("indexnow")} + args);
     }
 
     IndexNowServer& server() { return m_server; }

@@ -2,6 +2,7 @@
 // files of earlier versions in and says so once; `pages` joins what is known
 // of each page, `history` lists the runs.
 
+#include "tests/e2e/cli_run.h"
 #include "core/indexnow/ledger.h"
 #include "core/run/run_history.h"
 
@@ -10,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,11 +22,7 @@ using namespace std::chrono;
 
 namespace {
 
-struct Run
-{
-    int status = -1;
-    QString out, err;
-};
+using Run = orlavo::test::CliRun;
 
 class Fixture
 {
@@ -40,17 +36,7 @@ public:
         std::ofstream(file.toStdString(), std::ios::binary) << text;
     }
 
-    Run cli(const QStringList& args) const
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(ORLAVO_CLI), args);
-        if (!p.waitForFinished(60000))
-            qFatal("orlavo-cli did not finish");
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-    }
+    Run cli(const QStringList& args) const { return orlavo::test::runCli(path(QStringLiteral("data")), args); }
 
 private:
     QTemporaryDir m_dir;

@@ -1,12 +1,12 @@
 // orlavo-cli's robots and site commands: the robots.txt reader offline, and
 // site checks against a loopback site at the program's own pace.
 
+#include "tests/e2e/cli_run.h"
 #include "tests/e2e/site_server.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,11 +16,7 @@ using orlavo::test::SiteServer;
 
 namespace {
 
-struct Run
-{
-    int status = -1;
-    QString out, err;
-};
+using Run = orlavo::test::CliRun;
 
 class Fixture
 {
@@ -43,17 +39,7 @@ public:
     QString qurl(const char* path) const { return QString::fromStdString(url(path)); }
     SiteServer& site() { return m_site; }
 
-    Run cli(const QStringList& args)
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(ORLAVO_CLI), args);
-        if (!p.waitForFinished(60000))
-            qFatal("orlavo-cli did not finish");
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-    }
+    Run cli(const QStringList& args) { return orlavo::test::runCli(m_dir.filePath(QStringLiteral("data")), args); }
 
 private:
     QTemporaryDir m_dir;
