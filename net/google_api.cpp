@@ -113,6 +113,7 @@ void SearchConsole::inspect(const QString& property, const QStringList& addresse
     m_property = property;
     m_language = languageCode;
     m_queue = addresses;
+    ++m_run;
     nextInspection();
 }
 
@@ -126,6 +127,7 @@ void SearchConsole::endInspections(const google::ApiVerdict& stop)
     const int left = static_cast<int>(m_queue.size());
     m_queue.clear();
     m_waiting.stop();
+    ++m_run; // an answer still on its way belongs to a run that has ended
     emit inspectionsFinished(stop, left);
 }
 
@@ -180,7 +182,7 @@ void SearchConsole::nextInspection()
     QPointer<SearchConsole> self(this);
     const QByteArray body = QByteArray::fromStdString(
         google::inspectionBody(next.toStdString(), property, m_language.toStdString()));
-    m_session.call("POST", address(m_session.endpoints().inspection), body, [self, next, row](const ApiResult& r) {
+    m_session.call("POST", address(m_session.endpoints().inspection), body, [self, next, row, run = m_run](const ApiResult& r) {
         if (!self)
             return;
         self->m_inFlight = false;
@@ -199,6 +201,12 @@ void SearchConsole::nextInspection()
             }
         }
         emit self->inspected(next, verdict, result);
+        if (self->m_run != run) {
+            // Its run was stopped; a run started since waited for this answer.
+            if (!self->m_queue.isEmpty())
+                self->m_waiting.start(self->m_pacingMs);
+            return;
+        }
         // Sign-in, permission, API and quota problems hold for the rest too.
         if (verdict.problem != google::ApiProblem::None && verdict.problem != google::ApiProblem::BadRequest) {
             self->endInspections(verdict);

@@ -68,6 +68,7 @@ private:
     QStringList m_queue;
     QTimer m_waiting;
     bool m_inFlight = false;
+    unsigned m_run = 0; // counts runs started and ended, so that a late answer knows its own
     int m_pacingMs = 150;
 };
 

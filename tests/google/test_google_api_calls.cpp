@@ -360,6 +360,44 @@ private slots:
         QCOMPARE(standIn.callsTo("/inspect").size(), size_t(1));
     }
 
+    void aStopWhileAnInspectionIsOnItsWayEndsTheRunOnce()
+    {
+        GoogleStandIn standIn;
+        test::SignedInSession s(standIn);
+        net::SearchConsole api(s.session, ledger());
+        api.setPacing(10);
+        QSignalSpy finished(&api, &net::SearchConsole::inspectionsFinished);
+        QSignalSpy inspected(&api, &net::SearchConsole::inspected);
+        standIn.holdAnswers(true);
+        api.inspect(QString::fromLatin1(Property),
+                    {QStringLiteral("https://example.com/a"), QStringLiteral("https://example.com/b")},
+                    QStringLiteral("en"));
+        QTRY_COMPARE(standIn.callsTo("/inspect").size(), size_t(1));
+        api.stopInspecting();
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(QString::fromStdString(finished[0][0].value<google::ApiVerdict>().message).startsWith(QLatin1String("Stopped")));
+        QCOMPARE(finished[0][1].toInt(), 1);
+        // The answer on its way is still shown; the run stays stopped.
+        standIn.holdAnswers(false);
+        QTRY_COMPARE(inspected.size(), 1);
+        QTest::qWait(100);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(standIn.callsTo("/inspect").size(), size_t(1));
+        QVERIFY(!api.inspecting());
+
+        // Started again before the stopped run's answer came: the new run goes on once it has.
+        standIn.holdAnswers(true);
+        api.inspect(QString::fromLatin1(Property), {QStringLiteral("https://example.com/c")}, QStringLiteral("en"));
+        QTRY_COMPARE(standIn.callsTo("/inspect").size(), size_t(2));
+        api.stopInspecting();
+        api.inspect(QString::fromLatin1(Property), {QStringLiteral("https://example.com/d")}, QStringLiteral("en"));
+        standIn.holdAnswers(false);
+        QTRY_COMPARE(finished.size(), 3);
+        QVERIFY(finished[2][0].value<google::ApiVerdict>().message.empty());
+        QCOMPARE(inspected.size(), 3);
+        QCOMPARE(standIn.callsTo("/inspect").size(), size_t(3));
+    }
+
     void renewalAndInspectionPostsGoOutOnceWhenTheConnectionDrops()
     {
         test::RawEndpoint dropping(test::RawEndpoint::Behaviour::Drop);
