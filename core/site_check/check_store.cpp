@@ -1,7 +1,6 @@
 #include "core/site_check/check_store.h"
 
 #include "core/files/csv.h"
-#include "core/files/file_io.h"
 #include "core/indexnow/ledger.h"
 #include "core/indexnow/time_text.h"
 #include "core/site_check/address.h"
@@ -92,25 +91,6 @@ CheckStore CheckStore::load(store::Database& db)
             store.keep(std::move(*record));
     });
     store.unsaved_.clear();
-    return store;
-}
-
-CheckStore CheckStore::load(const std::filesystem::path& file)
-{
-    CheckStore store;
-    const std::optional<std::string> text = readFileIfExists(file, MaxCheckStoreBytes, "a file of kept site check results");
-    if (!text)
-        return store;
-    std::string_view rest = *text;
-    while (!rest.empty()) {
-        const std::size_t end = std::min(rest.find('\n'), rest.size());
-        std::string_view line = rest.substr(0, end);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        if (std::optional<StoredCheck> r = parseCheckLine(line))
-            store.keep(std::move(*r));
-        rest.remove_prefix(std::min(end + 1, rest.size()));
-    }
     return store;
 }
 

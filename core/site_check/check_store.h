@@ -6,7 +6,6 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
@@ -19,9 +18,6 @@ class Database;
 }
 
 namespace orlavo::site_check {
-
-// The file of earlier versions is read whole; one larger than this is refused.
-constexpr std::size_t MaxCheckStoreBytes = 64 * 1024 * 1024;
 
 // The checked pages kept between runs in the database, so a re-check
 // fetches only what is unknown or too old. Times are seconds since 1970 (UTC).
@@ -38,9 +34,6 @@ class CheckStore
 public:
     // The latest check of every page in the database. Throws DatabaseError.
     static CheckStore load(store::Database& db);
-    // Reads the kept-results file of earlier versions, for moving it in; a
-    // line that cannot be read is passed over. Throws FileError.
-    static CheckStore load(const std::filesystem::path& file);
     // Adds the checks put since load to the database, in one transaction.
     // Throws DatabaseError, and then keeps them for the next try.
     void save(store::Database& db);

@@ -19,6 +19,7 @@ namespace {
 // The ledgers' own bounds on a line: a request holds at most 10,000 digests.
 constexpr std::size_t MaxLedgerLine = 1 << 20;
 constexpr std::size_t MaxQuotaLine = 4096;
+constexpr std::size_t MaxCheckLine = 1 << 20;
 
 std::string withoutCr(std::string_view line)
 {
@@ -81,10 +82,16 @@ void importInspectionLedger(SQLite::Database& db, const std::filesystem::path& f
 
 void importSiteChecks(SQLite::Database& db, const std::filesystem::path& file, ImportCounts& counts)
 {
-    const site_check::CheckStore checks = site_check::CheckStore::load(file);
+    // Every check the file kept moves in, older ones of a page included.
     site_check::CheckWriter writer(db);
-    for (const site_check::StoredCheck& record : checks.records())
-        ++(writer.add(record) ? counts.records : counts.skipped);
+    forEachLine(file, MaxCheckLine, MaxOldFileSize, "a file of kept site check results", [&](std::string_view line, bool) {
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        if (line.empty())
+            return;
+        const std::optional<site_check::StoredCheck> record = site_check::parseCheckLine(line);
+        ++(record && writer.add(*record) ? counts.records : counts.skipped);
+    });
 }
 
 std::int64_t sizeOf(const std::filesystem::path& file)

@@ -59,7 +59,8 @@ OpenedStore openStore(const std::filesystem::path& dataFolder, std::int64_t now)
     opened.notice = "Records are now kept in \"" + file.string() + "\": moved " + std::to_string(counts.records)
                     + " records from " + namesOf(files) + " into it";
     if (counts.skipped > 0)
-        opened.notice += " (" + std::to_string(counts.skipped) + " damaged lines skipped)";
+        opened.notice += " (" + std::to_string(counts.skipped)
+            + (counts.skipped == 1 ? " damaged line skipped)" : " damaged lines skipped)");
     try {
         setAsideImported(files);
         opened.notice += "; the old files are kept with \".imported\" added to their names";

@@ -82,7 +82,8 @@ void writeOldFiles(const fs::path& folder)
                    + "\n" + "inspect1\tcut");
     writeBytes(folder / "site-check.csv",
                std::to_string(Now - 100) + ",https://example.org/a,ready\n" + std::to_string(Now - 100)
-                   + ",HTTPS://EXAMPLE.ORG:443/b,not ready,blocked by robots.txt line 2,noindex\n");
+                   + ",HTTPS://EXAMPLE.ORG:443/b,not ready,blocked by robots.txt line 2,noindex\n"
+                   + "yesterday,https://example.org/c,ready\n");
 }
 
 std::int64_t count(Database& db, const std::string& query)
@@ -114,7 +115,7 @@ TEST(StoreImport, EveryOldFileMovesInOnceAndIsSetAside)
                                  "site-check.csv"),
               std::string::npos)
         << opened.notice;
-    EXPECT_NE(opened.notice.find("(5 damaged lines skipped)"), std::string::npos) << opened.notice;
+    EXPECT_NE(opened.notice.find("(6 damaged lines skipped)"), std::string::npos) << opened.notice;
     Database& db = *opened.database;
 
     EXPECT_EQ(entriesOf(db), fromFile);
