@@ -269,11 +269,9 @@ void recordSend(store::Database& db, const LedgerRecord& r, const std::vector<st
     db.write([&] { SendWriter(db.sql()).add(r, urls); });
 }
 
-std::string ledgerExclusion(const LedgerIndex& ledger, std::string_view url,
-                            std::optional<Seconds> lastModified, Seconds now, bool insist,
-                            bool onlyChanged, std::string_view insistHint)
+std::string holdBackReason(std::optional<Seconds> last, std::optional<Seconds> lastModified, Seconds now,
+                           bool insist, bool onlyChanged, std::string_view insistHint)
 {
-    const std::optional<Seconds> last = ledger.lastReceived(url);
     if (!last)
         return {};
     if (!insist && now - *last < Cooldown)
@@ -283,6 +281,13 @@ std::string ledgerExclusion(const LedgerIndex& ledger, std::string_view url,
         return "Not sent: unchanged since it was last received (changed " + formatUtc(*lastModified)
             + ", received " + formatUtc(*last) + ")";
     return {};
+}
+
+std::string ledgerExclusion(const LedgerIndex& ledger, std::string_view url,
+                            std::optional<Seconds> lastModified, Seconds now, bool insist,
+                            bool onlyChanged, std::string_view insistHint)
+{
+    return holdBackReason(ledger.lastReceived(url), lastModified, now, insist, onlyChanged, insistHint);
 }
 
 } // namespace orlavo::indexnow

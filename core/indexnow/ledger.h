@@ -98,6 +98,12 @@ private:
 // Records one request sent, in one transaction. Throws DatabaseError.
 void recordSend(store::Database& db, const LedgerRecord& record, const std::vector<std::string>& urls);
 
+// Why an address last taken at `last` is not sent now, or empty: taken less
+// than Cooldown ago (unless insist; insistHint says how), or, with
+// onlyChanged, not changed since. The one hold-back of every announcing engine.
+std::string holdBackReason(std::optional<Seconds> last, std::optional<Seconds> lastModified, Seconds now,
+                           bool insist, bool onlyChanged, std::string_view insistHint);
+
 // Why an address is not sent now, or empty: received less than Cooldown ago
 // (unless insist; insistHint says how, in the caller's own terms), or, with
 // onlyChanged, not changed since it was received.

@@ -23,9 +23,11 @@ public:
     // made first seen at `now` (seconds since 1970) when new. nullopt when it
     // is not an http(s) address.
     std::optional<std::int64_t> idOf(std::string_view address, std::int64_t now);
+    // The row of the address's site (scheme, host and port), made when
+    // missing; nullopt when it is not an http(s) address.
+    std::optional<std::int64_t> siteOf(std::string_view address);
 
 private:
-    std::optional<std::int64_t> siteOf(std::string_view normalised);
 
     SQLite::Database& m_db;
     SQLite::Statement m_findPage;
