@@ -17,7 +17,6 @@ namespace orlavo::net {
 namespace {
 
 constexpr const char* KeychainService = "orlavo2000";
-constexpr const char* KeychainKey = "google-search-console";
 constexpr std::size_t MaxSecretSize = 64 * 1024;
 
 // Answers on the next turn of the event loop, as the real stores do.
@@ -29,10 +28,12 @@ void answerLater(SecretStore::Done done, SecretStore::Result result)
 class KeychainStore : public SecretStore
 {
 public:
+    explicit KeychainStore(QString key) : m_key(std::move(key)) {}
+
     void read(Done done) override
     {
         auto* job = new QKeychain::ReadPasswordJob(QString::fromLatin1(KeychainService));
-        job->setKey(QString::fromLatin1(KeychainKey));
+        job->setKey(m_key);
         job->setInsecureFallback(false);
         QObject::connect(job, &QKeychain::Job::finished, [job, done = std::move(done)] {
             if (job->error() == QKeychain::EntryNotFound)
@@ -48,7 +49,7 @@ public:
     void write(const QString& secret, Done done) override
     {
         auto* job = new QKeychain::WritePasswordJob(QString::fromLatin1(KeychainService));
-        job->setKey(QString::fromLatin1(KeychainKey));
+        job->setKey(m_key);
         job->setInsecureFallback(false);
         job->setTextData(secret);
         QObject::connect(job, &QKeychain::Job::finished, [job, done = std::move(done)] {
@@ -60,7 +61,7 @@ public:
     void remove(Done done) override
     {
         auto* job = new QKeychain::DeletePasswordJob(QString::fromLatin1(KeychainService));
-        job->setKey(QString::fromLatin1(KeychainKey));
+        job->setKey(m_key);
         job->setInsecureFallback(false);
         QObject::connect(job, &QKeychain::Job::finished, [job, done = std::move(done)] {
             const bool ok = job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound;
@@ -72,6 +73,8 @@ public:
     QString where() const override { return QStringLiteral("the desktop's secret store"); }
 
 private:
+    QString m_key;
+
     static QString failure(const QKeychain::Job* job)
     {
         switch (job->error()) {
@@ -167,7 +170,12 @@ private:
 
 std::unique_ptr<SecretStore> makeKeychainStore()
 {
-    return std::make_unique<KeychainStore>();
+    return makeKeychainStoreFor(QStringLiteral("google-search-console"));
+}
+
+std::unique_ptr<SecretStore> makeKeychainStoreFor(const QString& key)
+{
+    return std::make_unique<KeychainStore>(key);
 }
 
 std::unique_ptr<SecretStore> makeMemoryStore()

@@ -30,8 +30,10 @@ public:
 };
 
 // The desktop's secret store (Secret Service or KWallet) through QtKeychain,
-// never its plain-text fallback.
+// never its plain-text fallback: the Search Console sign-in's entry, or the
+// entry `key` names ("bing-webmaster" and the like for other engines).
 std::unique_ptr<SecretStore> makeKeychainStore();
+std::unique_ptr<SecretStore> makeKeychainStoreFor(const QString& key);
 
 // Kept in memory only: the sign-in lasts until the program quits.
 std::unique_ptr<SecretStore> makeMemoryStore();

@@ -2,6 +2,7 @@
 
 #include "core/catalogue/engines.h"
 #include "core/project/project_file.h"
+#include "tools/cli_engines_main.h"
 #include "tools/cli_google.h"
 #include "tools/cli_history.h"
 #include "tools/cli_indexnow.h"
@@ -24,6 +25,8 @@ constexpr const char* Usage =
     "       orlavo-cli site check FILE ...\n"
     "       orlavo-cli robots check ROBOTS-FILE AGENT ADDRESS...\n"
     "       orlavo-cli google signin|signout|sites|sitemaps|submit-sitemap|inspect ...\n"
+    "       orlavo-cli bing|baidu setkey|signout|quota|submit|status ...\n"
+    "       orlavo-cli yandex signin|signout|quota|submit|status ...\n"
     "       orlavo-cli history [--project FILE] [--run ID] [--csv]\n"
     "       orlavo-cli pages FILE [--csv|--json]\n"
     "       orlavo-cli --help\n"
@@ -41,6 +44,8 @@ constexpr const char* Usage =
     "                  orlavo-cli robots --help\n"
     "  google ...      Google Search Console: sign in, sitemaps, inspections;\n"
     "                  see orlavo-cli google --help\n"
+    "  bing, yandex, baidu ...  the engines' own webmaster APIs: quota, submit\n"
+    "                  pages, what each knows of them; see orlavo-cli bing --help\n"
     "  history ...     the runs of the 32 engines kept in the database, or one\n"
     "                  run's engines; see orlavo-cli history --help\n"
     "  pages FILE      what is known of each page of the site: site check,\n"
@@ -92,6 +97,8 @@ int main(int argc, char** argv)
         return orlavo::cli::robotsMain(argc, argv);
     if (argc >= 2 && arg(1) == "google")
         return orlavo::cli::googleMain(argc, argv);
+    if (argc >= 2 && (arg(1) == "bing" || arg(1) == "yandex" || arg(1) == "baidu"))
+        return orlavo::cli::enginesMain(argc, argv);
     if (argc >= 2 && arg(1) == "history")
         return orlavo::cli::historyMain(argc, argv);
     if (argc >= 2 && arg(1) == "pages")
