@@ -42,24 +42,14 @@ void BingClient::submit(const std::vector<std::string>& urls, std::function<void
 void BingClient::quota(std::function<void(const Verdict&, const std::optional<BingQuota>&)> done)
 {
     sendToEngine(m_http, Engine::Bing, "GET", bingQuotaAddress(m_endpoints, m_key, m_siteUrl), {}, {}, bingVerdict,
-                 m_now, [done = std::move(done)](const EngineAnswer& a) {
-                     if (a.verdict.outcome != Outcome::Done)
-                         return done(a.verdict, std::nullopt);
-                     const auto q = parseBingQuota(a.body);
-                     done(q ? a.verdict : unreadableAnswer(Engine::Bing), q);
-                 });
+                 m_now, readAnswer(Engine::Bing, parseBingQuota, std::move(done)));
 }
 
 void BingClient::urlInfo(const std::string& url,
                          std::function<void(const Verdict&, const std::optional<BingUrlInfo>&)> done)
 {
     sendToEngine(m_http, Engine::Bing, "GET", bingUrlInfoAddress(m_endpoints, m_key, m_siteUrl, url), {}, {},
-                 bingVerdict, m_now, [done = std::move(done)](const EngineAnswer& a) {
-                     if (a.verdict.outcome != Outcome::Done)
-                         return done(a.verdict, std::nullopt);
-                     const auto info = parseBingUrlInfo(a.body);
-                     done(info ? a.verdict : unreadableAnswer(Engine::Bing), info);
-                 });
+                 bingVerdict, m_now, readAnswer(Engine::Bing, parseBingUrlInfo, std::move(done)));
 }
 
 } // namespace orlavo::net

@@ -56,4 +56,18 @@ void sendToEngine(HttpClient& http, engines::Engine engine, const QByteArray& me
 // The answer could not be read as the engine's documentation says it looks.
 engines::Verdict unreadableAnswer(engines::Engine engine);
 
+// Hands done(verdict, value) what `parse` (std::optional<T>(std::string_view))
+// reads of a good answer; an empty value with the verdict when the answer
+// is not one, or with unreadableAnswer when parse finds nothing.
+template <typename Parse, typename Done>
+std::function<void(const EngineAnswer&)> readAnswer(engines::Engine engine, Parse parse, Done done)
+{
+    return [engine, parse, done = std::move(done)](const EngineAnswer& a) {
+        if (a.verdict.outcome != engines::Outcome::Done)
+            return done(a.verdict, decltype(parse(a.body)){});
+        const auto value = parse(a.body);
+        done(value ? a.verdict : unreadableAnswer(engine), value);
+    };
+}
+
 } // namespace orlavo::net

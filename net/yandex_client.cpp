@@ -106,16 +106,11 @@ void YandexClient::start(const YandexSignIn& signIn, Said done)
           });
 }
 
-void YandexClient::hosts(std::function<void(const Verdict&, const std::vector<YandexHost>&)> done)
+void YandexClient::hosts(std::function<void(const Verdict&, const std::optional<std::vector<YandexHost>>&)> done)
 {
     sendToEngine(m_http, Engine::Yandex, "GET", yandexHostsAddress(m_endpoints, m_userId), headers(), {},
                  apiVerdict,
-                 m_now, [done = std::move(done)](const EngineAnswer& a) {
-                     if (a.verdict.outcome != Outcome::Done)
-                         return done(a.verdict, {});
-                     const auto list = parseYandexHosts(a.body);
-                     done(list ? a.verdict : unreadableAnswer(Engine::Yandex), list.value_or(std::vector<YandexHost>{}));
-                 });
+                 m_now, readAnswer(Engine::Yandex, parseYandexHosts, std::move(done)));
 }
 
 void YandexClient::quota(std::function<void(const Verdict&, const std::optional<YandexQuota>&)> done)
@@ -123,12 +118,7 @@ void YandexClient::quota(std::function<void(const Verdict&, const std::optional<
     sendToEngine(m_http, Engine::Yandex, "GET", yandexRecrawlQuotaAddress(m_endpoints, m_userId, m_hostId), headers(),
                  {},
                  apiVerdict,
-                 m_now, [done = std::move(done)](const EngineAnswer& a) {
-                     if (a.verdict.outcome != Outcome::Done)
-                         return done(a.verdict, std::nullopt);
-                     const auto q = parseYandexQuota(a.body);
-                     done(q ? a.verdict : unreadableAnswer(Engine::Yandex), q);
-                 });
+                 m_now, readAnswer(Engine::Yandex, parseYandexQuota, std::move(done)));
 }
 
 void YandexClient::task(const std::string& taskId,
@@ -137,12 +127,7 @@ void YandexClient::task(const std::string& taskId,
     sendToEngine(m_http, Engine::Yandex, "GET", yandexRecrawlTaskAddress(m_endpoints, m_userId, m_hostId, taskId),
                  headers(), {},
                  apiVerdict,
-                 m_now, [done = std::move(done)](const EngineAnswer& a) {
-                     if (a.verdict.outcome != Outcome::Done)
-                         return done(a.verdict, std::nullopt);
-                     const auto t = parseYandexTask(a.body);
-                     done(t ? a.verdict : unreadableAnswer(Engine::Yandex), t);
-                 });
+                 m_now, readAnswer(Engine::Yandex, parseYandexTask, std::move(done)));
 }
 
 void YandexClient::submit(const std::vector<std::string>& urls, std::function<void(const EngineReply&)> done)

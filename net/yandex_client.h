@@ -34,7 +34,7 @@ public:
 
     void setHost(std::string hostId) { m_hostId = std::move(hostId); }
     const std::string& host() const { return m_hostId; }
-    void hosts(std::function<void(const engines::Verdict&, const std::vector<engines::YandexHost>&)> done);
+    void hosts(std::function<void(const engines::Verdict&, const std::optional<std::vector<engines::YandexHost>>&)> done);
     void quota(std::function<void(const engines::Verdict&, const std::optional<engines::YandexQuota>&)> done);
     void task(const std::string& taskId,
               std::function<void(const engines::Verdict&, const std::optional<engines::YandexTask>&)> done);

@@ -19,8 +19,7 @@
 #include "net/yandex_client.h"
 #include "tools/cli_output.h"
 #include "tools/cli_pages.h"
-
-#include <QEventLoop>
+#include "tools/cli_wait.h"
 
 #include <algorithm>
 
@@ -117,14 +116,7 @@ public:
     template <typename Start>
     void wait(Start start)
     {
-        QEventLoop loop;
-        bool done = false;
-        start([&] {
-            done = true;
-            loop.quit();
-        });
-        if (!done)
-            loop.exec();
+        waitUntilDone(start);
     }
 
     net::SecretStore::Result storeCall(const std::function<void(net::SecretStore::Done)>& call)
@@ -322,6 +314,27 @@ public:
                 });
             });
         } else if (m_engine == Engine::Yandex) {
+            // The account's entry for the site first: whether it is there and verified.
+            wait([&](auto done) {
+                yandex().hosts([&, done](const Verdict& v, const std::optional<std::vector<YandexHost>>& hosts) {
+                    verdict = v;
+                    if (hosts) {
+                        const auto it = std::find_if(hosts->begin(), hosts->end(),
+                                                     [&](const YandexHost& h) { return h.hostId == m_siteName; });
+                        if (it == hosts->end()) {
+                            verdict.outcome = Outcome::Refused;
+                            verdict.message = "The site " + m_siteName + " is not in this account's Yandex Webmaster: add "
+                                              "and verify it there, or set Host in the project's [Yandex] section to its "
+                                              "host id";
+                        } else {
+                            print("host\t" + it->hostId + "\t" + (it->verified ? "verified" : "not verified"));
+                        }
+                    }
+                    done();
+                });
+            });
+            if (verdict.outcome != Outcome::Done)
+                return failed(verdict);
             wait([&](auto done) {
                 yandex().quota([&, done](const Verdict& v, const std::optional<YandexQuota>& q) {
                     verdict = v;
@@ -624,19 +637,6 @@ bool parseSubmit(const std::vector<std::string>& args, SubmitOptions& o)
 }
 
 } // namespace
-
-const char* secretName(Engine engine)
-{
-    switch (engine) {
-    case Engine::Bing:
-        return "bing-webmaster";
-    case Engine::Yandex:
-        return "yandex-webmaster";
-    case Engine::Baidu:
-        return "baidu-url-submission";
-    }
-    return "";
-}
 
 int runEngine(Engine engine, const std::vector<std::string>& args, const EngineContext& context)
 {

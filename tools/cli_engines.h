@@ -43,7 +43,4 @@ struct EngineContext
 // later, 2 usage.
 int runEngine(engines::Engine engine, const std::vector<std::string>& args, const EngineContext& context);
 
-// The secret store's entry of each engine's key or sign-in.
-const char* secretName(engines::Engine engine);
-
 } // namespace orlavo::cli

@@ -33,7 +33,7 @@ int enginesMain(int argc, char** argv)
     context.bing = engines::bingEndpoints();
     context.yandex = engines::yandexEndpoints();
     context.baidu = engines::baiduEndpoints();
-    context.makeStore = [](engines::Engine e) { return net::makeKeychainStoreFor(QString::fromLatin1(secretName(e))); };
+    context.makeStore = [](engines::Engine e) { return net::makeKeychainStoreFor(QString::fromLatin1(engines::secretEntry(e))); };
     context.database = opened.database && opened.database->writable() ? opened.database.get() : nullptr;
     context.now = [] { return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()); };
     context.ask = [](const std::string& prompt) -> std::optional<std::string> {

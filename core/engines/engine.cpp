@@ -8,17 +8,27 @@ namespace orlavo::engines {
 
 namespace {
 
+struct Names
+{
+    const char* key;
+    const char* title;
+    const char* secret;
+    int dayOffsetHours; // of the time zone the engine's quota day runs in
+};
+
+const Names& names(Engine engine)
+{
+    static constexpr Names table[] = {
+        {"bing", "Bing", "bing-webmaster", 0},
+        {"yandex", "Yandex", "yandex-webmaster", 3},
+        {"baidu", "Baidu", "baidu-url-submission", 8},
+    };
+    return table[static_cast<int>(engine)];
+}
+
 std::chrono::hours dayOffset(Engine engine)
 {
-    switch (engine) {
-    case Engine::Yandex:
-        return std::chrono::hours(3);
-    case Engine::Baidu:
-        return std::chrono::hours(8);
-    case Engine::Bing:
-        break;
-    }
-    return std::chrono::hours(0);
+    return std::chrono::hours(names(engine).dayOffsetHours);
 }
 
 std::string title(Engine engine)
@@ -30,28 +40,17 @@ std::string title(Engine engine)
 
 std::string_view engineKey(Engine engine)
 {
-    switch (engine) {
-    case Engine::Bing:
-        return "bing";
-    case Engine::Yandex:
-        return "yandex";
-    case Engine::Baidu:
-        return "baidu";
-    }
-    return "";
+    return names(engine).key;
 }
 
 std::string_view engineTitle(Engine engine)
 {
-    switch (engine) {
-    case Engine::Bing:
-        return "Bing";
-    case Engine::Yandex:
-        return "Yandex";
-    case Engine::Baidu:
-        return "Baidu";
-    }
-    return "";
+    return names(engine).title;
+}
+
+const char* secretEntry(Engine engine)
+{
+    return names(engine).secret;
 }
 
 std::optional<Engine> engineByKey(std::string_view key)

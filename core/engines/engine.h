@@ -19,6 +19,8 @@ enum class Engine { Bing, Yandex, Baidu };
 std::string_view engineKey(Engine engine);   // "bing", "yandex", "baidu"
 std::string_view engineTitle(Engine engine); // "Bing", "Yandex", "Baidu"
 std::optional<Engine> engineByKey(std::string_view key);
+// The entry of the desktop's secret store that holds the engine's key or sign-in.
+const char* secretEntry(Engine engine);
 
 // How a request ended, for the user and for the exit status.
 enum class Outcome { Done, Refused, TryLater };

@@ -125,6 +125,10 @@ EnginesStandIn::EnginesStandIn()
         if (signedIn(request, response))
             json(response, 200, R"({"user_id":42})");
     }));
+    server.Get("/yandex/v4/user/42/hosts", handled([signedIn](const httplib::Request& request, httplib::Response& response) {
+        if (signedIn(request, response))
+            json(response, 200, R"({"hosts":[{"host_id":"https:example.com:443","ascii_host_url":"https://example.com/","unicode_host_url":"https://example.com/","verified":true,"main_mirror":null}]})");
+    }));
     const std::string host = "/yandex/v4/user/42/hosts/https:example.com:443/"; // the path as decoded
     const auto knownHost = [host](const httplib::Request& request, httplib::Response& response) {
         if (request.path.rfind(host, 0) != 0) {

@@ -5,6 +5,7 @@
 #include "core/store/database.h"
 #include "tests/e2e/raw_endpoint.h"
 #include "tests/engines/engines_stand_in.h"
+#include "tests/e2e/captured_output.h"
 #include "tests/google/fake_secret_store.h"
 #include "tools/cli_engines.h"
 
@@ -30,18 +31,6 @@ struct Run
     std::string out, err;
     bool says(const std::string& text) const { return out.find(text) != std::string::npos || err.find(text) != std::string::npos; }
 };
-
-std::string readAll(std::FILE* f)
-{
-    std::string text;
-    std::rewind(f);
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        text.append(buffer, n);
-    std::fclose(f);
-    return text;
-}
 
 // 15:00 UTC: 23:00 in Beijing, 18:00 in Moscow.
 const engines::Seconds Start = sys_days(2026y / 12 / 17) + hours(15);
@@ -156,7 +145,7 @@ private slots:
         m_standIn->setYandexQuota(2);
         r = cli(Engine::Yandex, {"quota", project()});
         QVERIFY2(r.status == 0, r.err.c_str());
-        QVERIFY2(r.out.find("daily\t2\nleft\t2\n") == 0, r.out.c_str());
+        QVERIFY2(r.out.find("host\thttps:example.com:443\tverified\ndaily\t2\nleft\t2\n") == 0, r.out.c_str());
         // The refresh token Yandex sent along replaces the kept one.
         QVERIFY(engines::parseYandexSignIn(m_stores[Engine::Yandex].secret.toStdString())->refreshToken == "refresh-2");
 
@@ -363,8 +352,8 @@ private:
         context.err = err;
         Run r;
         r.status = cli::runEngine(engine, args, context);
-        r.out = readAll(out);
-        r.err = readAll(err);
+        r.out = test::capturedText(out);
+        r.err = test::capturedText(err);
         return r;
     }
 

@@ -6,23 +6,14 @@
 #include "core/engines/bing.h"
 #include "core/engines/yandex.h"
 
+#include "tests/fuzz/showable.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 using namespace orlavo::engines;
-
-namespace {
-
-void mustBeShowable(const std::string& text)
-{
-    for (char c : text)
-        if (static_cast<unsigned char>(c) < 0x20)
-            std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

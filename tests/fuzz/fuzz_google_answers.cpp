@@ -7,23 +7,14 @@
 #include "core/google/json_reader.h"
 #include "core/google/oauth.h"
 
+#include "tests/fuzz/showable.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 using namespace orlavo::google;
-
-namespace {
-
-void mustBeShowable(const std::string& text)
-{
-    for (char c : text)
-        if (static_cast<unsigned char>(c) < 0x20)
-            std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -3,6 +3,7 @@
 
 #include "core/google/quota_ledger.h"
 #include "tests/google/browser_step.h"
+#include "tests/e2e/captured_output.h"
 #include "tests/google/fake_secret_store.h"
 #include "tests/google/google_stand_in.h"
 #include "core/store/database.h"
@@ -34,18 +35,6 @@ struct Run
     int status = -1;
     std::string out, err;
 };
-
-std::string readAll(std::FILE* f)
-{
-    std::string text;
-    std::rewind(f);
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        text.append(buffer, n);
-    std::fclose(f);
-    return text;
-}
 
 } // namespace
 
@@ -168,8 +157,8 @@ private:
         r.status = cli::runGoogle(args, context);
         for (auto& v : visits)
             test::finished(v);
-        r.out = readAll(out);
-        r.err = readAll(err);
+        r.out = test::capturedText(out);
+        r.err = test::capturedText(err);
         return r;
     }
 
