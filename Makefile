@@ -55,6 +55,7 @@ bench: build
 	./$(BUILD)/bench/bench_project_file
 	./$(BUILD)/bench/bench_history
 	./$(BUILD)/bench/bench_indexnow
+	./$(BUILD)/bench/bench_engines
 	/usr/bin/python3 bench/indexnow_vs_lxml.py ./$(BUILD)/tools/orlavo-cli
 	/usr/bin/python3 bench/robots_vs_protego.py $(BUILD)
 	./$(BUILD)/bench/bench_site_check

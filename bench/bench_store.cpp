@@ -89,7 +89,7 @@ void BM_HoldBackDecision(benchmark::State& state)
         ledger.load(*f.db, sitemap);
         std::size_t held = 0;
         for (const std::string& url : f.sitemap)
-            held += indexnow::ledgerExclusion(ledger, url, std::nullopt, Now, false, true, "").empty() ? 0 : 1;
+            held += indexnow::holdBackReason(ledger.lastReceived(url), std::nullopt, Now, false, true, "").empty() ? 0 : 1;
         benchmark::DoNotOptimize(held);
     }
     state.counters["addresses"] = static_cast<double>(f.sitemap.size());

@@ -4,6 +4,7 @@
 #include "core/indexnow/display_text.h"
 #include "core/indexnow/key.h"
 #include "core/indexnow/ledger.h"
+#include "core/indexnow/page_choice.h"
 #include "core/indexnow/url.h"
 #include "core/site_check/check_store.h"
 #include "core/store/database.h"
@@ -167,12 +168,11 @@ Plan IndexNowService::plan(UrlSource source, const SendChoice& choice, QString* 
     };
     const Seconds now = m_now();
     auto dates = std::make_shared<std::vector<std::optional<Seconds>>>(std::move(source.lastModified));
-    options.exclude = [ledger, checked, dates, now, choice](const std::string& url, std::size_t index) {
+    const ChoiceRules rules{choice.insist, choice.onlyChanged, choice.insistHint, choice.includeNotReady,
+                            choice.includeNotReadyHint};
+    options.exclude = [ledger, checked, dates, now, rules](const std::string& url, std::size_t index) {
         const std::optional<Seconds> date = index < dates->size() ? (*dates)[index] : std::nullopt;
-        std::string why = ledgerExclusion(*ledger, url, date, now, choice.insist, choice.onlyChanged, choice.insistHint);
-        if (why.empty())
-            why = checked->notReadyReason(url, choice.includeNotReadyHint);
-        return why;
+        return choiceExclusion(ledger->lastReceived(url), url, date, now, *checked, rules);
     };
     Plan made = planRequests(std::move(source.urls), options);
     if (ledgerProblem)

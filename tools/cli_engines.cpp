@@ -15,7 +15,6 @@
 #include "net/engine_submission.h"
 #include "net/google_secret_store.h"
 #include "net/indexnow_service.h"
-#include "net/user_database.h"
 #include "net/yandex_client.h"
 #include "tools/cli_output.h"
 #include "tools/cli_pages.h"
@@ -415,7 +414,7 @@ public:
             return fail("cannot read the address list " + indexnow::shownAddress(o.pages.list));
         const std::string sitemap = !o.pages.sitemap.empty() ? o.pages.sitemap : m_sitemap;
         if (source.urls.empty() && o.pages.list.empty() && !sitemap.empty()) {
-            net::IndexNowService reader(net::userDatabasePath());
+            net::IndexNowService reader(*m_context.database);
             net::UrlSource loaded = loadSitemapAndWait(reader, sitemap);
             if (loaded.urls.empty())
                 return fail("no addresses from the sitemap " + indexnow::shownAddress(sitemap));
@@ -543,9 +542,12 @@ public:
                     static_cast<net::BingClient&>(*m_client).urlInfo(a, [&, done](const Verdict& v, const std::optional<BingUrlInfo>& i) {
                         verdict = v;
                         if (i) {
+                            const auto fact = [](const std::optional<Seconds>& t) {
+                                return t ? indexnow::formatUtc(*t) : std::string();
+                            };
                             facts = {{"http_status", std::to_string(i->httpStatus)},
-                                     {"discovered", shown(i->discovered)},
-                                     {"last_crawled", shown(i->lastCrawled)}};
+                                     {"discovered", fact(i->discovered)},
+                                     {"last_crawled", fact(i->lastCrawled)}};
                             line = a + "\t" + (i->httpStatus ? std::to_string(i->httpStatus) : std::string("-")) + "\t"
                                 + shown(i->discovered) + "\t" + shown(i->lastCrawled);
                         }

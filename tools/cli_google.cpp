@@ -21,9 +21,9 @@
 #include "net/google_sign_in.h"
 #include "net/http_client.h"
 #include "tools/cli_output.h"
+#include "tools/cli_wait.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 
 #include <optional>
 #include <string_view>
@@ -93,14 +93,7 @@ public:
     template <typename Start>
     void wait(Start start)
     {
-        QEventLoop loop;
-        bool done = false;
-        start([&] {
-            done = true;
-            loop.quit();
-        });
-        if (!done)
-            loop.exec();
+        waitUntilDone(start);
     }
 
     bool load()

@@ -28,7 +28,9 @@ constexpr const char* Usage =
     "For each page of the site of project FILE (its URL on the Site Info page)\n"
     "that the program has checked, announced or inspected: the site check's\n"
     "verdict and reasons, the last IndexNow request and its answer, Google's\n"
-    "last inspection verdict and coverage, and when each was made (UTC).\n"
+    "last inspection verdict and coverage, and when each was made (UTC);\n"
+    "then when Bing last crawled it, Yandex's re-crawl state and Baidu's\n"
+    "answer, as their last status and submit commands said.\n"
     "One line per page, fields separated by TAB, \"-\" when not known;\n"
     "--csv gives CSV with a header line, --json a JSON array.\n";
 
@@ -44,15 +46,17 @@ std::string statusText(const store::PageState& p)
     return p.sentAt ? std::to_string(p.sendStatus) : std::string();
 }
 
-std::array<std::string, 10> fieldsOf(const store::PageState& p)
+std::array<std::string, 13> fieldsOf(const store::PageState& p)
 {
-    return {p.address,  p.readiness,         p.reasons,          timeText(p.checkedAt), timeText(p.sentAt),
-            statusText(p), p.sendAnswer, timeText(p.inspectedAt), p.googleVerdict,     p.coverage};
+    return {p.address,     p.readiness,         p.reasons,          timeText(p.checkedAt), timeText(p.sentAt),
+            statusText(p), p.sendAnswer,        timeText(p.inspectedAt), p.googleVerdict, p.coverage,
+            p.bingLastCrawled, p.yandexRecrawlState, p.baiduAnswer};
 }
 
-constexpr std::array<std::string_view, 10> Headings = {
+constexpr std::array<std::string_view, 13> Headings = {
     "Address",         "Site check",      "Reasons",          "Checked (UTC)",  "IndexNow sent (UTC)",
-    "IndexNow status", "IndexNow answer", "Google inspected (UTC)", "Google verdict", "Google coverage"};
+    "IndexNow status", "IndexNow answer", "Google inspected (UTC)", "Google verdict", "Google coverage",
+    "Bing: last crawled (UTC)", "Yandex: re-crawl state", "Baidu: accepted"};
 
 // A field on one line of the TAB-separated form: no TAB or line break inside.
 std::string plain(std::string text)
@@ -80,7 +84,10 @@ QJsonObject jsonOf(const store::PageState& p)
             {"indexNowAnswer", text(p.sendAnswer)},
             {"googleInspected", jsonTime(p.inspectedAt)},
             {"googleVerdict", text(p.googleVerdict)},
-            {"googleCoverage", text(p.coverage)}};
+            {"googleCoverage", text(p.coverage)},
+            {"bingLastCrawled", p.bingLastCrawled.empty() ? QJsonValue(QJsonValue::Null) : text(p.bingLastCrawled)},
+            {"yandexRecrawlState", text(p.yandexRecrawlState)},
+            {"baiduAnswer", text(p.baiduAnswer)}};
 }
 
 int run(const std::string& file, Form form)

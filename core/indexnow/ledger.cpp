@@ -283,11 +283,4 @@ std::string holdBackReason(std::optional<Seconds> last, std::optional<Seconds> l
     return {};
 }
 
-std::string ledgerExclusion(const LedgerIndex& ledger, std::string_view url,
-                            std::optional<Seconds> lastModified, Seconds now, bool insist,
-                            bool onlyChanged, std::string_view insistHint)
-{
-    return holdBackReason(ledger.lastReceived(url), lastModified, now, insist, onlyChanged, insistHint);
-}
-
 } // namespace orlavo::indexnow

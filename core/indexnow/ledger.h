@@ -104,11 +104,4 @@ void recordSend(store::Database& db, const LedgerRecord& record, const std::vect
 std::string holdBackReason(std::optional<Seconds> last, std::optional<Seconds> lastModified, Seconds now,
                            bool insist, bool onlyChanged, std::string_view insistHint);
 
-// Why an address is not sent now, or empty: received less than Cooldown ago
-// (unless insist; insistHint says how, in the caller's own terms), or, with
-// onlyChanged, not changed since it was received.
-std::string ledgerExclusion(const LedgerIndex& ledger, std::string_view url,
-                            std::optional<Seconds> lastModified, Seconds now, bool insist,
-                            bool onlyChanged, std::string_view insistHint);
-
 } // namespace orlavo::indexnow

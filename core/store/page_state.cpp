@@ -32,7 +32,10 @@ std::vector<PageState> pageStates(Database& db, std::string_view siteAddress)
                    (SELECT group_concat(reason, '; ') FROM
                       (SELECT reason FROM site_check_reasons WHERE check_id = c.id ORDER BY position)),
                    s.sent_at, s.status, s.answer_class,
-                   g.inspected_at, g.verdict, g.coverage
+                   g.inspected_at, g.verdict, g.coverage,
+                   (SELECT value FROM engine_page_facts WHERE page_id = p.id AND engine = 'bing' AND fact = 'last_crawled'),
+                   (SELECT value FROM engine_page_facts WHERE page_id = p.id AND engine = 'yandex' AND fact = 'recrawl_state'),
+                   (SELECT value FROM engine_page_facts WHERE page_id = p.id AND engine = 'baidu' AND fact = 'answer')
             FROM sites t JOIN pages p ON p.site_id = t.id
             LEFT JOIN site_checks c ON c.id =
               (SELECT id FROM site_checks WHERE page_id = p.id ORDER BY checked_at DESC, id DESC LIMIT 1)
@@ -58,6 +61,9 @@ std::vector<PageState> pageStates(Database& db, std::string_view siteAddress)
             page.inspectedAt = optionalTime(query.getColumn(7));
             page.googleVerdict = query.getColumn(8).getString();
             page.coverage = query.getColumn(9).getString();
+            page.bingLastCrawled = query.getColumn(10).getString();
+            page.yandexRecrawlState = query.getColumn(11).getString();
+            page.baiduAnswer = query.getColumn(12).getString();
             pages.push_back(std::move(page));
         }
     });

@@ -11,7 +11,7 @@ namespace orlavo::store {
 class Database;
 
 // What the database knows of one page: its site check, its last IndexNow
-// request and Google's last inspection. Times are seconds since 1970 (UTC).
+// request, Google's last inspection, and what Bing, Yandex and Baidu said. Times are seconds since 1970 (UTC).
 struct PageState
 {
     std::string address;
@@ -24,6 +24,10 @@ struct PageState
     std::optional<std::int64_t> inspectedAt;
     std::string googleVerdict; // "pass", "partial", "fail", "neutral", "unknown"
     std::string coverage;
+    // What the engines' own APIs last said, as kept in engine_page_facts; empty when not known.
+    std::string bingLastCrawled;    // UTC, "2026-12-17T10:00:00Z"
+    std::string yandexRecrawlState; // "IN_PROGRESS", "DONE", "FAILED"
+    std::string baiduAnswer;        // "accepted", or why Baidu refused the page
 };
 
 // Every page of the site `siteAddress` names (scheme, host and port), in

@@ -192,7 +192,7 @@ TEST(IndexNowLedger, CooldownAndOnlyChangedFromTheDatabase)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
-        const std::string reason = ledgerExclusion(ledger, c.url, c.lastmod, Now, c.insist, c.onlyChanged, "use --insist");
+        const std::string reason = holdBackReason(ledger.lastReceived(c.url), c.lastmod, Now, c.insist, c.onlyChanged, "use --insist");
         if (*c.reasonHas == '\0')
             EXPECT_EQ(reason, "");
         else

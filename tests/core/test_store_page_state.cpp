@@ -1,5 +1,6 @@
 // The joined state of each page: what the site check, IndexNow and Google
 // said last, read back in one query.
+#include "core/engines/engine_store.h"
 #include "core/google/quota_ledger.h"
 #include "core/indexnow/ledger.h"
 #include "core/site_check/check_store.h"
@@ -67,6 +68,15 @@ TEST(PageState, LastOfEachSourcePerPageOfOneSite)
     // Counted but never answered: the last verdict stays the one that came.
     google::recordInspection(db, "sc-domain:example.com", "https://example.com/b", google::Seconds(seconds(600)));
 
+    // What the engines' own APIs said, each under its own name.
+    const google::Seconds later(seconds(700));
+    engines::recordPageFacts(db, engines::Engine::Bing, "https://example.com/a", later,
+                             {{"last_crawled", "2026-12-16T08:00:00Z"}, {"http_status", "200"}});
+    engines::recordPageFacts(db, engines::Engine::Yandex, "https://example.com/a", later, {{"recrawl_state", "DONE"}});
+    engines::recordPageFacts(db, engines::Engine::Baidu, "https://example.com/b", later,
+                             {{"answer", "not of the site, Baidu says"}});
+    engines::recordPageFacts(db, engines::Engine::Yandex, "https://example.com/b", later, {{"last_crawled", "x"}});
+
     const std::vector<store::PageState> pages = store::pageStates(db, "https://EXAMPLE.com/anything");
     ASSERT_EQ(pages.size(), 2u);
     const store::PageState& a = pages[0];
@@ -79,6 +89,9 @@ TEST(PageState, LastOfEachSourcePerPageOfOneSite)
     EXPECT_EQ(a.sendAnswer, "received");
     EXPECT_FALSE(a.inspectedAt);
     EXPECT_EQ(a.googleVerdict, "");
+    EXPECT_EQ(a.bingLastCrawled, "2026-12-16T08:00:00Z");
+    EXPECT_EQ(a.yandexRecrawlState, "DONE");
+    EXPECT_EQ(a.baiduAnswer, "");
 
     const store::PageState& b = pages[1];
     EXPECT_EQ(b.address, "https://example.com/b");
@@ -90,6 +103,9 @@ TEST(PageState, LastOfEachSourcePerPageOfOneSite)
     EXPECT_EQ(b.inspectedAt, 500);
     EXPECT_EQ(b.googleVerdict, "pass");
     EXPECT_EQ(b.coverage, "Submitted and indexed");
+    EXPECT_EQ(b.bingLastCrawled, ""); // Yandex's fact of that name is Yandex's
+    EXPECT_EQ(b.yandexRecrawlState, "");
+    EXPECT_EQ(b.baiduAnswer, "not of the site, Baidu says");
 
     // Another port and another scheme are other sites.
     ASSERT_EQ(store::pageStates(db, "https://example.com:8443").size(), 1u);

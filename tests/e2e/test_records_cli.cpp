@@ -108,7 +108,7 @@ private slots:
 
         const Run text = f.cli({QStringLiteral("pages"), f.path(QStringLiteral("p.orl"))});
         QCOMPARE(text.out, QStringLiteral("https://example.com/a\tnot ready\tnoindex in X-Robots-Tag\t2026-12-01T09:00:00Z\t"
-                                          "2026-12-01T11:00:00Z\t200\treceived\t-\t-\t-\n"));
+                                          "2026-12-01T11:00:00Z\t200\treceived\t-\t-\t-\t-\t-\t-\n"));
     }
 
     void pagesSaysWhatItNeeds()

@@ -3,6 +3,7 @@
 
 #include "core/engines/engine_store.h"
 #include "core/store/database.h"
+#include "core/store/page_state.h"
 #include "tests/e2e/raw_endpoint.h"
 #include "tests/engines/engines_stand_in.h"
 #include "tests/e2e/captured_output.h"
@@ -90,6 +91,10 @@ private slots:
         QVERIFY2(r.out.find("https://example.com/a\t200\t2025-12-17T00:00:00Z\t2025-12-18T00:00:00Z\n") == 0, r.out.c_str());
         QCOMPARE(engines::pageFacts(*m_database, Engine::Bing, "https://example.com/b").at("last_crawled"),
                  std::string("2025-12-18T00:00:00Z"));
+        // What orlavo-cli pages shows of it.
+        const auto pages = store::pageStates(*m_database, EnginesStandIn::Site);
+        QCOMPARE(pages.size(), std::size_t(2));
+        QCOMPARE(pages[1].bingLastCrawled, std::string("2025-12-18T00:00:00Z"));
 
         QCOMPARE(cli(Engine::Bing, {"signout"}).status, 0);
         QVERIFY(m_stores[Engine::Bing].secret.isEmpty());
