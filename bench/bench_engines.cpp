@@ -6,6 +6,7 @@
 // request kept) is in the figures too.
 #include "core/store/database.h"
 #include "tests/engines/engines_stand_in.h"
+#include "tests/engines/typed_lines.h"
 #include "tests/google/fake_secret_store.h"
 #include "tools/cli_engines.h"
 
@@ -14,7 +15,6 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <deque>
 #include <fstream>
 #include <map>
 #include <string>
@@ -66,14 +66,7 @@ int main(int argc, char** argv)
     };
     context.database = &db;
     context.now = [] { return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()); };
-    std::deque<std::string> typed{test::EnginesStandIn::YandexSecret, test::EnginesStandIn::YandexCode};
-    context.ask = [&](const std::string&) -> std::optional<std::string> {
-        if (typed.empty())
-            return std::nullopt;
-        std::string line = typed.front();
-        typed.pop_front();
-        return line;
-    };
+    context.ask = test::typedLines({test::EnginesStandIn::YandexSecret, test::EnginesStandIn::YandexCode});
     context.pacingMs = 0;
     context.out = sink;
     context.err = sink;

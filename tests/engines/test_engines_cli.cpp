@@ -6,6 +6,7 @@
 #include "core/store/page_state.h"
 #include "tests/e2e/raw_endpoint.h"
 #include "tests/engines/engines_stand_in.h"
+#include "tests/engines/typed_lines.h"
 #include "tests/e2e/captured_output.h"
 #include "tests/google/fake_secret_store.h"
 #include "tools/cli_engines.h"
@@ -345,13 +346,7 @@ private:
         };
         context.database = m_database.get();
         context.now = [this] { return m_now; };
-        context.ask = [&typed](const std::string&) -> std::optional<std::string> {
-            if (typed.empty())
-                return std::nullopt;
-            std::string line = typed.front();
-            typed.pop_front();
-            return line;
-        };
+        context.ask = test::typedLines(std::move(typed));
         context.pacingMs = 0;
         context.out = out;
         context.err = err;
