@@ -71,7 +71,8 @@ void EngineSubmission::next()
         send.answer = reply.verdict.outcome == Outcome::Done ? "accepted" : reply.verdict.message;
         send.addresses = reply.addresses;
         send.quota = reply.quota;
-        send.remaining = reply.remaining;
+        // An engine that says the day's quota is spent has nothing left today.
+        send.remaining = reply.verdict.quotaUsedUp ? std::optional<long long>(0) : reply.remaining;
         long long taken = 0;
         for (const SentAddress& a : reply.addresses)
             taken += a.accepted.value_or(false) ? 1 : 0;

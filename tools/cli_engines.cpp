@@ -394,6 +394,14 @@ public:
             status = failed(verdict);
             return std::nullopt;
         }
+        if (m_engine == Engine::Baidu) {
+            // Baidu tells what is left only in its answers: the last one today stands.
+            try {
+                return quotaToday(*m_context.database, m_engine, m_siteAddress, m_context.now()).remaining;
+            } catch (const FileError& e) {
+                say(e.what());
+            }
+        }
         if (left) {
             try {
                 recordQuota(*m_context.database, m_engine, m_siteAddress, m_context.now(), std::nullopt, left);

@@ -228,8 +228,12 @@ private slots:
         r = cli(Engine::Baidu, {"submit", project(), "https://example.com/c"});
         QCOMPARE(r.status, 75);
         QVERIFY2(r.says("2026-12-17T16:00:00Z"), r.err.c_str());
+        // Baidu said the day's quota is spent: the next submission that day asks it nothing.
+        r = cli(Engine::Baidu, {"submit", project(), "https://example.com/c"});
+        QCOMPARE(r.status, 75);
+        QCOMPARE(m_standIn->callsTo("/baidu/urls").size(), std::size_t(2));
         r = cli(Engine::Baidu, {"quota", project()});
-        QVERIFY2(r.out == "left\t1\ntaken today\t2\n", r.out.c_str());
+        QVERIFY2(r.out == "left\t0\ntaken today\t2\n", r.out.c_str());
 
         // Past midnight in Beijing: a new day, counted from nought.
         m_now = Start + hours(1) + minutes(1);

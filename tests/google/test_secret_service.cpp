@@ -46,6 +46,24 @@ private slots:
         // Deleting what is not there is no error: signing out twice is fine.
         QVERIFY(wait([&](SecretStore::Done d) { store->remove(d); }).ok);
     }
+
+    // Each engine's key is an entry of its own: setting or deleting one
+    // leaves the others and the Search Console sign-in as they were.
+    void eachEngineHasItsOwnEntry()
+    {
+        auto google = orlavo::net::makeKeychainStore();
+        auto bing = orlavo::net::makeKeychainStoreFor(QStringLiteral("bing-webmaster"));
+        auto baidu = orlavo::net::makeKeychainStoreFor(QStringLiteral("baidu-url-submission"));
+        QVERIFY(wait([&](SecretStore::Done d) { google->write(QStringLiteral("google"), d); }).ok);
+        QVERIFY(wait([&](SecretStore::Done d) { bing->write(QStringLiteral("bing-key"), d); }).ok);
+        QVERIFY(wait([&](SecretStore::Done d) { baidu->write(QStringLiteral("baidu-token"), d); }).ok);
+        QVERIFY(wait([&](SecretStore::Done d) { bing->remove(d); }).ok);
+        QVERIFY(wait([&](SecretStore::Done d) { bing->read(d); }).value.isEmpty());
+        QCOMPARE(wait([&](SecretStore::Done d) { baidu->read(d); }).value, QStringLiteral("baidu-token"));
+        QCOMPARE(wait([&](SecretStore::Done d) { google->read(d); }).value, QStringLiteral("google"));
+        QVERIFY(wait([&](SecretStore::Done d) { baidu->remove(d); }).ok);
+        QVERIFY(wait([&](SecretStore::Done d) { google->remove(d); }).ok);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSecretService)
