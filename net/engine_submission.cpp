@@ -73,6 +73,10 @@ void EngineSubmission::next()
         send.quota = reply.quota;
         // An engine that says the day's quota is spent has nothing left today.
         send.remaining = reply.verdict.quotaUsedUp ? std::optional<long long>(0) : reply.remaining;
+        // A wait the engine named (or an answer that did not come) holds every
+        // later command back; a spent quota is told by the quota itself.
+        if (reply.verdict.outcome == Outcome::TryLater && !reply.verdict.quotaUsedUp)
+            send.retryAt = reply.verdict.retryAt;
         long long taken = 0;
         for (const SentAddress& a : reply.addresses)
             taken += a.accepted.value_or(false) ? 1 : 0;

@@ -447,6 +447,14 @@ public:
             print(std::string("nothing to submit: ") + (heldBack ? "every address is held back" : "every address was left out"));
             return heldBack ? ExitDone : ExitRefused;
         }
+        try {
+            if (const auto until = waitUntil(*m_context.database, m_engine, m_siteAddress, m_context.now()))
+                return say(title() + " asked to wait until " + indexnow::formatUtc(*until)
+                           + " (UTC): nothing is sent before then"),
+                       ExitTryLater;
+        } catch (const FileError& e) {
+            return fail(e.what());
+        }
         int status = ExitDone;
         const std::optional<long long> left = allowance(status);
         if (status != ExitDone)

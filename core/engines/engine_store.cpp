@@ -83,8 +83,8 @@ void recordEngineSend(store::Database& db, const EngineSend& send)
         SQLite::Database& sql = db.sql();
         store::PageRows pages(sql);
         const std::optional<std::int64_t> site = pages.siteOf(send.siteAddress);
-        SQLite::Statement row(sql, "INSERT INTO engine_sends (engine, site_id, sent_at, status, answer) "
-                                   "VALUES (?, ?, ?, ?, ?)");
+        SQLite::Statement row(sql, "INSERT INTO engine_sends (engine, site_id, sent_at, status, answer, retry_at) "
+                                   "VALUES (?, ?, ?, ?, ?, ?)");
         row.bind(1, std::string(engineKey(send.engine)));
         if (site)
             row.bind(2, *site);
@@ -93,6 +93,10 @@ void recordEngineSend(store::Database& db, const EngineSend& send)
         row.bind(3, seconds(send.time));
         row.bind(4, send.status);
         row.bind(5, send.answer);
+        if (send.retryAt)
+            row.bind(6, seconds(*send.retryAt));
+        else
+            row.bind(6);
         row.exec();
         const std::int64_t sendId = sql.getLastInsertRowid();
         SQLite::Statement page(sql, "INSERT OR REPLACE INTO engine_send_pages (send_id, page_id, accepted, refusal) "
@@ -209,6 +213,24 @@ std::unordered_map<std::string, Seconds> lastTaken(store::Database& db, Engine e
         }
     });
     return out;
+}
+
+std::optional<Seconds> waitUntil(store::Database& db, Engine engine, std::string_view siteAddress, Seconds now)
+{
+    std::optional<Seconds> until;
+    db.read([&] {
+        const std::optional<std::int64_t> site = findSite(db.sql(), siteAddress);
+        if (!site)
+            return;
+        // The last send decides: a later answer that came ends an earlier wait.
+        SQLite::Statement s(db.sql(), "SELECT retry_at FROM engine_sends WHERE engine = ? AND site_id = ? "
+                                      "ORDER BY id DESC LIMIT 1");
+        s.bind(1, std::string(engineKey(engine)));
+        s.bind(2, *site);
+        if (s.executeStep() && !s.getColumn(0).isNull() && s.getColumn(0).getInt64() > seconds(now))
+            until = Seconds(std::chrono::seconds(s.getColumn(0).getInt64()));
+    });
+    return until;
 }
 
 std::vector<std::string> sentPages(store::Database& db, Engine engine, std::string_view siteAddress)

@@ -37,6 +37,7 @@ struct EngineSend
     std::vector<SentAddress> addresses;
     std::optional<long long> quota;     // as the engine last said
     std::optional<long long> remaining;
+    std::optional<Seconds> retryAt;     // the answer said not to ask again before then
 };
 
 // Records the request in one transaction: the send, each address as a page
@@ -68,6 +69,9 @@ std::map<std::string, std::string> pageFacts(store::Database& db, Engine engine,
 // When the engine last took each of `urls` (by comparable form), for the hold-back.
 std::unordered_map<std::string, Seconds> lastTaken(store::Database& db, Engine engine,
                                                    const std::vector<std::string_view>& urls);
+// Until when the engine asked not to be asked again for the site, when that is after `now`.
+std::optional<Seconds> waitUntil(store::Database& db, Engine engine, std::string_view siteAddress, Seconds now);
+
 // The pages of the site sent to the engine, in address order.
 std::vector<std::string> sentPages(store::Database& db, Engine engine, std::string_view siteAddress);
 

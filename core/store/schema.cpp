@@ -196,7 +196,13 @@ DROP INDEX pages_by_site;
 CREATE INDEX pages_by_site ON pages (site_id, address);
 )sql";
 
-constexpr std::array<std::string_view, 2> steps{version1, version2};
+// An engine's answer that named a time to try again, so that no later
+// command asks it before then.
+constexpr std::string_view version3 = R"sql(
+ALTER TABLE engine_sends ADD COLUMN retry_at INTEGER;
+)sql";
+
+constexpr std::array<std::string_view, 3> steps{version1, version2, version3};
 
 } // namespace
 

@@ -126,6 +126,21 @@ private slots:
         QVERIFY2(r.says("quota of this site at Bing is used up"), r.err.c_str());
         QCOMPARE(engines::quotaToday(*m_database, Engine::Bing, EnginesStandIn::Site, m_now).used, 700);
 
+        // Asked to wait: nothing goes to Bing before the time it named, then it does.
+        m_standIn->queueAnswer("/bing/json/SubmitUrlBatch", {429, "", {{"Retry-After", "120"}}});
+        r = cli(Engine::Bing, {"submit", project(), "https://example.com/w"});
+        QCOMPARE(r.status, 75);
+        QVERIFY2(r.says("2026-12-17T15:02:00Z"), r.err.c_str());
+        const std::size_t posted = m_standIn->callsTo("/bing/json/SubmitUrlBatch").size();
+        m_now += seconds(60);
+        r = cli(Engine::Bing, {"submit", project(), "https://example.com/w"});
+        QCOMPARE(r.status, 75);
+        QVERIFY2(r.says("asked to wait until 2026-12-17T15:02:00Z"), r.err.c_str());
+        QCOMPARE(m_standIn->callsTo("/bing/json/SubmitUrlBatch").size(), posted);
+        m_now += seconds(61);
+        QCOMPARE(cli(Engine::Bing, {"submit", project(), "https://example.com/w"}).status, 0);
+        QCOMPARE(m_standIn->callsTo("/bing/json/SubmitUrlBatch").size(), posted + 1);
+
         m_stores[Engine::Bing].secret = "wrong-key";
         r = cli(Engine::Bing, {"quota", project()});
         QCOMPARE(r.status, 1);
@@ -268,13 +283,14 @@ private slots:
         };
         const std::string huge(2 * 1024 * 1024, ' ');
         const Case cases[] = {
-            {"server error", {503, "busy", {{"Retry-After", "120"}}}, 75, "2026-12-17T15:02:00Z"},
+            {"server error", {503, "busy", {{"Retry-After", "120"}}}, 75, "2026-12-17T15:05:00Z"},
             {"malformed", {200, R"({"success":"many"})", {}}, 1, "could not be read"},
             {"far too large", {200, "{" + huge + "}", {}}, 1, "too large"},
             {"redirect", {302, "", {{"Location", "https://elsewhere.test/"}}}, 1, "not followed"},
         };
         int page = 0;
         for (const Case& c : cases) {
+            m_now += minutes(3); // past the wait the one before may have asked for
             m_standIn->queueAnswer("/baidu/urls", c.answer);
             const Run r = cli(Engine::Baidu, {"submit", project(), "https://example.com/f" + std::to_string(++page)});
             QVERIFY2(r.status == c.status, c.name);
@@ -298,6 +314,10 @@ private slots:
         // Sent, but not known to be taken: the quota counts nothing, and the pages are not held back.
         QCOMPARE(engines::quotaToday(*m_database, Engine::Baidu, EnginesStandIn::Site, m_now).used, 0);
         QVERIFY(engines::pageFacts(*m_database, Engine::Baidu, "https://example.com/a").empty());
+        // Nor is it sent again by the next command before the wait for an answer that never came is over.
+        m_now += minutes(1);
+        QCOMPARE(cli(Engine::Baidu, {"submit", project(), "https://example.com/a"}).status, 75);
+        QCOMPARE(dropping.requests(), 1);
     }
 
     // Keys and tokens reach the secret store only: no file under the test's
