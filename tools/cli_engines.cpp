@@ -462,7 +462,8 @@ public:
 
         net::EngineSubmission run(*m_client, *m_context.database, m_siteAddress, m_context.now);
         run.setPacing(m_context.pacingMs);
-        int worst = plan.leftOut.empty() || plan.allHeldBack() ? ExitDone : ExitRefused;
+        // As IndexNow's send: pages left out are told, the status says what the engine answered.
+        int worst = ExitDone;
         long long taken = 0;
         std::optional<long long> remaining = left;
         QObject::connect(&run, &net::EngineSubmission::requestDone, [&](const net::EngineReply& r) {

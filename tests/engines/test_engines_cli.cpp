@@ -69,7 +69,7 @@ private slots:
         QVERIFY2(r.out.find("daily\t10\nmonthly\t300\n") == 0, r.out.c_str());
 
         r = cli(Engine::Bing, {"submit", project(), "https://example.com/a", "https://example.com/b", "https://other.test/c"});
-        QCOMPARE(r.status, 1); // another site's address is refused; the rest goes
+        QCOMPARE(r.status, 0); // another site's address is left out, told; the rest goes
         QVERIFY2(r.says("other.test/c: not an address of the site"), r.err.c_str());
         const auto posts = m_standIn->callsTo("/bing/json/SubmitUrlBatch");
         QCOMPARE(posts.size(), std::size_t(1));
@@ -267,6 +267,26 @@ private slots:
         r = cli(Engine::Baidu, {"submit", project(), "https://example.com/d"});
         QCOMPARE(r.status, 1);
         QVERIFY(r.says("orlavo-cli baidu setkey"));
+    }
+
+    // The sitemap named in the project, read by content, and --only-changed
+    // by its dates against when Baidu last took each page.
+    void sitemapAndOnlyChanged()
+    {
+        m_stores[Engine::Baidu].secret = EnginesStandIn::BaiduToken;
+        std::ofstream(path("sitemap.xml").toStdString())
+            << "<?xml version=\"1.0\"?><urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">"
+               "<url><loc>https://example.com/old</loc><lastmod>2026-12-01</lastmod></url>"
+               "<url><loc>https://example.com/fresh</loc><lastmod>2026-12-17T15:30:00Z</lastmod></url></urlset>";
+        writeProject("[IndexNow]\nSitemap=" + path("sitemap.xml").toStdString() + "\n");
+        Run r = cli(Engine::Baidu, {"submit", project()});
+        QVERIFY2(r.status == 0, r.err.c_str());
+        QCOMPARE(m_standIn->callsTo("/baidu/urls").back().body, std::string("https://example.com/old\nhttps://example.com/fresh\n"));
+        m_now += hours(1);
+        r = cli(Engine::Baidu, {"submit", project(), "--only-changed"});
+        QVERIFY2(r.status == 0, r.err.c_str());
+        QVERIFY2(r.says("example.com/old: Not sent: unchanged"), r.err.c_str());
+        QCOMPARE(m_standIn->callsTo("/baidu/urls").back().body, std::string("https://example.com/fresh\n"));
     }
 
     // Each fault gives one message, a try-later status where trying later
