@@ -202,7 +202,24 @@ constexpr std::string_view version3 = R"sql(
 ALTER TABLE engine_sends ADD COLUMN retry_at INTEGER;
 )sql";
 
-constexpr std::array<std::string_view, 3> steps{version1, version2, version3};
+// What each announcement did, for the schedule's window and what needs the
+// user: one row per run of a project, ended or cut short.
+constexpr std::string_view version4 = R"sql(
+CREATE TABLE announce_runs (
+  id INTEGER PRIMARY KEY,
+  project TEXT NOT NULL,
+  started_at INTEGER NOT NULL,
+  ended_at INTEGER,
+  dry_run INTEGER NOT NULL CHECK (dry_run IN (0, 1)),
+  status INTEGER,
+  summary TEXT NOT NULL DEFAULT '',
+  needs_user TEXT NOT NULL DEFAULT '',
+  quota_spent INTEGER NOT NULL DEFAULT 0 CHECK (quota_spent IN (0, 1))
+);
+CREATE INDEX announce_runs_by_project ON announce_runs (project, id);
+)sql";
+
+constexpr std::array<std::string_view, 4> steps{version1, version2, version3, version4};
 
 } // namespace
 

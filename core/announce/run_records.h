@@ -1,0 +1,42 @@
+#pragma once
+
+// The announcements kept in the database: when each ran, how it ended, its
+// summary and what it asked of the user, so that the window shows the last
+// one and a scheduled run knows what the runs before it met.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orlavo::store {
+class Database;
+}
+
+namespace orlavo::announce {
+
+struct AnnounceRun
+{
+    std::int64_t id = 0;
+    std::string project; // the project file's absolute path
+    std::int64_t startedAt = 0;
+    std::optional<std::int64_t> endedAt; // empty: running, or cut short
+    bool dryRun = false;
+    std::optional<int> status; // the exit status
+    std::string summary;
+    std::vector<std::string> needsUser; // what the user must see to, one line each
+    bool quotaSpent = false;           // an engine's day's quota ran out
+};
+
+// Each throws DatabaseError.
+std::int64_t startRun(store::Database& db, std::string_view project, std::int64_t startedAt, bool dryRun);
+void endRun(store::Database& db, const AnnounceRun& run);
+// The project's latest runs, newest first, at most `count`.
+std::vector<AnnounceRun> lastRuns(store::Database& db, std::string_view project, int count);
+
+// Days (UTC) in a row, back from the newest run that was no dry run, whose
+// runs all found a quota spent.
+int quotaSpentDaysInRow(const std::vector<AnnounceRun>& newestFirst);
+
+} // namespace orlavo::announce

@@ -1,0 +1,131 @@
+// What an announcement takes, what it keeps of each run, and the schedule's
+// unit files and crontab line.
+
+#include "core/announce/run_records.h"
+#include "core/announce/schedule_units.h"
+#include "core/announce/selection.h"
+#include "core/store/database.h"
+
+#include <gtest/gtest.h>
+
+using namespace orlavo::announce;
+using orlavo::indexnow::Seconds;
+
+namespace {
+
+Seconds at(std::int64_t s)
+{
+    return Seconds(std::chrono::seconds(s));
+}
+
+} // namespace
+
+TEST(AnnounceSelection, TakesTheNewTheChangedAndTheNeverChecked)
+{
+    struct Case
+    {
+        std::optional<Seconds> accepted, dated;
+        bool checked;
+        Due due;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, false, Due::New},
+        {std::nullopt, at(50), true, Due::New},
+        {at(100), at(101), true, Due::Changed},
+        {at(100), at(100), true, Due::No},       // dated the moment it was taken: unchanged
+        {at(100), at(99), false, Due::NeverChecked},
+        {at(100), std::nullopt, true, Due::No},  // no date: nothing says it changed
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dueReason(c.accepted, c.dated, c.checked), c.due) << dueText(c.due);
+}
+
+TEST(AnnounceRuns, KeptPerProjectNewestFirstAndQuotaDaysCounted)
+{
+    orlavo::store::Database db(orlavo::store::Database::InMemory{"test.db"});
+    constexpr std::int64_t Day = 86400;
+    const auto run = [&](std::string project, std::int64_t start, bool quota, bool dry = false) {
+        AnnounceRun r;
+        r.id = startRun(db, project, start, dry);
+        r.endedAt = start + 5;
+        r.status = quota ? 75 : 0;
+        r.summary = "summary of " + std::to_string(start);
+        r.quotaSpent = quota;
+        if (quota)
+            r.needsUser = {"first line", "second line"};
+        endRun(db, r);
+    };
+    run("/a.orl", 10 * Day, false);
+    run("/a.orl", 11 * Day, true);
+    run("/b.orl", 11 * Day + 1, false);
+    run("/a.orl", 12 * Day, true);
+    run("/a.orl", 12 * Day + 60, true, true); // a dry run says nothing of the quota
+    run("/a.orl", 13 * Day, true);
+    startRun(db, "/a.orl", 13 * Day + 10, false); // cut short: never ended
+
+    const auto runs = lastRuns(db, "/a.orl", 10);
+    ASSERT_EQ(runs.size(), 6u);
+    EXPECT_FALSE(runs[0].endedAt);
+    EXPECT_EQ(runs[1].summary, "summary of " + std::to_string(13 * Day));
+    EXPECT_EQ(runs[1].needsUser, (std::vector<std::string>{"first line", "second line"}));
+    EXPECT_EQ(runs[1].status, 75);
+    EXPECT_EQ(quotaSpentDaysInRow(runs), 3);
+    EXPECT_EQ(lastRuns(db, "/b.orl", 10).size(), 1u);
+
+    // A day without a run breaks the row.
+    run("/a.orl", 15 * Day, true);
+    EXPECT_EQ(quotaSpentDaysInRow(lastRuns(db, "/a.orl", 10)), 1);
+}
+
+TEST(AnnounceSchedule, ReadsWhatTheUserTypes)
+{
+    EXPECT_EQ(parseSchedule("daily", "06:30")->hour, 6);
+    EXPECT_EQ(scheduleWords(*parseSchedule("daily", "23:59")), "daily at 23:59");
+    EXPECT_EQ(scheduleWords(*parseSchedule("hourly")), "hourly");
+    EXPECT_EQ(scheduleWords(*parseSchedule("off")), "off");
+    for (const auto& [a, b] : std::vector<std::pair<std::string, std::string>>{
+             {"daily", "24:00"}, {"daily", "6:30"}, {"daily", "06:60"}, {"daily", ""}, {"hourly", "05:00"},
+             {"weekly", ""}, {"daily", "0a:00"}})
+        EXPECT_FALSE(parseSchedule(a, b)) << a << " " << b;
+}
+
+TEST(AnnounceSchedule, UnitsQuoteThePathAsSystemdReadsIt)
+{
+    EXPECT_EQ(systemdQuoted(R"(/home/a b/"q" it's\50%$HOME)"), R"("/home/a b/\"q\" it's\\50%%$$HOME")");
+    EXPECT_EQ(systemdQuoted("a\tb\x7f"), "\"a\\x09b\\x7f\"");
+
+    const std::string project = "/home/me/My Sites/\"best\" 100%.orl";
+    EXPECT_EQ(serviceUnit("/usr/bin/orlavo-cli", project),
+              "# Written by Orlavo 2000; its schedule control changes or removes it.\n"
+              "[Unit]\n"
+              "Description=Orlavo 2000: announce /home/me/My Sites/\"best\" 100%%.orl\n"
+              "\n"
+              "[Service]\n"
+              "Type=oneshot\n"
+              "ExecStart=\"/usr/bin/orlavo-cli\" announce --unattended \"/home/me/My Sites/\\\"best\\\" 100%%.orl\"\n");
+    const std::string timer = timerUnit(*parseSchedule("daily", "06:05"), project);
+    EXPECT_EQ(timer,
+              "# Written by Orlavo 2000; its schedule control changes or removes it.\n"
+              "[Unit]\n"
+              "Description=Orlavo 2000: announce /home/me/My Sites/\"best\" 100%%.orl, daily at 06:05\n"
+              "\n"
+              "[Timer]\n"
+              "OnCalendar=*-*-* 06:05:00\n"
+              "Persistent=true\n"
+              "\n"
+              "[Install]\n"
+              "WantedBy=timers.target\n");
+    EXPECT_EQ(scheduleWords(*scheduleOfTimer(timer)), "daily at 06:05");
+    EXPECT_EQ(scheduleWords(*scheduleOfTimer(timerUnit(*parseSchedule("hourly"), "/p\nOnCalendar=x"))), "hourly");
+    EXPECT_FALSE(scheduleOfTimer("[Timer]\nOnCalendar=weekly\n"));
+
+    EXPECT_EQ(unitBaseName(projectId("/a.orl")).size(), std::string("orlavo2000-announce-").size() + 16);
+    EXPECT_NE(projectId("/a.orl"), projectId("/b.orl"));
+}
+
+TEST(AnnounceSchedule, CrontabLineQuotesForTheShellAndCron)
+{
+    EXPECT_EQ(crontabLine(*parseSchedule("daily", "06:05"), "/usr/bin/orlavo-cli", "/home/me/it's 100%.orl"),
+              "5 6 * * * '/usr/bin/orlavo-cli' announce --unattended '/home/me/it'\\''s 100\\%.orl'");
+    EXPECT_EQ(crontabLine(*parseSchedule("hourly"), "/c", "/p.orl"), "0 * * * * '/c' announce --unattended '/p.orl'");
+}
