@@ -65,10 +65,12 @@ std::string text(const QString& s)
     return s.toStdString();
 }
 
-class Command
+} // namespace
+
+class GoogleCommand
 {
 public:
-    Command(const GoogleContext& context, store::Database& database, const std::string& storeFile)
+    GoogleCommand(const GoogleContext& context, store::Database& database, const std::string& storeFile)
         : m_context(context)
         , m_store(context.makeStore(storeFile))
         , m_session(context.endpoints, m_http, *m_store)
@@ -96,7 +98,8 @@ public:
         waitUntilDone(start);
     }
 
-    bool load()
+    // Reads the sign-in kept; quiet: no word when there is none.
+    bool load(bool quiet = false)
     {
         bool ok = false;
         QString message;
@@ -112,7 +115,8 @@ public:
             return false;
         }
         if (!m_session.signedIn()) {
-            say("Not signed in: run orlavo-cli google signin CLIENT-FILE first");
+            if (!quiet)
+                say("Not signed in: run orlavo-cli google signin CLIENT-FILE first");
             return false;
         }
         return true;
@@ -220,10 +224,10 @@ public:
 
     // Signed in, the project's property: its [Google] choice, else the
     // account's property for its site.
-    std::optional<std::string> signedInProperty(const std::string& file, int& status)
+    std::optional<std::string> signedInProperty(const std::string& file, int& status, bool loadFirst = true)
     {
         status = ExitRefused;
-        if (!load())
+        if (loadFirst && !load())
             return std::nullopt;
         std::string chosen;
         std::error_code ec;
@@ -322,44 +326,60 @@ public:
             return status;
         if (addresses.empty())
             addresses.push_back(m_siteAddress);
+        return inspectAddresses(*p, addresses, language).status;
+    }
+
+    // A line per address as Google answered, and what stopped the rest.
+    InspectOutcome inspectAddresses(const std::string& property, const std::vector<std::string>& addresses,
+                                    const std::string& language)
+    {
         QStringList list;
         for (const std::string& a : addresses)
             list << QString::fromStdString(a);
-        int worst = ExitDone;
-        QObject::connect(&m_api, &net::SearchConsole::inspected,
-                         [&](const QString& address, const google::ApiVerdict& v,
-                             const std::optional<google::Inspection>& r) {
-                             if (!r) {
-                                 print(text(address) + "\terror\t" + v.message);
-                                 worst = std::max(worst, google::exitStatus(v.outcome));
-                                 return;
-                             }
-                             print(text(address) + "\t" + google::verdictName(r->verdict) + "\t"
-                                   + r->coverageState + "\t" + r->indexingState + "\t" + r->robotsTxtState + "\t"
-                                   + r->pageFetchState + "\t" + (r->lastCrawlTime.empty() ? "-" : r->lastCrawlTime)
-                                   + "\t" + (r->googleCanonical.empty() ? "-" : r->googleCanonical) + "\t"
-                                   + (r->userCanonical.empty() ? "-" : r->userCanonical) + "\t"
-                                   + (r->resultLink.empty() ? "-" : r->resultLink));
-                         });
-        google::ApiVerdict stop;
-        int left = 0;
+        InspectOutcome outcome;
+        int& worst = outcome.status;
+        const QMetaObject::Connection each = QObject::connect(
+            &m_api, &net::SearchConsole::inspected,
+            [&](const QString& address, const google::ApiVerdict& v, const std::optional<google::Inspection>& r) {
+                if (!r) {
+                    print(text(address) + "\terror\t" + v.message);
+                    worst = std::max(worst, google::exitStatus(v.outcome));
+                    outcome.failed.push_back(v);
+                    return;
+                }
+                ++outcome.inspected;
+                print(text(address) + "\t" + google::verdictName(r->verdict) + "\t" + r->coverageState + "\t"
+                      + r->indexingState + "\t" + r->robotsTxtState + "\t" + r->pageFetchState + "\t"
+                      + (r->lastCrawlTime.empty() ? "-" : r->lastCrawlTime) + "\t"
+                      + (r->googleCanonical.empty() ? "-" : r->googleCanonical) + "\t"
+                      + (r->userCanonical.empty() ? "-" : r->userCanonical) + "\t"
+                      + (r->resultLink.empty() ? "-" : r->resultLink));
+            });
+        QMetaObject::Connection finished;
         wait([&](auto done) {
-            QObject::connect(&m_api, &net::SearchConsole::inspectionsFinished,
-                             [&, done](const google::ApiVerdict& v, int notInspected) {
-                                 stop = v;
-                                 left = notInspected;
-                                 done();
-                             });
-            m_api.inspect(QString::fromStdString(*p), list, QString::fromStdString(language));
+            finished = QObject::connect(&m_api, &net::SearchConsole::inspectionsFinished,
+                                        [&, done](const google::ApiVerdict& v, int notInspected) {
+                                            outcome.stop = v;
+                                            outcome.notInspected = notInspected;
+                                            done();
+                                        });
+            m_api.inspect(QString::fromStdString(property), list, QString::fromStdString(language));
         });
-        if (stop.problem != google::ApiProblem::None) {
-            say(stop.message + " (" + std::to_string(left) + " not inspected)");
-            worst = std::max(worst, google::exitStatus(stop.outcome));
+        QObject::disconnect(each);
+        QObject::disconnect(finished);
+        if (outcome.stop.problem != google::ApiProblem::None) {
+            say(outcome.stop.message + " (" + std::to_string(outcome.notInspected) + " not inspected)");
+            worst = std::max(worst, google::exitStatus(outcome.stop.outcome));
         }
-        say(std::to_string(m_api.inspectionsLeft(QString::fromStdString(*p))) + " inspections of " + *p
-            + " left today");
+        outcome.leftToday = inspectionsLeft(property);
+        say(std::to_string(outcome.leftToday) + " inspections of " + property + " left today");
         // A stop that says try later wins: running again later inspects the rest.
-        return worst;
+        return outcome;
+    }
+
+    std::size_t inspectionsLeft(const std::string& property)
+    {
+        return m_api.inspectionsLeft(QString::fromStdString(property));
     }
 
 private:
@@ -372,7 +392,33 @@ private:
     std::string m_indexNowSitemap;
 };
 
-} // namespace
+GoogleInspections::GoogleInspections(const GoogleContext& context, store::Database& database)
+    : m_command(std::make_unique<GoogleCommand>(context, database, std::string()))
+{
+}
+
+GoogleInspections::~GoogleInspections() = default;
+
+bool GoogleInspections::signedIn()
+{
+    return m_command->load(true);
+}
+
+std::optional<std::string> GoogleInspections::property(const std::string& file, int& status)
+{
+    return m_command->signedInProperty(file, status, false);
+}
+
+InspectOutcome GoogleInspections::inspect(const std::string& property, const std::vector<std::string>& addresses,
+                                          const std::string& language)
+{
+    return m_command->inspectAddresses(property, addresses, language);
+}
+
+std::size_t GoogleInspections::leftToday(const std::string& property)
+{
+    return m_command->inspectionsLeft(property);
+}
 
 int runGoogle(const std::vector<std::string>& argsIn, const GoogleContext& context)
 {
@@ -396,7 +442,7 @@ int runGoogle(const std::vector<std::string>& argsIn, const GoogleContext& conte
     store::OpenedStore opened;
     if (!context.database)
         opened = openStoreForCommand();
-    Command run(context, context.database ? *context.database : *opened.database, storeFile);
+    GoogleCommand run(context, context.database ? *context.database : *opened.database, storeFile);
     if (command == "signin" && (args.size() == 2 || (args.size() == 3 && args[2] == "--read-only")))
         return run.signIn(args[1], args.size() == 3);
     if (command == "signout" && args.size() == 1)

@@ -12,6 +12,7 @@
 #include "net/indexnow_service.h"
 #include "tools/cli_output.h"
 #include "tools/cli_pages.h"
+#include "tools/indexnow_step.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -141,10 +142,8 @@ int run(const Options& o)
     if (const std::string problem = openProjectFile(o.file, profile, engines); !problem.empty())
         return fail(problem);
     const ProjectSettings& settings = profile.indexNow;
-    if (const std::string problem = keyProblem(settings.Key); !problem.empty())
-        return fail(problem + ". Set Key in the [IndexNow] section of " + o.file + ".");
-    if (const std::string problem = keyLocationProblem(settings.KeyLocation); !problem.empty())
-        return fail(problem + ". Fix KeyLocation in the [IndexNow] section of " + o.file + ".");
+    if (const std::string problem = indexNowKeyProblem(settings, o.file); !problem.empty())
+        return fail(problem);
 
     const store::OpenedStore opened = openStoreForCommand();
     net::IndexNowService service(*opened.database);
@@ -167,8 +166,7 @@ int run(const Options& o)
         return usable ? ExitDone : ExitRefused;
     }
 
-    const std::string endpoint = !o.endpoint.empty() ? o.endpoint
-        : !settings.Endpoint.empty() ? settings.Endpoint : std::string(defaultEndpoints().front());
+    const std::string endpoint = chosenEndpoint(o.endpoint, settings);
     if (const std::string problem = endpointProblem(endpoint); !problem.empty())
         return fail(problem + ".");
 
@@ -215,31 +213,24 @@ int run(const Options& o)
                     counted(plan.batches.size(), "request", "requests").c_str(), shownAddress(endpoint).c_str());
 
     // A preview decides as a send does (ledger, key files) and sends nothing.
-    bool refused = false, later = false;
-    QObject::connect(&service, &net::IndexNowService::requestDone, &service, [&](const net::RequestResult& r) {
-        refused = refused || (!r.ready && r.verdict.outcome == Outcome::Refused);
-        later = later || (!r.ready && r.verdict.outcome == Outcome::TryLater);
-        if (!preview) {
-            std::printf("%s\n", line(r).c_str());
-            return;
-        }
-        std::printf("# request %zu: POST %s, host %s, %s", r.batch + 1, shownAddress(endpoint).c_str(), r.host.c_str(),
-                    counted(r.urlCount, "address", "addresses").c_str());
-        if (r.ready)
-            std::printf("\n%s\n", r.body.c_str());
-        else
-            std::printf(": would not be sent: %s\n", r.verdict.meaning.c_str());
-    });
-    QStringList problems;
-    QObject::connect(&service, &net::IndexNowService::sendFinished, &service,
-                     [&](const QStringList& p) { problems = p; });
-    service.send(endpoint, std::move(plan), choice,
-                 preview ? net::IndexNowService::Mode::Preview : net::IndexNowService::Mode::Send);
-    if (service.busy())
-        waitFor(service, &net::IndexNowService::sendFinished);
-    for (const QString& p : problems)
+    const SendOutcome sent = sendAndWait(
+        service, endpoint, std::move(plan), choice,
+        preview ? net::IndexNowService::Mode::Preview : net::IndexNowService::Mode::Send,
+        [&](const net::RequestResult& r) {
+            if (!preview) {
+                std::printf("%s\n", line(r).c_str());
+                return;
+            }
+            std::printf("# request %zu: POST %s, host %s, %s", r.batch + 1, shownAddress(endpoint).c_str(),
+                        r.host.c_str(), counted(r.urlCount, "address", "addresses").c_str());
+            if (r.ready)
+                std::printf("\n%s\n", r.body.c_str());
+            else
+                std::printf(": would not be sent: %s\n", r.verdict.meaning.c_str());
+        });
+    for (const QString& p : sent.problems)
         complain(p.toStdString());
-    return refused ? ExitRefused : later ? ExitTryLater : ExitDone;
+    return sent.refused ? ExitRefused : sent.later ? ExitTryLater : ExitDone;
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "net/site_checker.h"
 #include "tools/cli_output.h"
 #include "tools/cli_pages.h"
+#include "tools/site_check_step.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -121,17 +122,7 @@ QJsonArray jsonStrings(const std::vector<std::string>& texts)
     return out;
 }
 
-// A page's result: fresh from this run, or kept from an earlier one.
-struct Result
-{
-    std::string address;
-    Readiness readiness = Readiness::Unknown;
-    std::vector<std::string> reasons;
-    std::vector<Hop> chain;
-    std::vector<Readiness> crawlers; // empty when kept
-    std::int64_t checkedAt = 0;
-    bool kept = false;
-};
+using Result = CheckedPage;
 
 QJsonObject jsonOf(const Result& r)
 {
@@ -190,57 +181,14 @@ int run(const Options& o)
         return fail("no pages to check: give them, or a sitemap, or fill in URL on the Site Info page");
 
     // Kept results young enough stand; the rest is checked now.
-    CheckStore store;
-    try {
-        store = CheckStore::load(*opened.database);
-    } catch (const FileError& e) {
-        complain(std::string(e.what()) + "; every page is checked afresh");
-    }
+    const std::int64_t maxAge = o.maxAgeHours * 3600;
     const std::int64_t now = nowSeconds();
-    std::vector<Result> results(urls.size());
-    std::vector<std::string> toCheck;
-    std::map<std::string, std::size_t> slot; // address -> index in results
-    for (std::size_t i = 0; i < urls.size(); ++i) {
-        results[i].address = urls[i];
-        const StoredCheck* kept = store.find(urls[i]);
-        if (o.maxAgeHours > 0 && !store.needsCheck(urls[i], now, o.maxAgeHours * 3600) && kept) {
-            results[i] = {urls[i], kept->readiness, kept->reasons, {}, {}, kept->checkedAt, true};
-        } else if (slot.emplace(urls[i], i).second) {
-            toCheck.push_back(urls[i]);
-        }
-    }
-
-    std::vector<SiteSummary> sites;
-    if (!toCheck.empty()) {
-        net::SiteChecker checker;
-        QEventLoop loop;
-        QObject::connect(&checker, &net::SiteChecker::pageJudged, &loop, [&](const PageVerdict& v) {
-            const auto it = slot.find(v.address);
-            if (it == slot.end())
-                return;
-            results[it->second] = {v.address, v.readiness, v.reasons, v.chain, v.crawlerReadiness, now, false};
-            store.put(v, now);
-        });
-        QObject::connect(&checker, &net::SiteChecker::siteChecked, &loop,
-                         [&](const SiteSummary& s) { sites.push_back(s); });
-        QObject::connect(&checker, &net::SiteChecker::finished, &loop, &QEventLoop::quit);
-        checker.start(toCheck);
-        if (checker.busy())
-            loop.exec();
-        try {
-            store.save(*opened.database);
-        } catch (const FileError& e) {
-            complain(std::string(e.what()) + "; the results were not kept");
-        }
-    }
-    // Addresses given twice share the first one's result.
-    for (Result& r : results) {
-        if (r.checkedAt == 0 && !r.kept) {
-            const auto it = slot.find(r.address);
-            if (it != slot.end())
-                r = results[it->second];
-        }
-    }
+    const SiteCheckRun checked = checkPagesAndWait(
+        *opened.database, urls,
+        [&](std::size_t i, const CheckStore& kept) { return maxAge > 0 && !kept.needsCheck(urls[i], now, maxAge); },
+        now);
+    const std::vector<Result>& results = checked.pages;
+    const std::vector<SiteSummary>& sites = checked.sites;
 
     bool notReady = false, unknown = false;
     for (const Result& r : results) {

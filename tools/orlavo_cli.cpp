@@ -2,6 +2,7 @@
 
 #include "core/catalogue/engines.h"
 #include "core/project/project_file.h"
+#include "tools/cli_announce.h"
 #include "tools/cli_engines_main.h"
 #include "tools/cli_google.h"
 #include "tools/cli_history.h"
@@ -29,6 +30,7 @@ constexpr const char* Usage =
     "       orlavo-cli yandex signin|signout|quota|submit|status ...\n"
     "       orlavo-cli history [--project FILE] [--run ID] [--csv]\n"
     "       orlavo-cli pages FILE [--csv|--json]\n"
+    "       orlavo-cli announce FILE [--dry-run] [--engines LIST] ...\n"
     "       orlavo-cli --help\n"
     "\n"
     "  requests FILE   print the 32 add-URL requests of project FILE, one line\n"
@@ -50,7 +52,10 @@ constexpr const char* Usage =
     "                  run's engines; see orlavo-cli history --help\n"
     "  pages FILE      what is known of each page of the site: site check,\n"
     "                  last IndexNow send, last Google inspection; see\n"
-    "                  orlavo-cli pages --help\n";
+    "                  orlavo-cli pages --help\n"
+    "  announce FILE   the new and changed pages checked and sent to every\n"
+    "                  engine set up for the project, in one run; see\n"
+    "                  orlavo-cli announce --help\n";
 
 // Opens a project as the window's Open does: a fresh profile, then the file.
 void openProject(const std::string& file, orlavo::Profile& profile, orlavo::EngineTable& engines)
@@ -101,6 +106,8 @@ int main(int argc, char** argv)
         return orlavo::cli::enginesMain(argc, argv);
     if (argc >= 2 && arg(1) == "history")
         return orlavo::cli::historyMain(argc, argv);
+    if (argc >= 2 && arg(1) == "announce")
+        return orlavo::cli::announceMain(argc, argv);
     if (argc >= 2 && arg(1) == "pages")
         return orlavo::cli::pageStateMain(argc, argv);
     try {

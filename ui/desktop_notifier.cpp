@@ -9,6 +9,7 @@ namespace orlavo::ui {
 
 void DbusNotifier::notify(const QString& summary, const QString& body)
 {
+    m_delivered = false;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
@@ -20,7 +21,11 @@ void DbusNotifier::notify(const QString& summary, const QString& body)
     QString plain = body.toHtmlEscaped();
     call << QStringLiteral("Orlavo 2000") << 0u << QStringLiteral("orlavo2000") << summary << plain
          << QStringList() << QVariantMap() << -1;
-    bus.send(call);
+    if (!m_wait) {
+        m_delivered = bus.send(call);
+        return;
+    }
+    m_delivered = bus.call(call, QDBus::Block, 3000).type() == QDBusMessage::ReplyMessage;
 }
 
 } // namespace orlavo::ui
