@@ -114,7 +114,8 @@ EngineReport GoogleAnnouncer::announce(const AnnounceJob& job)
     }
     report.answers.push_back(std::to_string(outcome.inspected) + " inspected; " + std::to_string(outcome.leftToday)
                              + " inspections of " + *property + " left today");
-    report.status = outcome.status;
+    // Pages left for another day: running again later inspects them.
+    report.status = report.skippedForQuota > 0 ? std::max(outcome.status, int(ExitTryLater)) : outcome.status;
     return report;
 }
 

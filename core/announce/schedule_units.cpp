@@ -135,6 +135,8 @@ std::string serviceUnit(std::string_view cliPath, std::string_view projectPath)
           "\n"
           "[Service]\n"
           "Type=oneshot\n"
+          "# 75: try later (an engine asked to wait, a quota is used up); not a failure\n"
+          "SuccessExitStatus=75\n"
           "ExecStart="
         + systemdQuoted(cliPath) + " announce --unattended " + systemdQuoted(projectPath) + "\n";
 }

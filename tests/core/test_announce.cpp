@@ -102,6 +102,8 @@ TEST(AnnounceSchedule, UnitsQuoteThePathAsSystemdReadsIt)
               "\n"
               "[Service]\n"
               "Type=oneshot\n"
+              "# 75: try later (an engine asked to wait, a quota is used up); not a failure\n"
+              "SuccessExitStatus=75\n"
               "ExecStart=\"/usr/bin/orlavo-cli\" announce --unattended \"/home/me/My Sites/\\\"best\\\" 100%%.orl\"\n");
     const std::string timer = timerUnit(*parseSchedule("daily", "06:05"), project);
     EXPECT_EQ(timer,
