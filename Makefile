@@ -57,6 +57,7 @@ bench: build
 	./$(BUILD)/bench/bench_indexnow
 	./$(BUILD)/bench/bench_engines
 	/usr/bin/python3 bench/indexnow_vs_lxml.py ./$(BUILD)/tools/orlavo-cli
+	/usr/bin/python3 bench/announce_vs_lxml.py ./$(BUILD)
 	/usr/bin/python3 bench/robots_vs_protego.py $(BUILD)
 	./$(BUILD)/bench/bench_site_check
 	$(NOSANDBOX) $(XRUN) ./$(BUILD)/bench/bench_startup

@@ -10,6 +10,7 @@
 #include "tools/cli_output.h"
 #include "tools/cli_page_state.h"
 #include "tools/cli_robots.h"
+#include "tools/cli_schedule.h"
 #include "tools/cli_site_check.h"
 
 #include <cstdio>
@@ -31,6 +32,7 @@ constexpr const char* Usage =
     "       orlavo-cli history [--project FILE] [--run ID] [--csv]\n"
     "       orlavo-cli pages FILE [--csv|--json]\n"
     "       orlavo-cli announce FILE [--dry-run] [--engines LIST] ...\n"
+    "       orlavo-cli schedule FILE [daily HH:MM|hourly|off|show]\n"
     "       orlavo-cli --help\n"
     "\n"
     "  requests FILE   print the 32 add-URL requests of project FILE, one line\n"
@@ -55,7 +57,9 @@ constexpr const char* Usage =
     "                  orlavo-cli pages --help\n"
     "  announce FILE   the new and changed pages checked and sent to every\n"
     "                  engine set up for the project, in one run; see\n"
-    "                  orlavo-cli announce --help\n";
+    "                  orlavo-cli announce --help\n"
+    "  schedule FILE   announce FILE automatically, daily or hourly, through a\n"
+    "                  systemd user timer; see orlavo-cli schedule --help\n";
 
 // Opens a project as the window's Open does: a fresh profile, then the file.
 void openProject(const std::string& file, orlavo::Profile& profile, orlavo::EngineTable& engines)
@@ -106,6 +110,8 @@ int main(int argc, char** argv)
         return orlavo::cli::enginesMain(argc, argv);
     if (argc >= 2 && arg(1) == "history")
         return orlavo::cli::historyMain(argc, argv);
+    if (argc >= 2 && arg(1) == "schedule")
+        return orlavo::cli::scheduleMain(argc, argv);
     if (argc >= 2 && arg(1) == "announce")
         return orlavo::cli::announceMain(argc, argv);
     if (argc >= 2 && arg(1) == "pages")

@@ -146,6 +146,7 @@ void MainWindow::buildMenu()
     addIndexNowEntry(tools);
     buildSiteCheckMenu(tools);
     addGoogleEntry(tools);
+    buildAnnounceScheduleMenu(tools);
     auto* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
     m_aboutAction = item(help, "About1", QStringLiteral("&About"), {}, [this] { showAbout(); });
