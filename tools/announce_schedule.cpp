@@ -5,7 +5,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <cstdlib>
 
@@ -28,7 +30,12 @@ std::filesystem::path userConfigFolder()
 
 std::string installedCliPath()
 {
-    return (std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "orlavo-cli").string();
+    // Installed, both programs share a folder; else the one on the PATH.
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/orlavo-cli");
+    if (QFileInfo(beside).isExecutable())
+        return beside.toStdString();
+    const QString found = QStandardPaths::findExecutable(QStringLiteral("orlavo-cli"));
+    return (found.isEmpty() ? beside : found).toStdString();
 }
 
 AnnounceScheduler::AnnounceScheduler(ScheduleSystem system)

@@ -25,7 +25,8 @@ struct ScheduleSystem
     std::string cliPath;                // the orlavo-cli the service runs
 };
 
-// The orlavo-cli beside the running program (the window's or the command's own).
+// The orlavo-cli beside the running program (the window's or the command's
+// own), else the one on the PATH.
 std::string installedCliPath();
 
 struct ScheduleOutcome

@@ -282,6 +282,11 @@ int Announcement::run()
     // Every engine set up for the project, each within its own rules.
     int status = unknown > 0 ? ExitTryLater : ExitDone;
     AnnounceJob job{m_project, profile, db, std::move(ready), m_options.dryRun, m_context.out};
+    if (job.ready.empty()) {
+        // Nothing for any engine: none is asked even whether it is set up.
+        m_summary.push_back("engines: nothing ready to send");
+        return end(status);
+    }
     for (const std::unique_ptr<AnnounceEngine>& engine : announceEngines(m_context.google)) {
         const std::string name = engine->name();
         if (!m_options.engines.empty() && !m_options.engines.contains(name))
@@ -354,18 +359,14 @@ void Announcement::tell()
 
 int runAnnounce(const std::vector<std::string>& args, const AnnounceContext& context)
 {
-    if (args.size() == 1 && isHelpOption(args[0])) {
-        std::fputs(Usage, context.out);
-        return ExitDone;
-    }
+    if (isHelpCall(args))
+        return printUsage(context.out, Usage, ExitDone);
     std::vector<std::string> known;
     for (const std::unique_ptr<AnnounceEngine>& e : announceEngines(context.google))
         known.push_back(e->name());
     Options options;
-    if (!parseOptions(args, known, options)) {
-        std::fputs(Usage, context.err);
-        return ExitUsage;
-    }
+    if (!parseOptions(args, known, options))
+        return printUsage(context.err, Usage, ExitUsage);
     return Announcement(context, options).run();
 }
 

@@ -428,14 +428,9 @@ int runGoogle(const std::vector<std::string>& argsIn, const GoogleContext& conte
         storeFile = args[1];
         args.erase(args.begin(), args.begin() + 2);
     }
-    if (args.size() == 1 && isHelpOption(args[0])) {
-        std::fputs(Usage, context.out);
-        return ExitDone;
-    }
-    const auto usage = [&] {
-        std::fputs(Usage, context.err);
-        return ExitUsage;
-    };
+    if (isHelpCall(args))
+        return printUsage(context.out, Usage, ExitDone);
+    const auto usage = [&] { return printUsage(context.err, Usage, ExitUsage); };
     if (args.empty())
         return usage();
     const std::string& command = args[0];

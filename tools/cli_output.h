@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace orlavo::cli {
 
@@ -31,6 +33,19 @@ inline bool standardOutputWritten()
         return false;
     }
     return true;
+}
+
+// Commands run in-process with streams of their own: --help alone, and the
+// usage written to a stream with the status it ends with.
+inline bool isHelpCall(const std::vector<std::string>& args)
+{
+    return args.size() == 1 && isHelpOption(args[0]);
+}
+
+inline int printUsage(std::FILE* stream, const char* usage, int status)
+{
+    std::fputs(usage, stream);
+    return status;
 }
 
 inline bool printHelp(const char* usage)

@@ -4,7 +4,6 @@
 
 #include "core/announce/run_records.h"
 #include "core/files/file_error.h"
-#include "core/indexnow/time_text.h"
 #include "core/store/database.h"
 #include "tools/cli_output.h"
 #include "tools/cli_store.h"
@@ -37,11 +36,6 @@ constexpr const char* Usage =
     "\n"
     "Exit status: 0 done, 1 not done (the reason is printed), 2 usage.\n";
 
-std::string utc(std::int64_t seconds)
-{
-    return indexnow::formatUtc(indexnow::Seconds(std::chrono::seconds(seconds))) + " UTC";
-}
-
 int show(const AnnounceScheduler& scheduler, const std::string& project, store::Database& db, std::FILE* out)
 {
     const announce::Schedule schedule = scheduler.current(project);
@@ -64,8 +58,7 @@ int show(const AnnounceScheduler& scheduler, const std::string& project, store::
         return ExitDone;
     }
     const announce::AnnounceRun& r = runs.front();
-    std::fprintf(out, "last announcement: %s%s, %s\n", utc(r.startedAt).c_str(), r.dryRun ? " (dry run)" : "",
-                 r.status ? ("exit status " + std::to_string(*r.status)).c_str() : "never ended");
+    std::fprintf(out, "last announcement: %s\n", announce::runHeading(r).c_str());
     std::string summary = r.summary;
     for (std::size_t at = 0; at < summary.size();) {
         const std::size_t end = std::min(summary.find('\n', at), summary.size());
@@ -81,14 +74,9 @@ int show(const AnnounceScheduler& scheduler, const std::string& project, store::
 
 int runSchedule(const std::vector<std::string>& args, const ScheduleContext& context)
 {
-    if (args.size() == 1 && isHelpOption(args[0])) {
-        std::fputs(Usage, context.out);
-        return ExitDone;
-    }
-    const auto usage = [&] {
-        std::fputs(Usage, context.err);
-        return ExitUsage;
-    };
+    if (isHelpCall(args))
+        return printUsage(context.out, Usage, ExitDone);
+    const auto usage = [&] { return printUsage(context.err, Usage, ExitUsage); };
     if (args.empty() || args.size() > 3 || args[0].starts_with("--"))
         return usage();
     const std::string action = args.size() >= 2 ? args[1] : "show";

@@ -2,7 +2,6 @@
 
 #include "core/announce/run_records.h"
 #include "core/files/file_error.h"
-#include "core/indexnow/time_text.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -14,18 +13,12 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-#include <chrono>
 
 namespace orlavo::ui {
 
 namespace {
 
 enum Kind { Daily, Hourly, Off };
-
-QString utc(std::int64_t seconds)
-{
-    return QString::fromStdString(indexnow::formatUtc(indexnow::Seconds(std::chrono::seconds(seconds)))) + QStringLiteral(" UTC");
-}
 
 } // namespace
 
@@ -129,9 +122,7 @@ void AnnounceSchedulePanel::refresh()
         const auto runs = announce::lastRuns(m_database, project, 1);
         if (!runs.empty()) {
             const announce::AnnounceRun& r = runs.front();
-            QString text = utc(r.startedAt) + (r.dryRun ? QStringLiteral(" (dry run)") : QString())
-                + (r.status ? QStringLiteral(", exit status %1").arg(*r.status) : QStringLiteral(", never ended"))
-                + QLatin1Char('\n') + QString::fromStdString(r.summary);
+            QString text = QString::fromStdString(announce::runHeading(r) + "\n" + r.summary);
             for (const std::string& line : r.needsUser)
                 text += QStringLiteral("\nNeeds you: ") + QString::fromStdString(line);
             m_summary->setPlainText(text);

@@ -1,5 +1,6 @@
 #include "core/announce/run_records.h"
 
+#include "core/indexnow/time_text.h"
 #include "core/store/database.h"
 
 #include <SQLiteCpp/Statement.h>
@@ -86,6 +87,13 @@ std::vector<AnnounceRun> lastRuns(store::Database& db, std::string_view project,
         }
     });
     return out;
+}
+
+std::string runHeading(const AnnounceRun& run)
+{
+    return indexnow::formatUtc(indexnow::Seconds(std::chrono::seconds(run.startedAt)))
+        + (run.dryRun ? " (dry run)" : "")
+        + (run.status && run.endedAt ? ", exit status " + std::to_string(*run.status) : std::string(", never ended"));
 }
 
 int quotaSpentDaysInRow(const std::vector<AnnounceRun>& newestFirst)

@@ -35,6 +35,10 @@ void endRun(store::Database& db, const AnnounceRun& run);
 // The project's latest runs, newest first, at most `count`.
 std::vector<AnnounceRun> lastRuns(store::Database& db, std::string_view project, int count);
 
+// "2026-12-18T06:30:04Z, exit status 0": when the run started (UTC), whether
+// it was a dry run, and how it ended.
+std::string runHeading(const AnnounceRun& run);
+
 // Days (UTC) in a row, back from the newest run that was no dry run, whose
 // runs all found a quota spent.
 int quotaSpentDaysInRow(const std::vector<AnnounceRun>& newestFirst);

@@ -70,6 +70,9 @@ TEST(AnnounceRuns, KeptPerProjectNewestFirstAndQuotaDaysCounted)
     EXPECT_EQ(runs[1].needsUser, (std::vector<std::string>{"first line", "second line"}));
     EXPECT_EQ(runs[1].status, 75);
     EXPECT_EQ(quotaSpentDaysInRow(runs), 3);
+    EXPECT_EQ(runHeading(runs[1]), "1970-01-14T00:00:00Z, exit status 75");
+    EXPECT_EQ(runHeading(runs[0]), "1970-01-14T00:00:10Z, never ended");
+    EXPECT_EQ(runHeading(runs[2]), "1970-01-13T00:01:00Z (dry run), exit status 75");
     EXPECT_EQ(lastRuns(db, "/b.orl", 10).size(), 1u);
 
     // A day without a run breaks the row.

@@ -3,6 +3,7 @@
 #include "core/announce/run_records.h"
 #include "core/announce/schedule_units.h"
 #include "core/store/database.h"
+#include "tests/e2e/captured_output.h"
 #include "tests/e2e/fake_systemctl.h"
 #include "tools/cli_schedule.h"
 
@@ -22,18 +23,6 @@ struct Run
     int status = -1;
     std::string out, err;
 };
-
-std::string readAll(std::FILE* f)
-{
-    std::string text;
-    std::rewind(f);
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        text.append(buffer, n);
-    std::fclose(f);
-    return text;
-}
 
 std::string fileText(const std::filesystem::path& file)
 {
@@ -160,8 +149,8 @@ private:
         context.err = err;
         Run r;
         r.status = cli::runSchedule(args, context);
-        r.out = readAll(out);
-        r.err = readAll(err);
+        r.out = test::capturedText(out);
+        r.err = test::capturedText(err);
         return r;
     }
 

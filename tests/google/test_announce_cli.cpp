@@ -6,6 +6,7 @@
 #include "core/google/pacific_day.h"
 #include "core/google/quota_ledger.h"
 #include "core/store/database.h"
+#include "tests/e2e/captured_output.h"
 #include "tests/e2e/indexnow_server.h"
 #include "tests/google/browser_step.h"
 #include "tests/google/fake_secret_store.h"
@@ -34,18 +35,6 @@ struct Run
     int status = -1;
     std::string out, err;
 };
-
-std::string readAll(std::FILE* f)
-{
-    std::string text;
-    std::rewind(f);
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        text.append(buffer, n);
-    std::fclose(f);
-    return text;
-}
 
 std::string w3cDate(std::time_t t)
 {
@@ -229,7 +218,7 @@ private:
         context.out = out;
         context.err = out;
         if (cli::runGoogle({"signin", client}, context) != 0)
-            qFatal("sign-in failed: %s", readAll(out).c_str());
+            qFatal("sign-in failed: %s", test::capturedText(out).c_str());
         std::fclose(out);
         for (auto& v : visits)
             test::finished(v);
@@ -288,8 +277,8 @@ private:
         context.err = err;
         Run r;
         r.status = cli::runAnnounce(args, context);
-        r.out = readAll(out);
-        r.err = readAll(err);
+        r.out = test::capturedText(out);
+        r.err = test::capturedText(err);
         return r;
     }
 
