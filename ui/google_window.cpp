@@ -25,7 +25,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
-#include <QShortcut>
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -295,7 +294,6 @@ void GoogleWindow::build()
     connect(m_refreshSitemaps, &QPushButton::clicked, this, &GoogleWindow::loadSitemaps);
     connect(m_submit, &QPushButton::clicked, this, &GoogleWindow::submitSitemap);
     connect(m_sitemap, &QLineEdit::returnPressed, m_submit, &QPushButton::animateClick);
-    connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, &QWidget::close);
     connect(m_inspect, &QPushButton::clicked, this, &GoogleWindow::inspect);
     connect(m_stop, &QPushButton::clicked, &m_api, &net::SearchConsole::stopInspecting);
     connect(m_exportCsv, &QPushButton::clicked, this, &GoogleWindow::exportCsv);
@@ -377,6 +375,18 @@ void GoogleWindow::showAccount()
                        static_cast<QWidget*>(m_inspect)})
         w->setEnabled(in);
     m_submit->setEnabled(in && m_session.canSubmit());
+}
+
+bool GoogleWindow::signedIn() const
+{
+    return m_session.signedIn();
+}
+
+std::optional<std::size_t> GoogleWindow::inspectionsLeftToday()
+{
+    if (m_chosen.empty())
+        return std::nullopt;
+    return m_api.inspectionsLeft(property());
 }
 
 void GoogleWindow::showQuota()

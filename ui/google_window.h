@@ -67,6 +67,12 @@ public:
     // the inspections, which spend the day's quota.
     void setInspectionAddresses(const QStringList& addresses) override;
 
+    bool signedIn() const;
+    // The property chosen, and how many inspections it has left today
+    // (nullopt without a property, or when the count cannot be read).
+    QString chosenProperty() const { return property(); }
+    std::optional<std::size_t> inspectionsLeftToday();
+
 signals:
     // The user picked another property.
     void settingsEdited();

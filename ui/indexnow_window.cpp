@@ -285,12 +285,6 @@ void IndexNowWindow::build()
     m_results->setTabKeyNavigation(false);
     m_results->setMinimumHeight(m_results->verticalHeader()->defaultSectionSize() * 5);
     layout->addWidget(m_results, 1);
-    auto* closeRow = new QHBoxLayout;
-    m_close = named(new QPushButton(tr("&Close"), this), "CloseButton");
-    closeRow->addStretch();
-    closeRow->addWidget(m_close);
-    outer->addLayout(closeRow);
-    connect(m_close, &QPushButton::clicked, this, &QWidget::close);
     for (QWidget* field : std::initializer_list<QWidget*>{m_key, m_keyLocation, m_endpoint, m_sitemap, m_list, m_previewText})
         field->installEventFilter(this);
     resize(sizeHint());
@@ -623,16 +617,6 @@ QString IndexNowWindow::startFolder() const
     return folder.isEmpty() ? QDir::homePath() : folder;
 }
 
-void IndexNowWindow::keyPressEvent(QKeyEvent* event)
-{
-    // Only an Escape no control took (an open drop-down takes its own) closes.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 bool IndexNowWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // Alt with a letter is a mnemonic or a menu's; never text in a field.
@@ -663,15 +647,12 @@ void IndexNowWindow::setListedAddresses(const QStringList& addresses)
 
 void IndexNowWindow::showEvent(QShowEvent* event)
 {
-    // Messages of an earlier opening may be about another site or key.
-    showKeyStatus();
-    m_sourceStatus->clear();
-    clearSendingStatus();
-    // Never larger than the screen it is on.
-    if (const QScreen* s = screen()) {
-        const QSize room = s->availableGeometry().size();
-        setMaximumSize(room);
-        resize(size().boundedTo(room));
+    // Messages of an earlier showing may be about another site or key; a
+    // send still going on keeps its progress.
+    if (!m_service.busy()) {
+        showKeyStatus();
+        m_sourceStatus->clear();
+        clearSendingStatus();
     }
     QWidget::showEvent(event);
 }

@@ -58,7 +58,6 @@ signals:
     void settingsEdited();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -113,7 +112,6 @@ private:
     QLabel* m_progressText = nullptr;
     QLabel* m_sourceStatus = nullptr;
     QLabel* m_endpointShown = nullptr;
-    QPushButton* m_close = nullptr;
     QString m_keyStatusSite;        // the site address the key message is about
 };
 

@@ -143,9 +143,7 @@ void MainWindow::buildMenu()
     tools->setObjectName(QStringLiteral("Tools1"));
     buildPreviewMenu(tools);
     buildReportMenu(tools);
-    addIndexNowEntry(tools);
-    buildSiteCheckMenu(tools);
-    addGoogleEntry(tools);
+    buildWorkspaceMenu(tools);
     buildAnnounceScheduleMenu(tools);
     auto* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));

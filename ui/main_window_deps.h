@@ -35,7 +35,7 @@ struct MainWindowDeps
     // Says that a run has ended while the window is not active; null: the
     // desktop's notification service.
     DesktopNotifier* notifier = nullptr;
-    // Makes the Tools windows that reach the network; null: the program's plug-in.
+    // Makes the site workspace; null: the program's plug-in.
     ToolsWindows* tools = nullptr;
     // Where Search Console is reached and its sign-in kept: Google and the
     // desktop's secret store, but for tests.

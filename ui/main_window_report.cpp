@@ -1,4 +1,5 @@
-// The Run Report window, the run history and Resubmit Failed, from the Tools menu.
+// The run report, the run history and Resubmit Failed: the workspace's runs
+// section and the Tools menu's entries for them.
 #include "ui/main_window.h"
 
 #include "core/run/recorded_run.h"
@@ -8,11 +9,13 @@
 #include "ui/file_path.h"
 #include "ui/run_history_window.h"
 #include "ui/run_report.h"
-#include "ui/window_placement.h"
+#include "ui/run_report_window.h"
+#include "ui/tools_windows.h"
 
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -69,7 +72,26 @@ void MainWindow::showReport()
 
 void MainWindow::showRunReport()
 {
-    m_report->showWindow();
+    showWorkspace(QString::fromLatin1(section::Runs));
+}
+
+QWidget* MainWindow::makeRunsSection()
+{
+    auto* runs = new QSplitter(Qt::Vertical);
+    runs->setObjectName(QStringLiteral("RunsSection"));
+    runs->setChildrenCollapsible(false);
+    m_historyWindow = new RunHistoryWindow(runs);
+    connect(m_historyWindow, &RunHistoryWindow::openRunRequested, this,
+            [this](const std::string& projectFile, const std::string& runId) {
+                showRecordedRun(projectFile, runId);
+            });
+    // Read afresh whenever the runs come into view.
+    connect(m_historyWindow, &RunHistoryWindow::shown, this, [this] { refreshRunHistory(); });
+    runs->addWidget(m_historyWindow);
+    runs->addWidget(m_report->makeWindow(runs));
+    runs->setStretchFactor(0, 1);
+    runs->setStretchFactor(1, 2);
+    return runs;
 }
 
 // Runs again, with the profile as it is now, the engines of the run shown in
@@ -111,17 +133,15 @@ void MainWindow::announceRunEnd(const orlavo::RunCounts& counts, const QString& 
     (m_deps.notifier ? m_deps.notifier : &desktop)->notify(QStringLiteral("The run has ended"), text);
 }
 
-// The runs of the history, read afresh at every opening.
 void MainWindow::showRunHistory()
 {
-    if (!m_historyWindow) {
-        m_historyWindow = new RunHistoryWindow(this);
-        connect(m_historyWindow, &RunHistoryWindow::openRunRequested, this,
-                [this](const std::string& projectFile, const std::string& runId) {
-                    showRecordedRun(projectFile, runId);
-                });
-        placeBeside(m_historyWindow, this);
-    }
+    showWorkspace(QString::fromLatin1(section::Runs));
+}
+
+void MainWindow::refreshRunHistory()
+{
+    if (!m_historyWindow)
+        return;
     try {
         m_historyWindow->showRuns(m_deps.database ? orlavo::listRuns(*m_deps.database)
                                                   : std::vector<orlavo::RunSummary>(),
@@ -129,7 +149,6 @@ void MainWindow::showRunHistory()
     } catch (const orlavo::FileError& error) {
         m_historyWindow->showProblem(errorText(error));
     }
-    showInFront(m_historyWindow);
 }
 
 void MainWindow::showRecordedRun(const std::string& projectFile, const std::string& runId)

@@ -1,5 +1,5 @@
-// The Tools windows that reach the network: the plug-in that makes them,
-// loaded when one first opens, and what the main window gives them.
+// The site workspace's plug-in, loaded when the workspace first opens, and
+// what the main window gives the workspace.
 #include "ui/main_window.h"
 #include "ui/tools_windows.h"
 
@@ -46,12 +46,12 @@ ToolsLinks MainWindow::toolsLinks()
                 },
             .indexNowSettingsEdited =
                 [this] {
-                    m_indexNow = m_indexNowWindow->settings();
+                    m_indexNow = m_workspace->indexNow().settings();
                     setModified(true);
                 },
             .googleSettingsEdited =
                 [this] {
-                    m_google = m_googleWindow->settings();
+                    m_google = m_workspace->google().settings();
                     setModified(true);
                 },
             .announceWithIndexNow = [this](const QStringList& addresses) { announceWithIndexNow(addresses); },
@@ -59,7 +59,8 @@ ToolsLinks MainWindow::toolsLinks()
             .database = toolsDatabase(),
             .googleEndpoints = m_deps.googleEndpoints,
             .makeSecretStore = m_deps.makeSecretStore,
-            .googleSignInFileNote = m_deps.googleSignInFileNote};
+            .googleSignInFileNote = m_deps.googleSignInFileNote,
+            .notifier = m_deps.notifier};
 }
 
 } // namespace orlavo::ui

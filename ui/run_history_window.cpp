@@ -19,7 +19,7 @@ enum Column { Project, Start, Engines, Answered, Failed, NotReached, ColumnCount
 } // namespace
 
 RunHistoryWindow::RunHistoryWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("RunHistory"));
     setWindowTitle(QStringLiteral("Run History"));
@@ -53,14 +53,10 @@ RunHistoryWindow::RunHistoryWindow(QWidget* parent)
     m_open->setObjectName(QStringLiteral("OpenRun"));
     m_open->setDefault(true);
     connect(m_open, &QPushButton::clicked, this, &RunHistoryWindow::openCurrent);
-    auto* close = new QPushButton(QStringLiteral("Close"), this);
-    close->setObjectName(QStringLiteral("CloseHistory"));
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_open);
     buttons->addStretch();
-    buttons->addWidget(close);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_onlyProject);
     layout->addWidget(m_table);
@@ -129,12 +125,10 @@ void RunHistoryWindow::openCurrent()
     emit openRunRequested(run.projectFile, run.id);
 }
 
-void RunHistoryWindow::keyPressEvent(QKeyEvent* event)
+void RunHistoryWindow::showEvent(QShowEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
-        close();
-    else
-        QWidget::keyPressEvent(event);
+    QWidget::showEvent(event);
+    emit shown();
 }
 
 } // namespace orlavo::ui

@@ -30,9 +30,11 @@ public:
 
 signals:
     void openRunRequested(const std::string& projectFile, const std::string& runId);
+    // The list has come into view: time to read the history again.
+    void shown();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void fill();

@@ -6,7 +6,6 @@
 #include "core/run/run_sequencer.h"
 #include "ui/file_path.h"
 #include "ui/run_report_window.h"
-#include "ui/window_placement.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -125,30 +124,27 @@ void RunReport::showRun(const orlavo::RecordedRun& run)
     if (m_passRunning)
         return;
     m_shown = run;
-    showWindow();
+    refreshWindow();
 }
 
 void RunReport::refreshWindow()
 {
-    if (!m_window || !m_window->isVisible())
+    if (!m_window)
         return;
     m_window->showRun(m_shown, !m_passRunning && !orlavo::failedEngines(m_shown).empty());
 }
 
-void RunReport::showWindow()
+RunReportWindow* RunReport::makeWindow(QWidget* parent)
 {
     if (!m_window) {
-        m_window = new RunReportWindow(m_dialogs, m_mainWindow);
+        m_window = new RunReportWindow(m_dialogs, parent);
         connect(m_window, &RunReportWindow::resubmitFailedRequested, this,
                 &RunReport::resubmitFailedRequested);
         if (!m_historyError.isEmpty())
             m_window->showHistoryError(m_historyError);
-        placeBeside(m_window, m_mainWindow);
+        refreshWindow();
     }
-    m_window->show();
-    refreshWindow();
-    m_window->raise();
-    m_window->activateWindow();
+    return m_window;
 }
 
 bool RunReport::eventFilter(QObject* watched, QEvent* event)

@@ -47,15 +47,16 @@ public:
     void update(orlavo::RunSequencer& run);
     // Shows the project's latest run from the history; nothing while a pass is on.
     void showLastRun(const std::string& projectFile);
-    // Shows an earlier run (from the history window) and opens the report.
+    // Shows an earlier run (from the history).
     void showRun(const orlavo::RecordedRun& run);
 
     // The run the report shows: Resubmit Failed works on it.
     const orlavo::RecordedRun& shownRun() const { return m_shown; }
     bool passRunning() const { return m_passRunning; }
 
-    void showWindow();
-    // The window, or nullptr until it is first shown.
+    // The report's view, a part of `parent` (made once).
+    RunReportWindow* makeWindow(QWidget* parent);
+    // The view, or nullptr until it is made.
     RunReportWindow* window() const { return m_window; }
 
 signals:

@@ -8,7 +8,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -78,7 +78,7 @@ QString summaryText(const orlavo::RecordedRun& run)
 } // namespace
 
 RunReportWindow::RunReportWindow(Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window)
+    : QWidget(parent)
     , m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("RunReport"));
@@ -136,18 +136,13 @@ RunReportWindow::RunReportWindow(Dialogs& dialogs, QWidget* parent)
     m_exportCsv->setObjectName(QStringLiteral("ExportCsv"));
     m_exportHtml = new QPushButton(QStringLiteral("Export &HTML..."), this);
     m_exportHtml->setObjectName(QStringLiteral("ExportHtml"));
-    auto* close = new QPushButton(QStringLiteral("Close"), this);
-    close->setObjectName(QStringLiteral("CloseReport"));
-
-    // Two rows, so that the window fits beside the main window on a laptop's
-    // screen: what acts on the run, then what takes it elsewhere.
-    auto* buttons = new QGridLayout;
-    buttons->addWidget(m_copy, 0, 0);
-    buttons->addWidget(m_resubmit, 0, 1);
-    buttons->addWidget(m_exportCsv, 1, 0);
-    buttons->addWidget(m_exportHtml, 1, 1);
-    buttons->setColumnStretch(2, 1);
-    buttons->addWidget(close, 1, 3);
+    // What acts on the run, then what takes it elsewhere.
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_copy);
+    buttons->addWidget(m_resubmit);
+    buttons->addStretch();
+    buttons->addWidget(m_exportCsv);
+    buttons->addWidget(m_exportHtml);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_summary);
     layout->addWidget(m_table);
@@ -161,7 +156,6 @@ RunReportWindow::RunReportWindow(Dialogs& dialogs, QWidget* parent)
     connect(m_resubmit, &QPushButton::clicked, this, &RunReportWindow::resubmitFailedRequested);
     connect(m_exportCsv, &QPushButton::clicked, this, [this] { exportReport(false); });
     connect(m_exportHtml, &QPushButton::clicked, this, [this] { exportReport(true); });
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
     // The table would copy the one cell under the cursor; the rows are wanted.
     m_table->installEventFilter(this);
 
@@ -268,14 +262,6 @@ void RunReportWindow::showHistoryError(const QString& message)
 {
     m_historyError->setText(message);
     m_historyError->show();
-}
-
-void RunReportWindow::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
-        close();
-    else
-        QWidget::keyPressEvent(event);
 }
 
 bool RunReportWindow::eventFilter(QObject* watched, QEvent* event)

@@ -12,7 +12,6 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -20,7 +19,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTableWidget>
@@ -77,9 +75,6 @@ SiteCheckWindow::SiteCheckWindow(Deps deps, QWidget* parent)
     setWindowTitle(tr("Site Check"));
     build();
 
-    auto* escape = new QShortcut(QKeySequence::Cancel, this);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
-
     connect(&m_checker, &net::SiteChecker::pageJudged, this, [this](const PageVerdict& v) {
         const std::int64_t now = nowSeconds();
         m_store.put(v, now);
@@ -95,6 +90,7 @@ SiteCheckWindow::SiteCheckWindow(Deps deps, QWidget* parent)
         const QString left = timeLeftText(done < total ? msLeft : -1);
         m_progressText->setText(tr("%1 of %2 pages checked").arg(done).arg(total)
                                 + (left.isEmpty() ? QString() : QStringLiteral("; ") + left));
+        emit workChanged(m_progressText->text(), true);
     });
     connect(&m_checker, &net::SiteChecker::finished, this, [this](bool cancelled) {
         try {
@@ -190,17 +186,15 @@ void SiteCheckWindow::build()
     m_table->setColumnWidth(AddressColumn, fontMetrics().averageCharWidth() * 28);
     layout->addWidget(m_table, 1);
 
-    // The two hand-overs stand one above the other, so that the window fits
-    // beside the main window on a laptop's screen.
-    auto* bottom = new QGridLayout;
+    auto* bottom = new QHBoxLayout;
     m_export = named(new QPushButton(tr("&Export CSV..."), this), "ExportCsvButton");
     m_announce = named(new QPushButton(tr("Announce ready pages with &IndexNow"), this), "AnnounceButton");
     m_inspect = named(new QPushButton(tr("Inspect ready pages with &Google"), this), "InspectWithGoogleButton");
     m_inspect->setToolTip(tr("Fills Google Search Console's inspection list; the inspections start when you press Inspect there"));
-    bottom->addWidget(m_export, 0, 0);
-    bottom->setColumnStretch(1, 1);
-    bottom->addWidget(m_announce, 0, 2);
-    bottom->addWidget(m_inspect, 1, 2);
+    bottom->addWidget(m_export);
+    bottom->addStretch(1);
+    bottom->addWidget(m_announce);
+    bottom->addWidget(m_inspect);
     layout->addLayout(bottom);
     m_export->setEnabled(false);
     m_announce->setEnabled(false);
@@ -213,7 +207,6 @@ void SiteCheckWindow::build()
     connect(m_export, &QPushButton::clicked, this, &SiteCheckWindow::exportCsv);
     connect(m_announce, &QPushButton::clicked, this, [this] { emit announceRequested(readyAddresses()); });
     connect(m_inspect, &QPushButton::clicked, this, [this] { emit inspectRequested(readyAddresses()); });
-    resize(760, 560);
 }
 
 void SiteCheckWindow::showEvent(QShowEvent* event)
@@ -221,6 +214,18 @@ void SiteCheckWindow::showEvent(QShowEvent* event)
     if (m_addresses->toPlainText().trimmed().isEmpty() && m_deps.siteUrl)
         m_addresses->setPlainText(m_deps.siteUrl());
     QWidget::showEvent(event);
+}
+
+void SiteCheckWindow::checkAgain(const QStringList& addresses)
+{
+    // One check of the site at a time: a second would double its pace.
+    if (m_checker.busy()) {
+        m_deps.dialogs.showError(this, tr("A check is still going on: wait for it to end, or cancel it first"));
+        return;
+    }
+    m_addresses->setPlainText(addresses.join(QLatin1Char('\n')));
+    m_maxAge->setValue(0);
+    check();
 }
 
 void SiteCheckWindow::check()
@@ -363,6 +368,7 @@ void SiteCheckWindow::setWorking(bool working)
     m_readSitemap->setEnabled(!working);
     if (!working && m_progress->maximum() == 0)
         m_progress->setRange(0, 1);
+    emit workChanged(m_progressText->text(), working);
 }
 
 QStringList SiteCheckWindow::readyAddresses() const

@@ -41,10 +41,16 @@ public:
 
     SiteCheckWindow(Deps deps, QWidget* parent = nullptr);
 
+    // Checks these pages now, whatever was kept of them; refused while a
+    // check goes on.
+    void checkAgain(const QStringList& addresses);
+
     // Tests turn the pace off here.
     orlavo::net::SiteChecker& checker() { return m_checker; }
 
 signals:
+    // How a check goes, while it goes and once when it ends.
+    void workChanged(const QString& status, bool working);
     // "Announce ready pages with IndexNow": the pages judged ready.
     void announceRequested(const QStringList& addresses);
     // "Inspect ready pages with Google": the same pages, for Search Console.

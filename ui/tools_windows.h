@@ -1,7 +1,7 @@
 #pragma once
 
-// The Tools windows that reach the network (IndexNow, Site Check, Search
-// Console) are made by a plug-in, loaded the first time one of them opens, so
+// The site workspace, whose sections reach the network (site check, IndexNow,
+// Search Console), is made by a plug-in, loaded the first time it opens, so
 // that the program starts without the network libraries.
 
 #include "core/google/endpoints.h"
@@ -29,6 +29,7 @@ class Database;
 namespace orlavo::ui {
 
 class AddressOpener;
+class DesktopNotifier;
 class Dialogs;
 
 // What the main window gives the Tools windows, and hears back from them.
@@ -50,6 +51,9 @@ struct ToolsLinks
     std::function<std::unique_ptr<orlavo::net::SecretStore>()> makeSecretStore;
     // Unset: the usual note file; empty: a sign-in is kept only while the window lives.
     std::optional<QString> googleSignInFileNote;
+    // Says that long work has ended while the workspace is in the background;
+    // null: the desktop's notification service.
+    DesktopNotifier* notifier = nullptr;
 };
 
 class IndexNowTool
@@ -72,14 +76,41 @@ public:
     virtual void setInspectionAddresses(const QStringList& addresses) = 0;
 };
 
-// Each window is a child of parent, which owns it.
+// The workspace's sections, by the name each is kept and opened by. Engine
+// sections of their own go in before the runs.
+namespace section {
+inline constexpr char Overview[] = "overview";
+inline constexpr char Pages[] = "pages";
+inline constexpr char SiteCheck[] = "site-check";
+inline constexpr char IndexNow[] = "indexnow";
+inline constexpr char Google[] = "google";
+inline constexpr char Runs[] = "runs";
+} // namespace section
+
+// One window for the work on a site: a list of sections on the left, the
+// chosen one on the right.
+class Workspace
+{
+public:
+    virtual ~Workspace() = default;
+    virtual QWidget* widget() = 0;
+    virtual IndexNowTool& indexNow() = 0;
+    virtual GoogleTool& google() = 0;
+    // A section made outside the plug-in (the runs), placed before the section
+    // named `before`, or last when there is none of that name.
+    virtual void addSection(const QString& name, const QString& title, QWidget* section,
+                            const QString& before = {}) = 0;
+    // Shows the window, in front, at that section.
+    virtual void showSection(const QString& name) = 0;
+    virtual QString currentSection() const = 0;
+};
+
 class ToolsWindows
 {
 public:
     virtual ~ToolsWindows() = default;
-    virtual IndexNowTool* makeIndexNowWindow(const ToolsLinks& links, QWidget* parent) = 0;
-    virtual QWidget* makeSiteCheckWindow(const ToolsLinks& links, QWidget* parent) = 0;
-    virtual GoogleTool* makeGoogleWindow(const ToolsLinks& links, QWidget* parent) = 0;
+    // A window owned by parent.
+    virtual Workspace* makeWorkspace(const ToolsLinks& links, QWidget* parent) = 0;
 };
 
 // The plug-in file that holds them.
@@ -92,5 +123,5 @@ ToolsWindows* loadToolsWindows(const QString& programDir, QString& error);
 
 } // namespace orlavo::ui
 
-#define ORLAVO_TOOLS_WINDOWS_IID "com.orlavo.Orlavo2000.ToolsWindows/1"
+#define ORLAVO_TOOLS_WINDOWS_IID "com.orlavo.Orlavo2000.ToolsWindows/2"
 Q_DECLARE_INTERFACE(orlavo::ui::ToolsWindows, ORLAVO_TOOLS_WINDOWS_IID)

@@ -4,7 +4,7 @@
 
 namespace orlavo::ui {
 
-// The Tools windows made in this process: what the plug-in hands out, and
+// The site workspace made in this process: what the plug-in hands out, and
 // what tests give the main window directly.
 ToolsWindows& inProcessToolsWindows();
 

@@ -1,4 +1,4 @@
-// The Tools plug-in's entry: hands out the Tools windows made in its process.
+// The Tools plug-in's entry: hands out the site workspace made in its process.
 #include "ui/tools_windows_in_process.h"
 
 #include <QObject>
@@ -12,17 +12,9 @@ class ToolsWindowsPlugin : public QObject, public ToolsWindows
     Q_INTERFACES(orlavo::ui::ToolsWindows)
 
 public:
-    IndexNowTool* makeIndexNowWindow(const ToolsLinks& links, QWidget* parent) override
+    Workspace* makeWorkspace(const ToolsLinks& links, QWidget* parent) override
     {
-        return inProcessToolsWindows().makeIndexNowWindow(links, parent);
-    }
-    QWidget* makeSiteCheckWindow(const ToolsLinks& links, QWidget* parent) override
-    {
-        return inProcessToolsWindows().makeSiteCheckWindow(links, parent);
-    }
-    GoogleTool* makeGoogleWindow(const ToolsLinks& links, QWidget* parent) override
-    {
-        return inProcessToolsWindows().makeGoogleWindow(links, parent);
+        return inProcessToolsWindows().makeWorkspace(links, parent);
     }
 };
 

@@ -166,7 +166,7 @@ QString defaultWindowPlacesFile()
            + QStringLiteral("/window-places.ini");
 }
 
-void placeBeside(QWidget* window, QWidget* mainWindow)
+void placeBeside(QWidget* window, QWidget* mainWindow, int minimumWidth)
 {
     QWidget* main = mainWindow->window();
     const QString key = placeKey(window);
@@ -187,7 +187,8 @@ void placeBeside(QWidget* window, QWidget* mainWindow)
         const QSize wanted = window->size().boundedTo(screen.size() - frameExtra);
         window->resize(wanted);
         const QRect frame = besideRect(main->frameGeometry(), wanted + frameExtra, screen,
-                                       window->minimumSizeHint().width() + frameExtra.width());
+                                       (minimumWidth < 0 ? window->minimumSizeHint().width() : minimumWidth)
+                                           + frameExtra.width());
         window->resize(frame.size() - frameExtra);
         window->move(frame.topLeft());
     }
@@ -195,6 +196,22 @@ void placeBeside(QWidget* window, QWidget* mainWindow)
     window->winId();
     if (QWindow* own = window->windowHandle())
         own->setTransientParent(main->windowHandle());
+}
+
+QVariant keptValue(const QWidget* window, const QString& name, const QVariant& fallback)
+{
+    if (placesFile().isEmpty())
+        return fallback;
+    QSettings settings(placesFile(), QSettings::IniFormat);
+    return settings.value(placeKey(window) + QLatin1Char('/') + name, fallback);
+}
+
+void keepValue(const QWidget* window, const QString& name, const QVariant& value)
+{
+    if (placesFile().isEmpty())
+        return;
+    QSettings settings(placesFile(), QSettings::IniFormat);
+    settings.setValue(placeKey(window) + QLatin1Char('/') + name, value);
 }
 
 void showInFront(QWidget* window)

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <QVariant>
 
 class QWidget;
 
@@ -31,8 +32,14 @@ QString defaultWindowPlacesFile();
 // on a screen, else beside the main window; within a run it opens where it
 // was left. The main window owns it, so the window manager keeps it above
 // the main window. Each window is remembered by its object name (else its
-// class name).
-void placeBeside(QWidget* window, QWidget* mainWindow);
+// class name). Where the room beside is narrower than `minimumWidth` (by
+// default the window's minimum size hint), it goes over the main window.
+void placeBeside(QWidget* window, QWidget* mainWindow, int minimumWidth = -1);
+
+// A small value kept with a window's place across restarts (the section it
+// showed last, say); `fallback` when none is kept.
+QVariant keptValue(const QWidget* window, const QString& name, const QVariant& fallback = {});
+void keepValue(const QWidget* window, const QString& name, const QVariant& value);
 
 // Shows a window in front of the others, taking the keyboard.
 void showInFront(QWidget* window);

@@ -6,6 +6,7 @@
 #include "core/site_check/check_store.h"
 #include "core/store/database.h"
 #include "core/store/page_state.h"
+#include "sample_send.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -14,20 +15,6 @@ using namespace orlavo;
 using namespace std::chrono;
 
 namespace {
-
-indexnow::LedgerRecord request(std::int64_t at, indexnow::AnswerClass c, int status, const std::vector<std::string>& urls)
-{
-    indexnow::LedgerRecord r;
-    r.time = indexnow::Seconds(seconds(at));
-    r.endpoint = "https://api.indexnow.org/indexnow";
-    r.host = "example.com";
-    r.urlCount = urls.size();
-    r.status = status;
-    r.answerClass = c;
-    for (const std::string& u : urls)
-        r.urlDigests.push_back(indexnow::urlDigest(u));
-    return r;
-}
 
 site_check::PageVerdict verdict(const std::string& address, site_check::Readiness r, std::vector<std::string> reasons)
 {
@@ -53,11 +40,11 @@ TEST(PageState, LastOfEachSourcePerPageOfOneSite)
     checks.put(verdict("https://example.com/a", site_check::Readiness::NotReady, {"answers 410"}), 200);
     checks.save(db);
 
-    recordSend(db, request(300, indexnow::AnswerClass::Received, 200, {"https://example.com/a", "https://example.com/b"}),
+    recordSend(db, test::sampleSend(300, indexnow::AnswerClass::Received, 200, {"https://example.com/a", "https://example.com/b"}),
                {"https://example.com/a", "https://example.com/b"});
-    recordSend(db, request(400, indexnow::AnswerClass::TooManyRequests, 429, {"https://example.com/b"}),
+    recordSend(db, test::sampleSend(400, indexnow::AnswerClass::TooManyRequests, 429, {"https://example.com/b"}),
                {"https://example.com/b"});
-    recordSend(db, request(450, indexnow::AnswerClass::Received, 200, {"http://example.com/a"}), {"http://example.com/a"});
+    recordSend(db, test::sampleSend(450, indexnow::AnswerClass::Received, 200, {"http://example.com/a"}), {"http://example.com/a"});
 
     google::Inspection passed;
     passed.verdict = google::Verdict::Pass;

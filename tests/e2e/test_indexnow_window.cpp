@@ -178,7 +178,7 @@ private slots:
         QCOMPARE(f.server.posts().size(), std::size_t{1});
     }
 
-    void opensBesideTheMainWindowOwnedByIt()
+    void opensInTheWorkspaceOwnedByTheMainWindow()
     {
         MainWindowHarness h;
         h.window->show();
@@ -186,17 +186,14 @@ private slots:
         h.window->move(screen.topLeft());
         h.action("IndexNow1")->trigger();
         auto* w = h.window->findChild<IndexNowWindow*>(QStringLiteral("IndexNowWindow"));
-        QVERIFY(w);
-        QVERIFY(screen.contains(w->frameGeometry()));
-        QVERIFY(w->windowHandle());
-        QCOMPARE(w->windowHandle()->transientParent(), h.window->windowHandle());
+        QVERIFY(w && w->isVisible());
+        QWidget* workspace = w->window();
+        QVERIFY(screen.contains(workspace->frameGeometry()));
+        QVERIFY(workspace->windowHandle());
+        QCOMPARE(workspace->windowHandle()->transientParent(), h.window->windowHandle());
 
-        // The room beside the main window is enough: nothing has to scroll
-        // sideways.
-        const int room = h.roomBesideOnLaptopScreen();
-        w->resize(room, w->height());
+        // The section's room is enough: nothing has to scroll sideways.
         QApplication::processEvents();
-        QCOMPARE(w->width(), room);
         const auto* scroll = w->findChild<QScrollArea*>(QStringLiteral("IndexNowScroll"));
         QVERIFY(scroll);
         QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
@@ -268,10 +265,11 @@ private slots:
         QVERIFY(f.w->isVisible());
         QTest::keyClick(endpoints, Qt::Key_Escape);
         QVERIFY(!f.w->isVisible());
-
-        f.w->show();
-        f.click("CloseButton");
-        QVERIFY(!f.w->isVisible());
+        QVERIFY(!f.w->window()->isVisible());
+        // Back as it was left.
+        f.h.action("IndexNow1")->trigger();
+        QVERIFY(f.w->isVisible());
+        QCOMPARE(f.find<QLineEdit>("KeyEdit")->text(), Key);
     }
 
 private:

@@ -8,6 +8,7 @@
 #include "ui/site_check_window.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -99,6 +100,43 @@ private slots:
         QVERIFY(screen.contains(f.w->frameGeometry()));
         QVERIFY(!f.w->frameGeometry().intersects(f.h.window->frameGeometry())
                 || f.h.window->frameGeometry().width() + f.w->minimumSizeHint().width() > screen.width());
+    }
+
+    // A check goes on with the workspace closed; its progress and Cancel are
+    // in the workspace's status line when it opens again.
+    void aCheckGoesOnWhileTheWorkspaceIsClosedAndCancelStopsIt()
+    {
+        Fixture f;
+        for (const char* path : {"/slow1", "/slow2", "/slow3"})
+            f.site.setPage(path, {200, "<html></html>", "text/html", {}, 3000});
+        f.find<QPlainTextEdit>("AddressesEdit")->setPlainText(
+            QStringList{f.url("/slow1"), f.url("/slow2"), f.url("/slow3")}.join('\n'));
+        QSignalSpy finished(&f.w->checker(), &orlavo::net::SiteChecker::finished);
+        f.find<QPushButton>("CheckButton")->click();
+        QWidget* workspace = f.w->window();
+        workspace->close();
+        QVERIFY(!workspace->isVisible());
+        QTest::qWait(200);
+        QVERIFY(f.w->checker().busy());
+        QVERIFY(finished.isEmpty());
+
+        f.h.action("SiteWorkspace1")->trigger();
+        auto* status = workspace->findChild<QLabel*>(QStringLiteral("WorkspaceStatus"));
+        auto* cancel = workspace->findChild<QPushButton*>(QStringLiteral("WorkspaceCancel"));
+        QVERIFY(status->text().startsWith(QStringLiteral("Site check: ")));
+        QVERIFY(cancel->isVisible());
+        // A second check of the same site while this one goes on is refused.
+        f.h.dialogs.errors.clear();
+        f.w->checkAgain({f.url("/")});
+        QCOMPARE(f.h.dialogs.errors.size(), 1);
+        QVERIFY(f.h.dialogs.errors.front().contains(QStringLiteral("still going on")));
+
+        QVERIFY(finished.isEmpty());
+        cancel->click();
+        QVERIFY(!finished.isEmpty() || finished.wait(10000));
+        QCOMPARE(finished.front().front().toBool(), true);
+        QVERIFY(!cancel->isVisible());
+        QVERIFY2(status->text().contains(QStringLiteral("Cancelled")), qPrintable(status->text()));
     }
 
     void checksShowsFiltersExportsAndAnnounces()

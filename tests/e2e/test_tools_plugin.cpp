@@ -65,22 +65,23 @@ private slots:
             .googleSignInFileNote = QString()};
         QWidget parent;
 
-        orlavo::ui::IndexNowTool* indexNow = tools->makeIndexNowWindow(links, &parent);
-        QVERIFY(indexNow);
-        QCOMPARE(indexNow->widget()->parentWidget(), &parent);
+        orlavo::ui::Workspace* workspace = tools->makeWorkspace(links, &parent);
+        QVERIFY(workspace);
+        QCOMPARE(workspace->widget()->parentWidget(), &parent);
+        QVERIFY(workspace->widget()->isWindow());
+        orlavo::ui::IndexNowTool& indexNow = workspace->indexNow();
+        QVERIFY(workspace->widget()->isAncestorOf(indexNow.widget()));
         orlavo::indexnow::ProjectSettings settings;
         settings.Key = "0123456789abcdef0123456789abcdef";
-        indexNow->setSettings(settings);
-        QCOMPARE(indexNow->settings().Key, settings.Key);
+        indexNow.setSettings(settings);
+        QCOMPARE(indexNow.settings().Key, settings.Key);
         // What the user edits reaches the main window's callback.
-        QTest::keyClicks(indexNow->widget()->findChild<QWidget*>(QStringLiteral("KeyEdit")),
+        QTest::keyClicks(indexNow.widget()->findChild<QWidget*>(QStringLiteral("KeyEdit")),
                          QStringLiteral("0"));
         QVERIFY(edits > 0);
 
-        QVERIFY(tools->makeSiteCheckWindow(links, &parent));
-        orlavo::ui::GoogleTool* google = tools->makeGoogleWindow(links, &parent);
-        QVERIFY(google);
-        QCOMPARE(google->widget()->parentWidget(), &parent);
+        QVERIFY(workspace->widget()->findChild<QWidget*>(QStringLiteral("SiteCheckWindow")));
+        QVERIFY(workspace->widget()->isAncestorOf(workspace->google().widget()));
     }
 
     void aMissingOrBrokenPluginSaysWhy_data()
@@ -113,7 +114,7 @@ private slots:
                                      .ticks = ticks,
                                      .browserPane = {.programDir = programDir}});
         form.show();
-        for (const char* command : {"IndexNow1", "SiteCheck1", "GoogleSearchConsole1"}) {
+        for (const char* command : {"SiteWorkspace1", "IndexNow1", "SiteCheck1", "GoogleSearchConsole1", "RunReport1", "RunHistory1"}) {
             dialogs.errors.clear();
             form.findChild<QAction*>(QLatin1String(command))->trigger();
             QCOMPARE(dialogs.errors.size(), 1);

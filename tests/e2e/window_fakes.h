@@ -5,7 +5,9 @@
 #include "tests/e2e/pane_setup.h"
 #include "ui/address_opener.h"
 #include "ui/dialogs.h"
+#include "net/google_secret_store.h"
 #include "ui/main_window_deps.h"
+#include "ui/tools_windows_in_process.h"
 
 #include <QString>
 #include <QStringList>
@@ -54,7 +56,8 @@ public:
 };
 
 // A main window's dependencies with its engines at `hosts` and the pane from
-// the built plug-in.
+// the built plug-in; the workspace keeps a Search Console sign-in in memory,
+// never in the desktop's secret store.
 inline orlavo::ui::MainWindowDeps builtWindowDeps(orlavo::ui::Dialogs& dialogs,
                                                   orlavo::ui::AddressOpener& opener,
                                                   orlavo::TickCounter& ticks,
@@ -64,7 +67,10 @@ inline orlavo::ui::MainWindowDeps builtWindowDeps(orlavo::ui::Dialogs& dialogs,
             .opener = opener,
             .ticks = ticks,
             .hosts = std::move(hosts),
-            .browserPane = builtPaneSetup()};
+            .browserPane = builtPaneSetup(),
+            .tools = &orlavo::ui::inProcessToolsWindows(),
+            .makeSecretStore = orlavo::net::makeMemoryStore,
+            .googleSignInFileNote = QString()};
 }
 
 } // namespace orlavo::test

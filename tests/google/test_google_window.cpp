@@ -98,11 +98,14 @@ private slots:
         main.move(screen.topLeft());
         main.show();
         main.findChild<QAction*>(QStringLiteral("GoogleSearchConsole1"))->trigger();
-        auto* window = main.findChild<ui::GoogleWindow*>();
-        QVERIFY(window && window->isVisible());
-        QVERIFY(window->isWindow());
+        auto* section = main.findChild<ui::GoogleWindow*>();
+        QVERIFY(section && section->isVisible());
+        // A section of the workspace, a window of its own beside the main window.
+        QWidget* window = section->window();
+        QCOMPARE(window->objectName(), QStringLiteral("SiteWorkspace"));
+        QVERIFY(window != &main);
         QVERIFY2(screen.contains(window->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6, main %7x%8, min %9x%10").arg(window->frameGeometry().x()).arg(window->frameGeometry().y()).arg(window->frameGeometry().width()).arg(window->frameGeometry().height()).arg(screen.x()).arg(screen.y()).arg(main.width()).arg(main.height()).arg(window->minimumSizeHint().width()).arg(window->minimumSizeHint().height())));
-        if (screen.right() - main.frameGeometry().right() >= window->minimumSizeHint().width())
+        if (screen.right() - main.frameGeometry().right() >= window->width())
             QVERIFY(!window->frameGeometry().intersects(main.frameGeometry()));
         // Modeless: the main window still takes input.
         QVERIFY(!window->isModal());
@@ -194,11 +197,6 @@ private slots:
         QTRY_VERIFY(status->text().startsWith(QLatin1String("Signed out")));
         QVERIFY(store.secret.isEmpty());
         QCOMPARE(standIn.revoked().size(), size_t(1));
-
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        QTest::keyClick(&window, Qt::Key_Escape);
-        QVERIFY(!window.isVisible());
     }
 
     void siteCheckPagesFillTheListAndTheQuotaSaysWhatWaits()

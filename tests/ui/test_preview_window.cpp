@@ -240,13 +240,13 @@ private slots:
         QCOMPARE(preview->pos(), there);
     }
 
-    // A window wider than the room beside the main window has to open over it.
-    void everyToolsWindowFitsBesideTheMainWindowOnALaptopScreen()
+    // A companion wider than the room beside the main window would hide the
+    // pages it previews.
+    void thePreviewFitsBesideTheMainWindowOnALaptopScreen()
     {
         MainWindowHarness h;
         h.window->show();
-        for (const char* action : {"PreviewRequests1", "RunReport1", "RunHistory1", "IndexNow1", "SiteCheck1",
-                                   "GoogleSearchConsole1"}) {
+        for (const char* action : {"PreviewRequests1"}) {
             const QWidgetList before = QApplication::topLevelWidgets();
             h.action(action)->trigger();
             QWidget* opened = nullptr;
@@ -314,11 +314,11 @@ private slots:
             PreviewWindow* preview = openPreview(h);
             QCOMPARE(preview->pos(), movedTo);
             QCOMPARE(preview->size(), resizedTo);
-            // Each window has a place of its own: the report opens beside.
+            // Each window has a place of its own: the workspace opens beside.
             h.action("RunReport1")->trigger();
-            auto* report = h.find<QWidget>(QStringLiteral("RunReport"));
-            QVERIFY(report->pos() != movedTo);
-            QVERIFY(screen.contains(report->frameGeometry()));
+            auto* workspace = h.find<QWidget>(QStringLiteral("SiteWorkspace"));
+            QVERIFY(workspace->pos() != movedTo);
+            QVERIFY(screen.contains(workspace->frameGeometry()));
         }
         // A place no screen shows any more (a monitor gone): beside the main window.
         {

@@ -50,8 +50,14 @@ struct WindowWithHistory
 {
     explicit WindowWithHistory(const QString& dataFolder, orlavo::ui::DesktopNotifier* notifier = nullptr)
         : store(orlavo::store::openStore(orlavo::ui::toPath(dataFolder), 0))
-        , window({.dialogs = dialogs, .opener = opener, .ticks = ticks, .database = store.database.get(),
-                  .notifier = notifier})
+        , window({.dialogs = dialogs,
+                  .opener = opener,
+                  .ticks = ticks,
+                  .database = store.database.get(),
+                  .notifier = notifier,
+                  .tools = &orlavo::ui::inProcessToolsWindows(),
+                  .makeSecretStore = orlavo::net::makeMemoryStore,
+                  .googleSignInFileNote = QString()})
     {
     }
 
@@ -137,8 +143,8 @@ private slots:
         h.action("RunReport1")->trigger();
         auto* report = h.find<RunReportWindow>(QStringLiteral("RunReport"));
         QVERIFY(report->isVisible());
-        QVERIFY(report->isWindow());
-        QVERIFY(!report->isModal());
+        QCOMPARE(report->window()->objectName(), QStringLiteral("SiteWorkspace"));
+        QVERIFY(!report->window()->isModal());
         QVERIFY(h.window->isEnabled());
         QCOMPARE(h.find<QTableWidget>(QStringLiteral("ReportTable"))->rowCount(), 0);
     }
@@ -225,9 +231,6 @@ private slots:
         table->setCurrentCell(2, 0);
         report.findChild<QAction*>(QStringLiteral("CopyRequestAddress"))->trigger();
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("http://e29.test/add"));
-
-        QTest::keyClick(table, Qt::Key_Escape);
-        QVERIFY(!report.isVisible());
     }
 
     void exportsWriteTheReportAndReportFailures()
@@ -320,7 +323,8 @@ private slots:
         // An export says what that run announced, not what the profile says now.
         window.findChild<QLineEdit*>(QStringLiteral("URL"))->setText(QStringLiteral("http://now.example/"));
         h.dialogs.fileAnswers << folder.filePath(QStringLiteral("then.csv"));
-        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("ExportCsv")), Qt::LeftButton);
+        QTest::mouseClick(window.findChild<RunReportWindow*>()->findChild<QPushButton*>(QStringLiteral("ExportCsv")),
+                          Qt::LeftButton);
         const auto csv = orlavo::readFileIfExists(orlavo::ui::toPath(folder.filePath(QStringLiteral("then.csv"))), 1 << 20, "a report");
         QVERIFY(csv && csv->find("http://then.example/") != std::string::npos);
         QVERIFY(csv->find("http://now.example/") == std::string::npos);

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ui/tools_windows.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+
+namespace orlavo::ui {
+
+class IndexNowWindow;
+class GoogleWindow;
+
+// The site workspace: the section list on the left, the chosen section on the
+// right. Closing it hides it; what its sections are doing goes on.
+class WorkspaceWindow : public QWidget, public Workspace
+{
+    Q_OBJECT
+public:
+    WorkspaceWindow(const ToolsLinks& links, QWidget* parent);
+
+    QWidget* widget() override { return this; }
+    IndexNowTool& indexNow() override;
+    GoogleTool& google() override;
+    void addSection(const QString& name, const QString& title, QWidget* section,
+                    const QString& before = {}) override;
+    void showSection(const QString& name) override;
+    QString currentSection() const override;
+
+    // Where a workspace goes the first time: at least this, or the whole
+    // screen where that is smaller.
+    static constexpr QSize WorkSize{960, 640};
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void selectSection(int row);
+    // A section's long work, in the status line; said on the desktop when it
+    // ends while the workspace is in the background.
+    void showWork(const QString& what, const QString& status, bool working);
+
+    IndexNowWindow* m_indexNow = nullptr;
+    GoogleWindow* m_google = nullptr;
+    QListWidget* m_list = nullptr;
+    QStackedWidget* m_sections = nullptr;
+    QLabel* m_status = nullptr;
+    QPushButton* m_cancel = nullptr;
+    std::function<void()> m_cancelWork;
+    DesktopNotifier* m_notifier = nullptr;
+    bool m_placed = false;
+};
+
+} // namespace orlavo::ui
