@@ -257,7 +257,7 @@ private slots:
         p.click("ExportPagesButton");
         const auto csv = orlavo::readFileIfExists(orlavo::ui::toPath(file), 1 << 20, "pages");
         QVERIFY(csv);
-        QVERIFY(csv->starts_with("Address,Site check,"));
+        QVERIFY(csv->starts_with("Address,Next step,Site check,"));
         QVERIFY(csv->find(at("fresh")) != std::string::npos);
         QVERIFY(csv->find(at("waiting")) == std::string::npos);
     }

@@ -29,7 +29,9 @@ class PagesModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    enum Column { Address, Check, Checked, Sent, Answer, Google, Coverage, Inspected, Next, ColumnCount };
+    // The next step stands beside the address: where the table is wider than
+    // its room, the columns that scroll are the details behind it.
+    enum Column { Address, Next, Check, Checked, Sent, Answer, Google, Coverage, Inspected, ColumnCount };
     // The value a column sorts by (times as numbers, not as shown).
     static constexpr int SortRole = Qt::UserRole + 1;
 

@@ -80,13 +80,16 @@ PagesSection::PagesSection(Deps deps, QWidget* parent)
     m_view->verticalHeader()->hide();
     // Rows of one height: 50,000 of them scroll without measuring each.
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     QHeaderView* header = m_view->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setStretchLastSection(true);
+    header->setTextElideMode(Qt::ElideRight);
     const int digit = fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00")) + 16;
     for (int column : {PagesModel::Checked, PagesModel::Sent, PagesModel::Inspected})
         m_view->setColumnWidth(column, digit);
-    m_view->setColumnWidth(PagesModel::Address, fontMetrics().averageCharWidth() * 40);
+    m_view->setColumnWidth(PagesModel::Address, fontMetrics().averageCharWidth() * 36);
+    m_view->setColumnWidth(PagesModel::Next, fontMetrics().averageCharWidth() * 30);
     m_view->setColumnWidth(PagesModel::Check, fontMetrics().horizontalAdvance(QStringLiteral("could not check")) + 16);
     m_view->setColumnWidth(PagesModel::Answer, fontMetrics().horizontalAdvance(QStringLiteral("200 received")) + 16);
     m_view->setColumnWidth(PagesModel::Google, fontMetrics().horizontalAdvance(QStringLiteral("neutral")) + 24);
