@@ -51,7 +51,8 @@ constexpr const char* Usage =
     "prints a summary.\n"
     "\n"
     "  --dry-run         decide and print; no engine is contacted (the site is)\n"
-    "  --engines LIST    only these engines, comma-separated: indexnow,google\n"
+    "  --engines LIST    only these engines, comma-separated: indexnow,google,\n"
+    "                    bing,yandex,baidu\n"
     "  --max-age HOURS   take a page's kept check younger than this, unless the\n"
     "                    sitemap dates the page later (default 24)\n"
     "  --unattended      as the schedule runs it: one desktop notification when\n"
@@ -287,7 +288,7 @@ int Announcement::run()
         m_summary.push_back("engines: nothing ready to send");
         return end(status);
     }
-    for (const std::unique_ptr<AnnounceEngine>& engine : announceEngines(m_context.google)) {
+    for (const std::unique_ptr<AnnounceEngine>& engine : announceEngines(m_context.google, m_context.webmasters)) {
         const std::string name = engine->name();
         if (!m_options.engines.empty() && !m_options.engines.contains(name))
             continue;
@@ -362,7 +363,7 @@ int runAnnounce(const std::vector<std::string>& args, const AnnounceContext& con
     if (isHelpCall(args))
         return printUsage(context.out, Usage, ExitDone);
     std::vector<std::string> known;
-    for (const std::unique_ptr<AnnounceEngine>& e : announceEngines(context.google))
+    for (const std::unique_ptr<AnnounceEngine>& e : announceEngines(context.google, context.webmasters))
         known.push_back(e->name());
     Options options;
     if (!parseOptions(args, known, options))
@@ -382,6 +383,14 @@ int announceMain(int argc, char** argv)
     context.google.makeStore = [](const std::string& storeFile) {
         return storeFile.empty() ? net::makeKeychainStore() : net::makePrivateFileStore(QString::fromStdString(storeFile));
     };
+    context.webmasters.bing = engines::bingEndpoints();
+    context.webmasters.yandex = engines::yandexEndpoints();
+    context.webmasters.baidu = engines::baiduEndpoints();
+    context.webmasters.makeStore = [](engines::Engine e) {
+        return net::makeKeychainStoreFor(QString::fromLatin1(engines::secretEntry(e)));
+    };
+    context.webmasters.now = [] { return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()); };
+    context.webmasters.ask = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
     return runAnnounce(std::vector<std::string>(argv + 2, argv + argc), context);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/site_checker.h"
+#include "tools/cli_engines.h"
 #include "tools/cli_google.h"
 
 #include <cstdio>
@@ -21,6 +22,7 @@ int announceMain(int argc, char** argv);
 struct AnnounceContext
 {
     GoogleContext google; // its database, when set, is the one every step uses
+    EngineContext webmasters; // Bing, Yandex and Baidu; its database is the run's
     std::optional<net::SitePace> sitePace;
     std::filesystem::path lockFolder; // empty: the user's data folder
     // Tells the desktop what needs the user; null: the session bus's

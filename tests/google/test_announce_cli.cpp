@@ -8,6 +8,7 @@
 #include "core/store/database.h"
 #include "tests/e2e/captured_output.h"
 #include "tests/e2e/indexnow_server.h"
+#include "tests/engines/engines_stand_in.h"
 #include "tests/google/browser_step.h"
 #include "tests/google/fake_secret_store.h"
 #include "tests/google/google_stand_in.h"
@@ -68,6 +69,7 @@ private slots:
         writeSitemap();
         writeProject(Key);
         m_store.secret = signedInSecret();
+        m_bingKey.secret = QString::fromLatin1(test::EnginesStandIn::BingKey);
     }
 
     void cleanup() { m_database.sql().exec("DELETE FROM announce_runs"); }
@@ -90,6 +92,12 @@ private slots:
         QVERIFY(r.out.find("not ready (1): ") != std::string::npos && r.out.find("noindex") != std::string::npos);
         QVERIFY(r.out.find("indexnow: sent 2, accepted 2, held back 0") != std::string::npos);
         QVERIFY(r.out.find("google: sent 2, accepted 2") != std::string::npos);
+        // The other engines join: Bing, whose key is kept, through its own
+        // submit; the others passed over with what to do.
+        QCOMPARE(m_engines.callsTo("/bing/json/SubmitUrlBatch").size(), size_t(1));
+        QVERIFY2(r.out.find("bing: sent 2, accepted 2") != std::string::npos, r.out.c_str());
+        QVERIFY(r.out.find("yandex: passed over: not signed in (orlavo-cli yandex signin)") != std::string::npos);
+        QVERIFY(r.out.find("baidu: passed over: no key kept (orlavo-cli baidu setkey)") != std::string::npos);
         auto runs = announce::lastRuns(m_database, project(), 5);
         QCOMPARE(runs.size(), size_t(1));
         QCOMPARE(runs[0].status, 0);
@@ -127,6 +135,7 @@ private slots:
         QVERIFY2(r.status == 0, r.err.c_str());
         QVERIFY(m_site->posts().empty());
         QVERIFY(m_google->callsTo("/inspect").empty());
+        QVERIFY(m_engines.callsTo("/bing").empty());
         QVERIFY2(r.out.find("indexnow: would send 2, held back 0") != std::string::npos, r.out.c_str());
         QVERIFY(r.out.find("would inspect 2 addresses of " + property()) != std::string::npos);
         QVERIFY(announce::lastRuns(m_database, project(), 1).at(0).dryRun);
@@ -238,7 +247,7 @@ private:
         std::ofstream f(project(), std::ios::binary);
         f << "[User Info]\r\nURL=" << m_site->origin() << "/\r\n[IndexNow]\r\nKey=" << key << "\r\nEndpoint="
           << m_site->endpoint() << "\r\nSitemap=" << m_site->origin() << "/sitemap.xml\r\n[Google]\r\nProperty="
-          << property() << "\r\n";
+          << property() << "\r\n[Bing]\r\nSite=" << test::EnginesStandIn::Site << "\r\n";
     }
 
     // Every record made so far, `seconds` earlier.
@@ -266,6 +275,14 @@ private:
             return std::make_unique<test::StoreHandle>(m_store);
         };
         context.google.database = &m_database;
+        context.webmasters.makeStore = [this](engines::Engine e) -> std::unique_ptr<net::SecretStore> {
+            if (e == engines::Engine::Bing)
+                return std::make_unique<test::StoreHandle>(m_bingKey);
+            return std::make_unique<test::FakeSecretStore>();
+        };
+        context.webmasters.bing = m_engines.bing();
+        context.webmasters.pacingMs = 0;
+        context.webmasters.now = [] { return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()); };
         context.google.out = out;
         context.google.err = err;
         context.sitePace = net::SitePace{4, 0, 0, 20000};
@@ -287,6 +304,8 @@ private:
     std::unique_ptr<IndexNowServer> m_site;
     std::unique_ptr<GoogleStandIn> m_google;
     test::FakeSecretStore m_store;
+    test::FakeSecretStore m_bingKey;
+    test::EnginesStandIn m_engines;
     std::map<std::string, std::string> m_dates;
     std::vector<std::string> m_notices;
 };
