@@ -131,11 +131,12 @@ private slots:
     // A dry run decides and says, and no engine hears of it.
     void dryRunContactsNoEngine()
     {
+        const std::size_t bingCalls = m_engines.callsTo("/bing").size();
         const Run r = announce({"--dry-run"});
         QVERIFY2(r.status == 0, r.err.c_str());
         QVERIFY(m_site->posts().empty());
         QVERIFY(m_google->callsTo("/inspect").empty());
-        QVERIFY(m_engines.callsTo("/bing").empty());
+        QCOMPARE(m_engines.callsTo("/bing").size(), bingCalls);
         QVERIFY2(r.out.find("indexnow: would send 2, held back 0") != std::string::npos, r.out.c_str());
         QVERIFY(r.out.find("would inspect 2 addresses of " + property()) != std::string::npos);
         QVERIFY(announce::lastRuns(m_database, project(), 1).at(0).dryRun);
