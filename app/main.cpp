@@ -3,14 +3,14 @@
 #include "core/run/tick_counter.h"
 #include "core/store/store_opening.h"
 #include "net/data_folder.h"
-#include "ui/about_window.h"
-#include "ui/address_opener.h"
-#include "ui/control_factory.h"
-#include "ui/country_id_window.h"
-#include "ui/dialogs.h"
-#include "ui/main_window.h"
-#include "ui/run_report.h"
-#include "ui/window_placement.h"
+#include "ui/main_window/about_window.h"
+#include "ui/widgets/address_opener.h"
+#include "ui/widgets/control_factory.h"
+#include "ui/main_window/country_id_window.h"
+#include "ui/widgets/dialogs.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/run_report.h"
+#include "ui/widgets/window_placement.h"
 
 #include <QApplication>
 #include <QTimer>

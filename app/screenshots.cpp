@@ -2,12 +2,12 @@
 // country ID and About windows to PNG files in the folder given as the only
 // argument.
 #include "core/run/tick_counter.h"
-#include "ui/about_window.h"
-#include "ui/address_opener.h"
-#include "ui/control_factory.h"
-#include "ui/country_id_window.h"
-#include "ui/dialogs.h"
-#include "ui/main_window.h"
+#include "ui/main_window/about_window.h"
+#include "ui/widgets/address_opener.h"
+#include "ui/widgets/control_factory.h"
+#include "ui/main_window/country_id_window.h"
+#include "ui/widgets/dialogs.h"
+#include "ui/main_window/main_window.h"
 
 #include <QApplication>
 #include <QCheckBox>

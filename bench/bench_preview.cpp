@@ -10,9 +10,9 @@
 // The goal is a keystroke's echo under 50 ms with a 100 KB Description.
 #include "core/project/profile.h"
 #include "core/run/tick_counter.h"
-#include "ui/field_text.h"
-#include "ui/main_window.h"
-#include "ui/preview_window.h"
+#include "ui/widgets/field_text.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/preview_window.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 #include "core/run/tick_counter.h"
 #include "tests/e2e/loopback_server.h"
 #include "tests/e2e/window_fakes.h"
-#include "ui/main_window.h"
+#include "ui/main_window/main_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -22,8 +22,8 @@
 #include "core/run/tick_counter.h"
 #include "tests/e2e/loopback_server.h"
 #include "tests/e2e/window_fakes.h"
-#include "ui/dialogs.h"
-#include "ui/main_window.h"
+#include "ui/widgets/dialogs.h"
+#include "ui/main_window/main_window.h"
 
 #include <benchmark/benchmark.h>
 #include <xcb/xcb.h>

@@ -20,7 +20,7 @@
 #include "tools/cli_store.h"
 #include "tools/run_lock.h"
 #include "tools/site_check_step.h"
-#include "ui/desktop_notifier.h"
+#include "ui/widgets/desktop_notifier.h"
 
 #include <QCoreApplication>
 

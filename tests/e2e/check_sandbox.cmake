@@ -3,7 +3,7 @@
 # already off there (one file, which writes no environment and passes no
 # flags); any other mention of a way to turn it off fails.
 # Usage: cmake -DSOURCE_DIR=<repository> -P check_sandbox.cmake
-set(reader "${SOURCE_DIR}/ui/browser_pane_setup.cpp")
+set(reader "${SOURCE_DIR}/ui/main_window/browser_pane_setup.cpp")
 file(GLOB_RECURSE sources
   "${SOURCE_DIR}/app/*" "${SOURCE_DIR}/ui/*" "${SOURCE_DIR}/browser/*" "${SOURCE_DIR}/core/*"
   "${SOURCE_DIR}/resources/*")

@@ -2,7 +2,7 @@
 
 // The pane on a real X server: what the screen shows, and the first Submit
 // of a shown main window.
-#include "ui/main_window.h"
+#include "ui/main_window/main_window.h"
 
 #include <QCheckBox>
 #include <QColor>

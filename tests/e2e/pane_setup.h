@@ -2,8 +2,8 @@
 
 #include "browser/browser_plugin.h"
 #include "core/run/browser_pane.h"
-#include "ui/browser_pane_setup.h"
-#include "ui/gl_share_context.h"
+#include "ui/main_window/browser_pane_setup.h"
+#include "ui/main_window/gl_share_context.h"
 
 #include <QWidget>
 #include <QtGlobal>

@@ -3,7 +3,7 @@
 
 #include "tests/e2e/indexnow_server.h"
 #include "tests/ui/main_window_harness.h"
-#include "ui/indexnow_window.h"
+#include "ui/workspace/indexnow_window.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

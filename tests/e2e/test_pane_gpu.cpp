@@ -11,7 +11,7 @@
 #include "tests/e2e/pane_setup.h"
 #include "tests/e2e/window_fakes.h"
 #include "tests/ui/scripted_dialogs.h"
-#include "ui/main_window.h"
+#include "ui/main_window/main_window.h"
 
 #include <QFile>
 #include <QGuiApplication>

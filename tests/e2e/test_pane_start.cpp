@@ -4,9 +4,9 @@
 #include "tests/e2e/loopback_server.h"
 #include "tests/e2e/window_fakes.h"
 #include "tests/ui/scripted_dialogs.h"
-#include "ui/browser_pane_setup.h"
-#include "ui/field_text.h"
-#include "ui/main_window.h"
+#include "ui/main_window/browser_pane_setup.h"
+#include "ui/widgets/field_text.h"
+#include "ui/main_window/main_window.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -3,9 +3,9 @@
 #include "tests/e2e/loopback_server.h"
 #include "tests/e2e/pane_setup.h"
 #include "tests/e2e/window_fakes.h"
-#include "ui/field_text.h"
-#include "ui/main_window.h"
-#include "ui/preview_window.h"
+#include "ui/widgets/field_text.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/preview_window.h"
 
 #include <QAction>
 #include <QCheckBox>

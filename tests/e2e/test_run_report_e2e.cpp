@@ -9,9 +9,9 @@
 #include "tests/e2e/loopback_server.h"
 #include "tests/e2e/pane_setup.h"
 #include "tests/e2e/window_fakes.h"
-#include "ui/file_path.h"
-#include "ui/main_window.h"
-#include "ui/run_report.h"
+#include "ui/widgets/file_path.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/run_report.h"
 
 #include <QAction>
 #include <QCheckBox>

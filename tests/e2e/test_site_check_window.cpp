@@ -3,9 +3,9 @@
 #include "net/site_checker.h"
 #include "tests/e2e/site_server.h"
 #include "tests/ui/main_window_harness.h"
-#include "ui/google_window.h"
-#include "ui/indexnow_window.h"
-#include "ui/site_check_window.h"
+#include "ui/workspace/google_window.h"
+#include "ui/workspace/indexnow_window.h"
+#include "ui/workspace/site_check_window.h"
 
 #include <QCheckBox>
 #include <QLabel>

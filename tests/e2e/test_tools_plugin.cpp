@@ -5,9 +5,9 @@
 #include "tests/e2e/window_fakes.h"
 #include "tests/ui/recording_opener.h"
 #include "tests/ui/scripted_dialogs.h"
-#include "ui/main_window.h"
+#include "ui/main_window/main_window.h"
 #include "core/store/database.h"
-#include "ui/tools_windows.h"
+#include "ui/workspace/tools_windows.h"
 
 #include <QAction>
 #include <QDir>

@@ -3,11 +3,11 @@
 #include "core/catalogue/engines.h"
 #include "core/run/tick_counter.h"
 #include "tests/e2e/pane_setup.h"
-#include "ui/address_opener.h"
-#include "ui/dialogs.h"
+#include "ui/widgets/address_opener.h"
+#include "ui/widgets/dialogs.h"
 #include "net/google_secret_store.h"
-#include "ui/main_window_deps.h"
-#include "ui/tools_windows_in_process.h"
+#include "ui/main_window/main_window_deps.h"
+#include "ui/workspace/tools_windows_in_process.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,8 +4,8 @@
 #include "net/google_secret_store.h"
 #include "recording_opener.h"
 #include "scripted_dialogs.h"
-#include "ui/main_window.h"
-#include "ui/tools_windows_in_process.h"
+#include "ui/main_window/main_window.h"
+#include "ui/workspace/tools_windows_in_process.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/address_opener.h"
+#include "ui/widgets/address_opener.h"
 
 #include <QStringList>
 

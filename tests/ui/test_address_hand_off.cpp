@@ -2,7 +2,7 @@
 // cannot be opened is shown to the user, to copy.
 #include "core/catalogue/addresses.h"
 #include "main_window_harness.h"
-#include "ui/address_opener.h"
+#include "ui/widgets/address_opener.h"
 
 #include <QFile>
 #include <QTemporaryDir>

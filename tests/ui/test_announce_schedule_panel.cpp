@@ -5,7 +5,7 @@
 #include "core/announce/schedule_units.h"
 #include "core/store/database.h"
 #include "tests/e2e/fake_systemctl.h"
-#include "ui/announce_schedule_panel.h"
+#include "ui/main_window/announce_schedule_panel.h"
 
 #include <QComboBox>
 #include <QLabel>

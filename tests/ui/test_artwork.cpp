@@ -1,5 +1,5 @@
 // The artwork built into the program: the advert animation and the icon.
-#include "ui/program_icon.h"
+#include "ui/widgets/program_icon.h"
 
 #include <QFile>
 #include <QIcon>

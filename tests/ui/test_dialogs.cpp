@@ -1,6 +1,6 @@
 // The real dialogs behind the seam: their settings and answers, driven from a
 // timer while they run modally.
-#include "ui/dialogs.h"
+#include "ui/widgets/dialogs.h"
 
 #include <QApplication>
 #include <QFile>

@@ -2,8 +2,8 @@
 // Submit, Stop, Next and "View country ID". Each key does its command, from
 // any page, and none of them types into the field that has the focus.
 #include "main_window_harness.h"
-#include "ui/about_window.h"
-#include "ui/country_id_window.h"
+#include "ui/main_window/about_window.h"
+#include "ui/main_window/country_id_window.h"
 
 #include <QMenu>
 #include <QSignalSpy>

@@ -2,8 +2,8 @@
 #include "main_window_harness.h"
 
 #include "core/catalogue/addresses.h"
-#include "ui/about_window.h"
-#include "ui/country_id_window.h"
+#include "ui/main_window/about_window.h"
+#include "ui/main_window/country_id_window.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

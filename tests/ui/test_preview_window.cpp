@@ -1,8 +1,8 @@
 // The request preview of the Tools menu over a real main window.
 #include "core/catalogue/pickers.h"
 #include "main_window_harness.h"
-#include "ui/preview_window.h"
-#include "ui/window_placement.h"
+#include "ui/main_window/preview_window.h"
+#include "ui/widgets/window_placement.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

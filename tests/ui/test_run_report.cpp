@@ -6,13 +6,13 @@
 #include "core/run/run_history.h"
 #include "core/store/store_opening.h"
 #include "main_window_harness.h"
-#include "ui/file_path.h"
+#include "ui/widgets/file_path.h"
 #include "core/run/recorded_run.h"
 #include "core/run/run_sequencer.h"
 #include "tests/core/fake_run.h"
-#include "ui/desktop_notifier.h"
-#include "ui/run_report.h"
-#include "ui/run_report_window.h"
+#include "ui/widgets/desktop_notifier.h"
+#include "ui/main_window/run_report.h"
+#include "ui/main_window/run_report_window.h"
 
 #include <QApplication>
 #include <QClipboard>

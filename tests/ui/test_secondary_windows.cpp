@@ -4,9 +4,9 @@
 #include "core/catalogue/countries.h"
 #include "recording_opener.h"
 #include "scripted_dialogs.h"
-#include "ui/about_window.h"
-#include "ui/country_id_window.h"
-#include "ui/shadow_label.h"
+#include "ui/main_window/about_window.h"
+#include "ui/main_window/country_id_window.h"
+#include "ui/widgets/shadow_label.h"
 
 #include <QApplication>
 #include <QClipboard>

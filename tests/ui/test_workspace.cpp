@@ -1,7 +1,7 @@
 // The site workspace: one window, its sections, where it opens and what it keeps.
 #include "main_window_harness.h"
-#include "ui/tools_windows.h"
-#include "ui/window_placement.h"
+#include "ui/workspace/tools_windows.h"
+#include "ui/widgets/window_placement.h"
 
 #include <QApplication>
 #include <QListWidget>

@@ -8,7 +8,7 @@
 #include "core/store/store_opening.h"
 #include "main_window_harness.h"
 #include "tests/core/sample_send.h"
-#include "ui/file_path.h"
+#include "ui/widgets/file_path.h"
 #include "ui/workspace/overview_section.h"
 #include "ui/workspace/pages_section.h"
 

@@ -3,8 +3,8 @@
 #include "core/files/file_error.h"
 #include "core/run/recorded_run.h"
 #include "core/store/page_state.h"
-#include "ui/named_widget.h"
-#include "ui/tools_windows.h"
+#include "ui/widgets/named_widget.h"
+#include "ui/workspace/tools_windows.h"
 
 #include <QDateTime>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "ui/workspace/pages_section.h"
 
 #include "core/files/file_error.h"
-#include "ui/address_opener.h"
-#include "ui/file_export.h"
-#include "ui/named_widget.h"
+#include "ui/widgets/address_opener.h"
+#include "ui/widgets/file_export.h"
+#include "ui/widgets/named_widget.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,13 +1,13 @@
 #include "ui/workspace/workspace_window.h"
 
 #include "net/google_secret_store.h"
-#include "ui/desktop_notifier.h"
-#include "ui/google_window.h"
-#include "ui/indexnow_window.h"
-#include "ui/site_check_window.h"
+#include "ui/widgets/desktop_notifier.h"
+#include "ui/workspace/google_window.h"
+#include "ui/workspace/indexnow_window.h"
+#include "ui/workspace/site_check_window.h"
 #include "ui/workspace/overview_section.h"
 #include "ui/workspace/pages_section.h"
-#include "ui/window_placement.h"
+#include "ui/widgets/window_placement.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

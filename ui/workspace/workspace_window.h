@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/tools_windows.h"
+#include "ui/workspace/tools_windows.h"
 
 #include <QWidget>
 
