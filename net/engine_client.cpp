@@ -19,6 +19,8 @@ void sendToEngine(HttpClient& http, engines::Engine engine, const QByteArray& me
               [engine, judge = std::move(judge), now = std::move(now), done = std::move(done)](const HttpResult& r) {
                   EngineAnswer a;
                   a.status = r.status;
+                  a.fault = r.fault;
+                  a.faultText = r.faultText.toStdString();
                   a.body = r.body.toStdString();
                   a.verdict = judge(r.status, a.body, r.retryAfter.toStdString(), r.faultText.toStdString(), now());
                   if (r.bodyCut && a.verdict.outcome == engines::Outcome::Done) {

@@ -45,6 +45,8 @@ struct EngineAnswer
 {
     engines::Verdict verdict;
     int status = 0;
+    indexnow::NetworkFault fault = indexnow::NetworkFault::None;
+    std::string faultText; // the network layer's words, when there was no answer
     std::string body;
 };
 using Judge = std::function<engines::Verdict(int status, std::string_view body, std::string_view retryAfter,

@@ -67,7 +67,10 @@ std::string usage(Engine engine)
                 "           desktop's secret store\n"
                 "  quota    what Baidu last said is left today, and the pages taken today\n"
                 "  submit   submit the pages to Baidu, 2,000 a request\n"
-                "  status   per page what Baidu answered when it was submitted\n\n"
+                "  status   per page what Baidu answered when it was submitted\n"
+                "  plain-http FILE [yes|no]\n"
+                "           whether the token may go over plain http for the site when\n"
+                "           data.zz.baidu.com does not answer https (readable on the way)\n\n"
                 "The site is the [Baidu] section's Site of FILE, else the project's site\n"
                 "address as the platform names it.\n";
         break;
@@ -263,9 +266,17 @@ public:
         case Engine::Bing:
             m_client = std::make_unique<net::BingClient>(m_context.bing, m_http, *kept, m_siteName, m_context.now);
             return true;
-        case Engine::Baidu:
-            m_client = std::make_unique<net::BaiduClient>(m_context.baidu, m_http, *kept, m_siteName, m_context.now);
+        case Engine::Baidu: {
+            bool plainHttp = false;
+            try {
+                plainHttp = plainHttpAllowed(*m_context.database, m_engine, m_siteAddress);
+            } catch (const FileError& e) {
+                say(e.what());
+            }
+            m_client = std::make_unique<net::BaiduClient>(m_context.baidu, m_http, *kept, m_siteName, m_context.now,
+                                                          plainHttp);
             return true;
+        }
         case Engine::Yandex:
             break;
         }
@@ -289,6 +300,29 @@ public:
         client->setHost(m_siteName);
         m_client = std::move(client);
         return true;
+    }
+
+    // The user's leave for the token over plain http, asked for only where
+    // https cannot be reached.
+    int plainHttp(const std::string& file, const std::string& choice)
+    {
+        if (!readProject(file))
+            return ExitRefused;
+        try {
+            if (choice.empty()) {
+                print(std::string("plain http\t")
+                      + (plainHttpAllowed(*m_context.database, m_engine, m_siteAddress) ? "allowed" : "not allowed"));
+                return ExitDone;
+            }
+            allowPlainHttp(*m_context.database, m_engine, m_siteAddress, m_context.now(), choice == "yes");
+        } catch (const FileError& e) {
+            return fail(e.what());
+        }
+        say(choice == "yes" ? "Where " + title() + " does not answer https, its token for " + m_siteAddress
+                    + " now goes over plain http, readable by anyone on the way; undo with orlavo-cli "
+                    + std::string(engineKey(m_engine)) + " plain-http FILE no"
+                            : title() + "'s token for " + m_siteAddress + " goes over https only");
+        return ExitDone;
     }
 
     net::YandexClient& yandex() { return static_cast<net::YandexClient&>(*m_client); }
@@ -505,6 +539,8 @@ public:
         if (!stop.message.empty()) {
             say(stop.message + " (" + indexnow::counted(static_cast<std::size_t>(notSent), "address", "addresses")
                 + " not sent)");
+            if (stop.needsPlainHttp)
+                say("to allow it: orlavo-cli " + std::string(engineKey(m_engine)) + " plain-http " + o.file + " yes");
             worst = std::max(worst, exitStatus(stop.outcome));
         }
         say(std::to_string(taken) + " taken by " + title()
@@ -684,6 +720,11 @@ int runEngine(Engine engine, const std::vector<std::string>& args, const EngineC
             if (args[i].starts_with("--"))
                 return bad();
         return run.status(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
+    }
+    if (command == "plain-http" && engine == Engine::Baidu && (args.size() == 2 || args.size() == 3)) {
+        if (args.size() == 3 && args[2] != "yes" && args[2] != "no")
+            return bad();
+        return run.plainHttp(args[1], args.size() == 3 ? args[2] : std::string());
     }
     if (command == "submit") {
         SubmitOptions o;

@@ -28,7 +28,7 @@ std::vector<std::string> addressList(const google::JsonValue* list)
 
 const BaiduEndpoints& baiduEndpoints()
 {
-    static const BaiduEndpoints endpoints{"https://data.zz.baidu.com/urls"};
+    static const BaiduEndpoints endpoints{"https://data.zz.baidu.com/urls", "http://data.zz.baidu.com/urls"};
     return endpoints;
 }
 
@@ -70,6 +70,17 @@ std::optional<BaiduAnswer> parseBaiduAnswer(std::string_view json)
                        addressList(doc->member("not_valid"))};
 }
 
+Verdict baiduHttpsUnanswered(std::string_view networkError)
+{
+    Verdict v;
+    v.outcome = Outcome::Refused;
+    v.needsPlainHttp = true;
+    v.message = "Baidu did not answer over https (" + std::string(networkError)
+        + "), so nothing was sent: over plain http the token would travel unencrypted, readable by anyone on the "
+          "way. Allow plain http for this site only if you accept that";
+    return v;
+}
+
 Verdict baiduVerdict(int status, std::string_view body, std::string_view retryAfter, std::string_view networkError,
                      Seconds now)
 {
@@ -98,6 +109,8 @@ Verdict baiduVerdict(int status, std::string_view body, std::string_view retryAf
               "the platform names it";
     } else if (said == "empty content") {
         v.message = "Baidu got no addresses" + words;
+    } else if (said.starts_with("only ") && said.ends_with(" urls are allowed once")) {
+        v.message = "Baidu takes fewer addresses a request than were sent" + words + ": send them in smaller parts";
     } else {
         v.message = "Baidu refused the request (HTTP " + std::to_string(status) + ")" + words;
     }

@@ -4,9 +4,11 @@
 // platform, ziyuan.baidu.com): a plain-text POST of addresses, one a line,
 // to data.zz.baidu.com/urls?site=SITE&token=TOKEN; the answer
 // {"success":N,"remain":N,"not_same_site":[..],"not_valid":[..]} or
-// {"error":N,"message":..}. Baidu's page names plain http; the program
-// sends over https, which the same host answers, so the token is never
-// sent unencrypted.
+// {"error":N,"message":..} (error texts: "site error", "empty content",
+// "only 2000 urls are allowed once", "over quota", "token is not valid").
+// Baidu's page names plain http only. The program sends over https, which
+// the host answers; where it does not, the token goes over plain http only
+// for a site whose user allowed it, since it travels readable on the way.
 
 #include "core/engines/engine.h"
 
@@ -19,7 +21,8 @@ namespace orlavo::engines {
 
 struct BaiduEndpoints
 {
-    std::string urls; // the submission address, without its query
+    std::string urls;      // the submission address over https, without its query
+    std::string plainUrls; // the same over plain http, for sites whose user allowed it
 };
 const BaiduEndpoints& baiduEndpoints();
 
@@ -40,6 +43,10 @@ struct BaiduAnswer
     std::vector<std::string> notValid;
 };
 std::optional<BaiduAnswer> parseBaiduAnswer(std::string_view json);
+
+// https could not be reached (refused, or its certificate not valid): nothing
+// was sent, and plain http would carry the token readable on the way.
+Verdict baiduHttpsUnanswered(std::string_view networkError);
 
 Verdict baiduVerdict(int status, std::string_view body, std::string_view retryAfter, std::string_view networkError,
                      Seconds now);

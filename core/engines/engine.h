@@ -32,6 +32,7 @@ struct Verdict
     std::optional<Seconds> retryAt; // for TryLater
     bool quotaUsedUp = false;       // the engine said today's quota is spent
     bool signIn = false;            // the key or sign-in is wrong: nothing else will work
+    bool needsPlainHttp = false;    // https could not be reached; plain http needs the user's leave
 };
 
 // 0 done, 1 refused, 75 try later: as every orlavo-cli command.

@@ -253,4 +253,37 @@ std::vector<std::string> sentPages(store::Database& db, Engine engine, std::stri
     return out;
 }
 
+void allowPlainHttp(store::Database& db, Engine engine, std::string_view siteAddress, Seconds time, bool allowed)
+{
+    db.write([&] {
+        store::PageRows pages(db.sql());
+        const std::optional<std::int64_t> site = allowed ? pages.siteOf(siteAddress) : findSite(db.sql(), siteAddress);
+        if (!site)
+            return;
+        SQLite::Statement s(db.sql(), allowed ? "INSERT OR REPLACE INTO engine_plain_http (engine, site_id, allowed_at) "
+                                                "VALUES (?, ?, ?)"
+                                              : "DELETE FROM engine_plain_http WHERE engine = ? AND site_id = ?");
+        s.bind(1, std::string(engineKey(engine)));
+        s.bind(2, *site);
+        if (allowed)
+            s.bind(3, seconds(time));
+        s.exec();
+    });
+}
+
+bool plainHttpAllowed(store::Database& db, Engine engine, std::string_view siteAddress)
+{
+    bool allowed = false;
+    db.read([&] {
+        const std::optional<std::int64_t> site = findSite(db.sql(), siteAddress);
+        if (!site)
+            return;
+        SQLite::Statement s(db.sql(), "SELECT 1 FROM engine_plain_http WHERE engine = ? AND site_id = ?");
+        s.bind(1, std::string(engineKey(engine)));
+        s.bind(2, *site);
+        allowed = s.executeStep();
+    });
+    return allowed;
+}
+
 } // namespace orlavo::engines

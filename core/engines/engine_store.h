@@ -75,4 +75,9 @@ std::optional<Seconds> waitUntil(store::Database& db, Engine engine, std::string
 // The pages of the site sent to the engine, in address order.
 std::vector<std::string> sentPages(store::Database& db, Engine engine, std::string_view siteAddress);
 
+// Whether the user allowed the engine's token to travel over plain http for
+// the site, where the engine's host does not answer https. Throws DatabaseError.
+void allowPlainHttp(store::Database& db, Engine engine, std::string_view siteAddress, Seconds time, bool allowed);
+bool plainHttpAllowed(store::Database& db, Engine engine, std::string_view siteAddress);
+
 } // namespace orlavo::engines

@@ -198,27 +198,21 @@ Verdict yandexVerdict(int status, std::string_view body, std::string_view retryA
     return v;
 }
 
+namespace {
+constexpr std::string_view YandexSignInKind = "orlavo-yandex-signin-1";
+}
+
 std::string yandexSignInText(const YandexSignIn& signIn)
 {
-    std::string out = "{\"kind\":\"orlavo-yandex-signin-1\",\"client_id\":";
-    indexnow::appendJsonString(out, signIn.client.clientId);
-    out += ",\"client_secret\":";
-    indexnow::appendJsonString(out, signIn.client.clientSecret);
-    out += ",\"refresh_token\":";
-    indexnow::appendJsonString(out, signIn.refreshToken);
-    out += '}';
-    return out;
+    return google::storedSignInText({signIn.client, signIn.refreshToken, {}}, YandexSignInKind);
 }
 
 std::optional<YandexSignIn> parseYandexSignIn(std::string_view text)
 {
-    const auto doc = object(text);
-    if (!doc || doc->text("kind") != "orlavo-yandex-signin-1")
+    const auto kept = google::parseStoredSignIn(text, YandexSignInKind);
+    if (!kept)
         return std::nullopt;
-    YandexSignIn s{{doc->text("client_id"), doc->text("client_secret")}, doc->text("refresh_token")};
-    if (s.client.clientId.empty() || s.refreshToken.empty())
-        return std::nullopt;
-    return s;
+    return YandexSignIn{kept->client, kept->refreshToken};
 }
 
 } // namespace orlavo::engines

@@ -204,24 +204,28 @@ TokenAnswer parseTokenAnswer(std::string_view json)
     return answer;
 }
 
-std::string storedSignInText(const StoredSignIn& signIn)
+std::string storedSignInText(const StoredSignIn& signIn, std::string_view kind)
 {
-    std::string out = "{\"kind\":\"orlavo-google-signin-1\",\"client_id\":";
+    std::string out = "{\"kind\":";
+    indexnow::appendJsonString(out, kind);
+    out += ",\"client_id\":";
     indexnow::appendJsonString(out, signIn.client.clientId);
     out += ",\"client_secret\":";
     indexnow::appendJsonString(out, signIn.client.clientSecret);
     out += ",\"refresh_token\":";
     indexnow::appendJsonString(out, signIn.refreshToken);
-    out += ",\"scope\":";
-    indexnow::appendJsonString(out, signIn.scope);
+    if (!signIn.scope.empty()) {
+        out += ",\"scope\":";
+        indexnow::appendJsonString(out, signIn.scope);
+    }
     out += '}';
     return out;
 }
 
-std::optional<StoredSignIn> parseStoredSignIn(std::string_view text)
+std::optional<StoredSignIn> parseStoredSignIn(std::string_view text, std::string_view kind)
 {
     const std::optional<JsonValue> doc = parseJson(text);
-    if (!doc || !doc->isObject() || doc->text("kind") != "orlavo-google-signin-1")
+    if (!doc || !doc->isObject() || doc->text("kind") != kind)
         return std::nullopt;
     StoredSignIn signIn{{doc->text("client_id"), doc->text("client_secret")}, doc->text("refresh_token"),
                         doc->text("scope")};

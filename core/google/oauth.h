@@ -107,9 +107,12 @@ struct StoredSignIn
     std::string scope;
     bool operator==(const StoredSignIn&) const = default;
 };
-std::string storedSignInText(const StoredSignIn& signIn);
-// nullopt when the text is not one (damaged, or from another program).
-std::optional<StoredSignIn> parseStoredSignIn(std::string_view text);
+// The kept text is a JSON object tagged with the provider's kind, so that one
+// provider's sign-in is never read as another's; the scope only when there is one.
+constexpr std::string_view GoogleSignInKind = "orlavo-google-signin-1";
+std::string storedSignInText(const StoredSignIn& signIn, std::string_view kind = GoogleSignInKind);
+// nullopt when the text is not one (damaged, another kind, or from another program).
+std::optional<StoredSignIn> parseStoredSignIn(std::string_view text, std::string_view kind = GoogleSignInKind);
 
 // What a failed token request means for the user, with what to do next.
 std::string tokenErrorMessage(const TokenAnswer& answer, int status);

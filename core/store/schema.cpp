@@ -219,7 +219,18 @@ CREATE TABLE announce_runs (
 CREATE INDEX announce_runs_by_project ON announce_runs (project, id);
 )sql";
 
-constexpr std::array<std::string_view, 4> steps{version1, version2, version3, version4};
+// Sites whose user allowed an engine's token over plain http, where the
+// engine's host does not answer https.
+constexpr std::string_view version5 = R"sql(
+CREATE TABLE engine_plain_http (
+  engine TEXT NOT NULL,
+  site_id INTEGER NOT NULL REFERENCES sites (id) ON DELETE CASCADE,
+  allowed_at INTEGER NOT NULL,
+  PRIMARY KEY (engine, site_id)
+) WITHOUT ROWID;
+)sql";
+
+constexpr std::array<std::string_view, 5> steps{version1, version2, version3, version4, version5};
 
 } // namespace
 

@@ -38,7 +38,7 @@ TEST(EngineRequests, AddressesAndBodies)
     EXPECT_EQ(yandexCodeBody({"id", "se&cret"}, "123"),
               "grant_type=authorization_code&code=123&client_id=id&client_secret=se%26cret");
 
-    const BaiduEndpoints baidu{"https://z.test/urls"};
+    const BaiduEndpoints baidu{"https://z.test/urls", {}};
     EXPECT_EQ(baiduSite("http://www.example.com/"), "www.example.com");
     EXPECT_EQ(baiduSite("https://www.example.com/a"), "https://www.example.com");
     EXPECT_EQ(baiduSubmitAddress(baidu, "https://www.example.com", "t0k"),

@@ -49,7 +49,7 @@ public:
     {
         return {m_http.origin() + "/yandex/v4", m_http.origin() + "/yandex/authorize", m_http.origin() + "/yandex/token"};
     }
-    engines::BaiduEndpoints baidu() const { return {m_http.origin() + "/baidu/urls"}; }
+    engines::BaiduEndpoints baidu() const { return {m_http.origin() + "/baidu/urls", {}}; }
 
     // Today's quotas; each taken address counts against them.
     void setBingQuota(long long daily) { std::lock_guard l(m_mutex); m_bingLeft = daily; }

@@ -12,6 +12,7 @@
 #include "tools/cli_engines.h"
 
 #include <QDirIterator>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -307,6 +308,8 @@ private slots:
             {"malformed", {200, R"({"success":"many"})", {}}, 1, "could not be read"},
             {"far too large", {200, "{" + huge + "}", {}}, 1, "too large"},
             {"redirect", {302, "", {{"Location", "https://elsewhere.test/"}}}, 1, "not followed"},
+            {"too many at once", {400, R"({"error":400,"message":"only 2000 urls are allowed once"})", {}}, 1,
+             "send them in smaller parts"},
         };
         int page = 0;
         for (const Case& c : cases) {
@@ -317,7 +320,7 @@ private slots:
             QVERIFY2(r.says(c.words), (std::string(c.name) + ": " + r.err).c_str());
         }
         QCOMPARE(engines::quotaToday(*m_database, Engine::Baidu, EnginesStandIn::Site, m_now).used, 0);
-        QCOMPARE(m_standIn->callsTo("/baidu/urls").size(), std::size_t(4));
+        QCOMPARE(m_standIn->callsTo("/baidu/urls").size(), std::size_t(5));
     }
 
     void droppedConnectionSendsOnce()
@@ -326,7 +329,7 @@ private slots:
         std::string base = dropping.endpoint();
         base.resize(base.size() - std::string("/indexnow").size());
         m_stores[Engine::Baidu].secret = EnginesStandIn::BaiduToken;
-        m_baidu = engines::BaiduEndpoints{base + "/urls"};
+        m_baidu = engines::BaiduEndpoints{base + "/urls", {}};
         const Run r = cli(Engine::Baidu, {"submit", project(), "https://example.com/a", "https://example.com/b"});
         QCOMPARE(r.status, 75);
         QCOMPARE(dropping.requests(), 1);
@@ -338,6 +341,40 @@ private slots:
         m_now += minutes(1);
         QCOMPARE(cli(Engine::Baidu, {"submit", project(), "https://example.com/a"}).status, 75);
         QCOMPARE(dropping.requests(), 1);
+    }
+
+    // Baidu's page names plain http only: the token goes that way only where
+    // https cannot be reached and the user allowed it for the site.
+    void baiduOverPlainHttpOnlyWithLeave()
+    {
+        m_stores[Engine::Baidu].secret = EnginesStandIn::BaiduToken;
+        const std::string answering = m_standIn->baidu().urls;
+        const std::string closed = "http://127.0.0.1:" + std::to_string(closedPort()) + "/urls";
+        m_baidu = engines::BaiduEndpoints{closed, answering};
+        Run r = cli(Engine::Baidu, {"submit", project(), "https://example.com/a"});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.says("did not answer over https") && r.says("unencrypted"), r.err.c_str());
+        QVERIFY2(r.says("orlavo-cli baidu plain-http " + project() + " yes"), r.err.c_str());
+        QCOMPARE(m_standIn->callsTo("/baidu/urls").size(), std::size_t(0));
+        QCOMPARE(cli(Engine::Baidu, {"plain-http", project()}).out, std::string("plain http\tnot allowed\n"));
+
+        QCOMPARE(cli(Engine::Baidu, {"plain-http", project(), "yes"}).status, 0);
+        QCOMPARE(cli(Engine::Baidu, {"plain-http", project()}).out, std::string("plain http\tallowed\n"));
+        r = cli(Engine::Baidu, {"submit", project(), "https://example.com/a"});
+        QVERIFY2(r.status == 0 && r.says("1 taken by Baidu"), r.err.c_str());
+        QCOMPARE(m_standIn->callsTo("/baidu/urls").size(), std::size_t(1));
+
+        // Allowed, yet https answers: plain http is not used.
+        m_baidu = engines::BaiduEndpoints{answering, closed};
+        QCOMPARE(cli(Engine::Baidu, {"submit", project(), "https://example.com/b"}).status, 0);
+        QCOMPARE(m_standIn->callsTo("/baidu/urls").size(), std::size_t(2));
+
+        // The leave taken back: nothing goes over plain http again.
+        QCOMPARE(cli(Engine::Baidu, {"plain-http", project(), "no"}).status, 0);
+        m_baidu = engines::BaiduEndpoints{closed, answering};
+        QCOMPARE(cli(Engine::Baidu, {"submit", project(), "https://example.com/c"}).status, 1);
+        QCOMPARE(m_standIn->callsTo("/baidu/urls").size(), std::size_t(2));
+        QCOMPARE(cli(Engine::Baidu, {"plain-http", project(), "maybe"}).status, 2);
     }
 
     // Keys and tokens reach the secret store only: no file under the test's
@@ -370,6 +407,15 @@ private slots:
     }
 
 private:
+    // A loopback port nothing listens on: connecting is refused.
+    static quint16 closedPort()
+    {
+        QTcpServer server;
+        if (!server.listen(QHostAddress::LocalHost))
+            return 0;
+        return server.serverPort();
+    }
+
     QString path(const QString& name) const { return m_dir->filePath(name); }
     std::string project() const { return path("p.orl").toStdString(); }
     void writeProject(const std::string& sections)
