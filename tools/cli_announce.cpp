@@ -8,7 +8,6 @@
 #include "core/files/file_error.h"
 #include "core/google/endpoints.h"
 #include "core/indexnow/display_text.h"
-#include "core/indexnow/ledger.h"
 #include "core/site_check/check_store.h"
 #include "core/store/database.h"
 #include "net/data_folder.h"
@@ -212,25 +211,21 @@ int Announcement::run()
     }
 
     // New, changed and never-checked pages; the rest is left alone.
-    indexnow::LedgerIndex ledger;
-    CheckStore kept;
+    std::vector<announce::Due> dues;
     try {
-        ledger.load(db, std::vector<std::string_view>(source.urls.begin(), source.urls.end()));
-        kept = CheckStore::load(db);
+        dues = announce::dueOfPages(db, source.urls, source.lastModified);
     } catch (const FileError& e) {
         complainOf(std::string(e.what()) + "; every page is taken");
+        dues.assign(source.urls.size(), announce::Due::New);
     }
     std::vector<std::string> due;
     std::vector<std::optional<Seconds>> dueDates;
     std::map<announce::Due, std::size_t> dueCount;
     for (std::size_t i = 0; i < source.urls.size(); ++i) {
-        const std::optional<Seconds> date = i < source.lastModified.size() ? source.lastModified[i] : std::nullopt;
-        const announce::Due why = announce::dueReason(ledger.lastReceived(source.urls[i]), date,
-                                                      kept.find(source.urls[i]) != nullptr);
-        ++dueCount[why];
-        if (why != announce::Due::No) {
+        ++dueCount[dues[i]];
+        if (dues[i] != announce::Due::No) {
             due.push_back(std::move(source.urls[i]));
-            dueDates.push_back(date);
+            dueDates.push_back(i < source.lastModified.size() ? source.lastModified[i] : std::nullopt);
         }
     }
     source = {};

@@ -16,7 +16,7 @@ SiteCheckRun checkPagesAndWait(store::Database& database, const std::vector<std:
 {
     CheckStore store;
     try {
-        store = CheckStore::load(database);
+        store = CheckStore::load(database, urls);
     } catch (const FileError& e) {
         complain(std::string(e.what()) + "; every page is checked afresh");
     }

@@ -8,7 +8,13 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
+
+namespace orlavo::store {
+class Database;
+}
 
 namespace orlavo::announce {
 
@@ -26,5 +32,12 @@ enum class Due {
 Due dueReason(std::optional<Seconds> lastAccepted, std::optional<Seconds> sitemapDate, bool checked);
 
 std::string_view dueText(Due due);
+
+// The Due of each address (dates: the sitemap's, one per address or none),
+// from what the database keeps of the sitemap's own pages only: when IndexNow
+// last took each and whether the site check has a record of it. Throws
+// DatabaseError.
+std::vector<Due> dueOfPages(store::Database& db, const std::vector<std::string>& urls,
+                            const std::vector<std::optional<Seconds>>& dates);
 
 } // namespace orlavo::announce

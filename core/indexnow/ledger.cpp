@@ -70,6 +70,15 @@ std::uint64_t listDigest(const std::vector<std::uint64_t>& urlDigests)
     return h;
 }
 
+void appendDigestToList(std::string& list, std::string_view url)
+{
+    if (list.size() > 1)
+        list += ',';
+    char number[24];
+    const auto end = std::to_chars(number, number + sizeof number, static_cast<std::int64_t>(urlDigest(url))).ptr;
+    list.append(number, end);
+}
+
 std::string formatLedgerLine(const LedgerRecord& r)
 {
     std::string line;
@@ -154,17 +163,10 @@ void LedgerIndex::load(store::Database& db, const std::vector<std::string_view>&
     loadWaits(db);
     if (urls.empty())
         return;
-    // The digests go in as one JSON list, so that the database looks up only
-    // these addresses however many others it holds.
     std::string list = "[";
     list.reserve(urls.size() * 21 + 2);
-    char number[24];
-    for (const std::string_view url : urls) {
-        if (list.size() > 1)
-            list += ',';
-        const auto end = std::to_chars(number, number + sizeof number, static_cast<std::int64_t>(urlDigest(url))).ptr;
-        list.append(number, end);
-    }
+    for (const std::string_view url : urls)
+        appendDigestToList(list, url);
     list += ']';
     db.read([&] {
         SQLite::Statement received(db.sql(), "SELECT r.digest, r.received_at FROM json_each(?) w"

@@ -41,6 +41,10 @@ struct LedgerRecord
 std::uint64_t urlDigest(std::string_view url);
 // The digest of a whole request's list, to tell requests apart in the ledger.
 std::uint64_t listDigest(const std::vector<std::uint64_t>& urlDigests);
+// Adds the address's digest, as the database keeps it (signed), to a JSON
+// list being built ("[" first, "]" last), so that one query with json_each
+// looks up only these addresses however many others the database holds.
+void appendDigestToList(std::string& list, std::string_view url);
 
 // One line of the ledger file of earlier versions, without its line break:
 // "indexnow1 TIME ENDPOINT HOST COUNT STATUS CLASS RETRY-AT LIST-DIGEST DIGESTS",

@@ -72,26 +72,63 @@ CheckStore CheckStore::load(store::Database& db)
             FROM latest l JOIN pages p ON p.id = l.page_id
             LEFT JOIN site_check_reasons r ON r.check_id = l.id
             ORDER BY l.id, r.position)sql");
-        std::int64_t current = 0;
-        std::optional<StoredCheck> record;
-        while (latest.executeStep()) {
-            const std::int64_t id = latest.getColumn(0).getInt64();
-            if (!record || id != current) {
-                if (record)
-                    store.keep(std::move(*record));
-                current = id;
-                record = StoredCheck{latest.getColumn(2).getInt64(), latest.getColumn(1).getString(),
-                                     readinessFromText(latest.getColumn(3).getString()).value_or(Readiness::Unknown),
-                                     {}};
-            }
-            if (!latest.getColumn(4).isNull())
-                record->reasons.push_back(latest.getColumn(4).getString());
-        }
-        if (record)
-            store.keep(std::move(*record));
+        store.keepRows(latest);
     });
     store.unsaved_.clear();
     return store;
+}
+
+CheckStore CheckStore::load(store::Database& db, const std::vector<std::string>& addresses)
+{
+    // Pages are found by the digest of their normal form, passed as one JSON
+    // list per part (a part bounds the list's size).
+    constexpr std::size_t Part = 4096;
+    CheckStore store;
+    db.read([&] {
+        SQLite::Statement latest(db.sql(), R"sql(
+            WITH wanted AS (
+              SELECT DISTINCT p.address,
+                     (SELECT c.id FROM site_checks c WHERE c.page_id = p.id
+                      ORDER BY c.checked_at DESC, c.id DESC LIMIT 1) AS id
+              FROM json_each(?) w JOIN pages p ON p.digest = w.value)
+            SELECT c.id, wanted.address, c.checked_at, c.readiness, r.reason
+            FROM wanted JOIN site_checks c ON c.id = wanted.id
+            LEFT JOIN site_check_reasons r ON r.check_id = c.id
+            ORDER BY c.id, r.position)sql");
+        std::string list;
+        for (std::size_t first = 0; first < addresses.size(); first += Part) {
+            list = "[";
+            for (std::size_t i = first; i < std::min(addresses.size(), first + Part); ++i)
+                if (const std::optional<std::string> key = comparableAddress(addresses[i]))
+                    indexnow::appendDigestToList(list, *key);
+            list += ']';
+            latest.reset();
+            latest.bind(1, list);
+            store.keepRows(latest);
+        }
+    });
+    store.unsaved_.clear();
+    return store;
+}
+
+void CheckStore::keepRows(SQLite::Statement& rows)
+{
+    std::int64_t current = 0;
+    std::optional<StoredCheck> record;
+    while (rows.executeStep()) {
+        const std::int64_t id = rows.getColumn(0).getInt64();
+        if (!record || id != current) {
+            if (record)
+                keep(std::move(*record));
+            current = id;
+            record = StoredCheck{rows.getColumn(2).getInt64(), rows.getColumn(1).getString(),
+                                 readinessFromText(rows.getColumn(3).getString()).value_or(Readiness::Unknown), {}};
+        }
+        if (!rows.getColumn(4).isNull())
+            record->reasons.push_back(rows.getColumn(4).getString());
+    }
+    if (record)
+        keep(std::move(*record));
 }
 
 void CheckStore::save(store::Database& db)

@@ -34,6 +34,9 @@ class CheckStore
 public:
     // The latest check of every page in the database. Throws DatabaseError.
     static CheckStore load(store::Database& db);
+    // The latest check of each of these pages only, however many others the
+    // database keeps. Throws DatabaseError.
+    static CheckStore load(store::Database& db, const std::vector<std::string>& addresses);
     // Adds the checks put since load to the database, in one transaction.
     // Throws DatabaseError, and then keeps them for the next try.
     void save(store::Database& db);
@@ -55,6 +58,9 @@ public:
 private:
     // Keeps the record unless one of the same page is newer.
     void keep(StoredCheck record);
+    // Keeps the checks of a query's rows (check id, address, time, readiness,
+    // reason), a check's reasons in order after it.
+    void keepRows(SQLite::Statement& rows);
 
     std::vector<StoredCheck> records_;
     std::unordered_map<std::string, std::size_t> index_; // normalised address -> record

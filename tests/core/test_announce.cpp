@@ -4,6 +4,8 @@
 #include "core/announce/run_records.h"
 #include "core/announce/schedule_units.h"
 #include "core/announce/selection.h"
+#include "core/indexnow/ledger.h"
+#include "core/site_check/check_store.h"
 #include "core/store/database.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +40,41 @@ TEST(AnnounceSelection, TakesTheNewTheChangedAndTheNeverChecked)
     };
     for (const Case& c : cases)
         EXPECT_EQ(dueReason(c.accepted, c.dated, c.checked), c.due) << dueText(c.due);
+}
+
+TEST(AnnounceSelection, ReadsTheSitemapsPagesFromTheDatabase)
+{
+    orlavo::store::Database db(orlavo::store::Database::InMemory{"test.db"});
+    // Taken as the sitemap wrote it (IndexNow's receipts are kept by the address as given).
+    const std::vector<std::string> taken = {"https://e.com/a", "https://e.com/b", "HTTPS://E.com:443/c#top",
+                                            "https://e.com/d"};
+    orlavo::indexnow::LedgerRecord send;
+    send.time = at(1000);
+    send.endpoint = "https://api.example/indexnow";
+    send.host = "e.com";
+    send.urlCount = taken.size();
+    send.status = 200;
+    send.answerClass = orlavo::indexnow::AnswerClass::Received;
+    for (const std::string& u : taken)
+        send.urlDigests.push_back(orlavo::indexnow::urlDigest(u));
+    orlavo::indexnow::recordSend(db, send, taken);
+    orlavo::site_check::CheckStore checks;
+    for (const char* u : {"https://e.com/a", "https://e.com/c", "https://e.com/new"}) {
+        orlavo::site_check::PageVerdict v;
+        v.address = u;
+        v.readiness = orlavo::site_check::Readiness::Ready;
+        checks.put(v, 900);
+    }
+    checks.save(db);
+
+    // Written in another form than the database keeps pages in, a page still has its check.
+    const std::vector<std::string> urls = {"https://e.com/a", "HTTPS://E.com:443/c#top", "https://e.com/b",
+                                           "https://e.com/d", "https://e.com/new", "https://e.com/other"};
+    const std::vector<std::optional<Seconds>> dates = {at(999), std::nullopt, std::nullopt, at(1001), at(5), {}};
+    EXPECT_EQ(dueOfPages(db, urls, dates),
+              (std::vector<Due>{Due::No, Due::No, Due::NeverChecked, Due::Changed, Due::New, Due::New}));
+    EXPECT_EQ(dueOfPages(db, urls, {}),
+              (std::vector<Due>{Due::No, Due::No, Due::NeverChecked, Due::NeverChecked, Due::New, Due::New}));
 }
 
 TEST(AnnounceRuns, KeptPerProjectNewestFirstAndQuotaDaysCounted)

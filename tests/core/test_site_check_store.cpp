@@ -60,6 +60,15 @@ TEST(CheckStore, KeepsVerdictsAcrossRuns)
     EXPECT_TRUE(third.needsCheck("https://e.com/a", 1000 + hour + 1, hour));
     EXPECT_FALSE(third.needsCheck("https://e.com/a", 1000 + hour, hour));
     EXPECT_TRUE(third.needsCheck("https://e.com/c", 1000, hour)) << "could not check: checked again";
+
+    // Only the pages asked for, each by its latest check, in whatever form it is written.
+    const CheckStore some = CheckStore::load(db, {"HTTPS://E.COM:443/b", "https://e.com/c", "https://e.com/new",
+                                                  "not an address", "https://e.com/b"});
+    ASSERT_EQ(some.records().size(), 2u);
+    EXPECT_EQ(some.find("https://e.com/b")->readiness, Readiness::Ready);
+    EXPECT_EQ(some.find("https://e.com/b")->checkedAt, 5000);
+    EXPECT_EQ(some.find("https://e.com/c")->reasons, std::vector<std::string>{"no answer within 20 s"});
+    EXPECT_EQ(some.find("https://e.com/a"), nullptr);
 }
 
 TEST(CheckStore, ReCheckOnlyWhatIsUnknownOrOld)
