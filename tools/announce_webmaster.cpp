@@ -6,7 +6,6 @@
 
 #include <QEventLoop>
 
-#include <cctype>
 
 namespace orlavo::cli {
 
@@ -56,17 +55,14 @@ std::string WebmasterAnnouncer::notSetUp(const AnnounceJob&)
 EngineReport WebmasterAnnouncer::announce(const AnnounceJob& job)
 {
     EngineReport report;
-    if (job.dryRun) {
-        report.sent = job.ready.size();
-        report.answers.push_back("would submit up to " + indexnow::counted(job.ready.size(), "page", "pages")
-                                 + " (the engine's hold-back and the day's quota decide when it is sent)");
-        return report;
-    }
     std::vector<std::string> args{"submit", job.projectFile, "--only-changed"};
     for (const AnnouncePage& p : job.ready)
         args.push_back(p.address);
+    SubmitReport submitted;
     EngineContext context = m_context;
     context.database = &job.database;
+    context.decideOnly = job.dryRun;
+    context.report = &submitted;
     context.out = std::tmpfile();
     context.err = std::tmpfile();
     if (!context.out || !context.err) {
@@ -75,21 +71,29 @@ EngineReport WebmasterAnnouncer::announce(const AnnounceJob& job)
         return report;
     }
     report.status = runEngine(m_engine, args, context);
-    // Each request's line: "N addresses<TAB>status<TAB>M taken<TAB>answer".
+    // Each request's line, as the engine's own command prints it, goes to the
+    // log; a dry run's one line says what would be sent, and why not the rest.
     for (const std::string& line : linesOf(context.out)) {
         std::fprintf(job.log, "%s: %s\n", name().c_str(), line.c_str());
-        if (line.find('\t') != std::string::npos && !line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) {
-            report.sent += std::stoul(line.substr(0, line.find_first_not_of("0123456789")));
-            const std::size_t taken = line.find('\t', line.find('\t') + 1);
-            if (taken != std::string::npos && taken + 1 < line.size() && std::isdigit(static_cast<unsigned char>(line[taken + 1])))
-                report.accepted += std::stoul(line.substr(taken + 1, 18));
-        }
+        if (job.dryRun)
+            report.answers.push_back(line);
     }
-    const std::vector<std::string> said = linesOf(context.err);
-    for (const std::string& line : said)
+    for (const std::string& line : linesOf(context.err)) {
+        if (line.starts_with("# ")) {
+            std::fprintf(job.log, "%s: %s\n", name().c_str(), line.c_str());
+            continue;
+        }
         report.answers.push_back(line);
-    if (report.status == ExitRefused && !said.empty())
-        report.needsUser.push_back(name() + ": " + said.back());
+    }
+    if (report.status == ExitRefused && !report.answers.empty())
+        report.needsUser.push_back(name() + ": " + report.answers.back());
+    for (const std::string& l : submitted.leftOut)
+        report.answers.push_back("left out: " + l);
+    report.sent = submitted.sent;
+    report.accepted = submitted.accepted;
+    report.heldBack = submitted.heldBack;
+    report.skippedForQuota = submitted.skippedForQuota;
+    report.quotaSpent = submitted.quotaSpent;
     return report;
 }
 

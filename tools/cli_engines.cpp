@@ -21,6 +21,7 @@
 #include "tools/cli_wait.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace orlavo::cli {
 
@@ -448,7 +449,9 @@ public:
 
     int submit(const SubmitOptions& o)
     {
-        if (!prepare(o.file))
+        SubmitReport unasked;
+        SubmitReport& report = m_context.report ? *m_context.report : unasked;
+        if (m_context.decideOnly ? !readProject(o.file) || !secret() : !prepare(o.file))
             return ExitRefused;
         PageSource source;
         source.urls = o.pages.addresses;
@@ -470,12 +473,18 @@ public:
         indexnow::Plan plan;
         try {
             plan = planSubmission(*m_context.database, m_engine, m_siteAddress, std::move(source), o.rules,
-                                  m_context.now(), m_client->batchSize());
+                                  m_context.now(),
+                                  // Deciding only counts the addresses: one request holds them all.
+                                  m_client ? m_client->batchSize() : std::numeric_limits<std::size_t>::max());
         } catch (const FileError& e) {
             return fail(std::string(e.what()) + ": nothing is sent, so that the quota stays counted");
         }
-        for (const indexnow::LeftOut& l : plan.leftOut)
+        for (const indexnow::LeftOut& l : plan.leftOut) {
+            report.heldBack += l.heldBack ? 1 : 0;
+            if (!l.heldBack)
+                report.leftOut.push_back(indexnow::shownAddress(l.url) + ": " + l.reason);
             std::fprintf(m_context.err, "# left out: %s: %s\n", indexnow::shownAddress(l.url).c_str(), l.reason.c_str());
+        }
         if (plan.batches.empty()) {
             const bool heldBack = plan.allHeldBack();
             print(std::string("nothing to submit: ") + (heldBack ? "every address is held back" : "every address was left out"));
@@ -489,6 +498,8 @@ public:
         } catch (const FileError& e) {
             return fail(e.what());
         }
+        if (m_context.decideOnly)
+            return wouldSubmit(plan, report);
         int status = ExitDone;
         const std::optional<long long> left = allowance(status);
         if (status != ExitDone)
@@ -510,6 +521,8 @@ public:
                     std::fprintf(m_context.out, "%s\trefused\t%s\n", a.url.c_str(), a.refusal.c_str());
             }
             taken += accepted;
+            report.sent += r.addresses.size();
+            report.accepted += static_cast<std::size_t>(accepted);
             if (r.remaining)
                 remaining = r.remaining;
             else if (remaining)
@@ -543,9 +556,49 @@ public:
                 say("to allow it: orlavo-cli " + std::string(engineKey(m_engine)) + " plain-http " + o.file + " yes");
             worst = std::max(worst, exitStatus(stop.outcome));
         }
+        if (stop.quotaUsedUp) {
+            report.quotaSpent = true;
+            report.skippedForQuota = static_cast<std::size_t>(notSent);
+            // Kept as the day's word, so that later decisions (a dry run, the
+            // days in a row it ran out) need not ask the engine.
+            try {
+                recordQuota(*m_context.database, m_engine, m_siteAddress, m_context.now(), std::nullopt, 0);
+            } catch (const FileError& e) {
+                say(e.what());
+            }
+        }
         say(std::to_string(taken) + " taken by " + title()
             + (remaining ? "; " + std::to_string(*remaining) + " left today" : std::string()));
         return worst;
+    }
+
+    // What a submission of the plan would send now, by what the database
+    // knows of today's quota; nothing is asked of the engine.
+    int wouldSubmit(const indexnow::Plan& plan, SubmitReport& report)
+    {
+        std::size_t planned = 0;
+        for (const indexnow::Batch& b : plan.batches)
+            planned += b.urls.size();
+        std::optional<long long> left;
+        try {
+            left = quotaToday(*m_context.database, m_engine, m_siteAddress, m_context.now()).remaining;
+        } catch (const FileError& e) {
+            say(e.what());
+        }
+        const std::size_t past = left ? planned - std::min(planned, static_cast<std::size_t>(std::max(0LL, *left))) : 0;
+        report.sent = planned - past;
+        report.skippedForQuota = past;
+        report.quotaSpent = left && *left <= 0;
+        std::string line = "would submit " + indexnow::counted(planned - past, "address", "addresses");
+        if (report.heldBack > 0)
+            line += "; " + std::to_string(report.heldBack) + " held back (taken lately, or unchanged since)";
+        if (past > 0)
+            line += "; " + std::to_string(past) + " past today's quota (" + std::to_string(*left) + " left by "
+                + title() + "'s last count)";
+        else if (!left)
+            line += "; today's quota is not known until " + title() + " is asked, which may send fewer";
+        print(line);
+        return ExitDone;
     }
 
     std::vector<std::string> statusAddresses(std::vector<std::string> given)

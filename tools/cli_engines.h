@@ -20,6 +20,18 @@ class Database;
 
 namespace orlavo::cli {
 
+// What a submission did, for a caller that runs it as one step of a larger
+// job (announce).
+struct SubmitReport
+{
+    std::size_t sent = 0;            // addresses sent (decideOnly: that would be sent)
+    std::size_t accepted = 0;        // of those, taken by the engine
+    std::size_t heldBack = 0;        // by the hold-back (taken lately, unchanged)
+    std::size_t skippedForQuota = 0; // past what the day's quota leaves
+    bool quotaSpent = false;         // the day's quota ran out
+    std::vector<std::string> leftOut; // "address: why", for what is not held back but refused
+};
+
 // What "orlavo-cli bing|yandex|baidu ..." reach and where they keep things:
 // the program passes the engines' own addresses and the desktop's secret
 // store, tests their stand-ins.
@@ -34,6 +46,10 @@ struct EngineContext
     // One line the user types (a key, a code); nullopt when there is none.
     std::function<std::optional<std::string>(const std::string& prompt)> ask;
     int pacingMs = 1000; // between two requests
+    // submit decides and says what it would send, from the database only:
+    // the engine is not contacted (announce --dry-run).
+    bool decideOnly = false;
+    SubmitReport* report = nullptr; // filled by submit, when given
     std::FILE* out = stdout;
     std::FILE* err = stderr;
 };

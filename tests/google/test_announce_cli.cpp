@@ -149,6 +149,36 @@ private slots:
         QCOMPARE(announce({"--bogus"}).status, 2);
     }
 
+    // Bing, Yandex and Baidu say what they held back and what the day's quota
+    // left out, as IndexNow does; a dry run says it from the database alone.
+    void webmasterEnginesCountHoldBackAndQuota()
+    {
+        m_engines.setBingQuota(1);
+        const std::size_t bingCalls = m_engines.callsTo("/bing").size();
+        Run r = announce({"--engines", "bing", "--dry-run"});
+        QVERIFY2(r.status == 0, r.err.c_str());
+        QCOMPARE(m_engines.callsTo("/bing").size(), bingCalls);
+        QVERIFY2(r.out.find("bing: would send 2, held back 0, skipped for quota 0\n"
+                            "  would submit 2 addresses; today's quota is not known until Bing is asked")
+                     != std::string::npos,
+                 r.out.c_str());
+
+        r = announce({"--engines", "bing"});
+        QCOMPARE(r.status, 75);
+        QVERIFY2(r.out.find("bing: sent 1, accepted 1, held back 0, skipped for quota 1") != std::string::npos,
+                 r.out.c_str());
+        QVERIFY(announce::lastRuns(m_database, project(), 1).at(0).quotaSpent);
+
+        // The page Bing took is held back; the other waits for tomorrow's quota.
+        r = announce({"--engines", "bing", "--dry-run"});
+        QVERIFY2(r.out.find("bing: would send 0, held back 1, skipped for quota 1\n"
+                            "  would submit 0 addresses; 1 held back (taken lately, or unchanged since); 1 past "
+                            "today's quota (0 left by Bing's last count)")
+                     != std::string::npos,
+                 r.out.c_str());
+        QCOMPARE(m_engines.callsTo("/bing").size(), bingCalls + 2);
+    }
+
     // The day's quota: what it leaves is inspected, the rest waits; the
     // endpoint asking to wait: try later, and the next run keeps away.
     void quotaAndAnEngineAskingToWaitSayTryLater()
