@@ -28,14 +28,24 @@ std::filesystem::path userConfigFolder()
 
 } // namespace
 
-std::string installedCliPath()
+std::string cliPathFor(const QString& programDir)
 {
-    // Installed, both programs share a folder; else the one on the PATH.
-    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/orlavo-cli");
-    if (QFileInfo(beside).isExecutable())
-        return beside.toStdString();
+    // Installed, both programs share a folder; in the build tree each has its
+    // own, as the plug-ins are found (ui/main_window/plugin_files.cpp).
+    const QDir dir(programDir);
+    const QString beside = dir.filePath(QStringLiteral("orlavo-cli"));
+    for (const QString& candidate :
+         {beside, QDir::cleanPath(dir.filePath(QStringLiteral(ORLAVO_CLI_DIR_FROM_PROGRAM "/orlavo-cli")))}) {
+        if (QFileInfo(candidate).isFile() && QFileInfo(candidate).isExecutable())
+            return candidate.toStdString();
+    }
     const QString found = QStandardPaths::findExecutable(QStringLiteral("orlavo-cli"));
     return (found.isEmpty() ? beside : found).toStdString();
+}
+
+std::string installedCliPath()
+{
+    return cliPathFor(QCoreApplication::applicationDirPath());
 }
 
 AnnounceScheduler::AnnounceScheduler(ScheduleSystem system)

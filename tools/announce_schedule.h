@@ -25,8 +25,10 @@ struct ScheduleSystem
     std::string cliPath;                // the orlavo-cli the service runs
 };
 
-// The orlavo-cli beside the running program (the window's or the command's
-// own), else the one on the PATH.
+// The orlavo-cli of a program in programDir: beside it (installed, both are
+// in one folder), then where the build tree puts it, else the one on the PATH.
+std::string cliPathFor(const QString& programDir);
+// The same for the running program (the window's or the command's own).
 std::string installedCliPath();
 
 struct ScheduleOutcome

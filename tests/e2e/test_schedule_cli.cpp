@@ -5,6 +5,7 @@
 #include "core/store/database.h"
 #include "tests/e2e/captured_output.h"
 #include "tests/e2e/fake_systemctl.h"
+#include "tools/announce_schedule.h"
 #include "tools/cli_schedule.h"
 
 #include <QFile>
@@ -131,6 +132,28 @@ private slots:
         QVERIFY(std::filesystem::exists(folder() / "xdg" / "systemd" / "user"
                                         / (announce::unitBaseName(announce::projectId(project())) + ".timer")));
         qunsetenv("XDG_CONFIG_HOME");
+    }
+
+    // The window's schedule runs the orlavo-cli that belongs to it: beside
+    // it when installed, from the same build tree when run from there, and
+    // only else the one on the PATH.
+    void theCliOfTheProgramComesBeforeThePath()
+    {
+        const std::filesystem::path other = folder() / "elsewhere";
+        std::filesystem::create_directories(other);
+        const auto executable = [](const std::filesystem::path& file) {
+            std::ofstream(file) << "#!/bin/sh\n";
+            std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+        };
+        executable(other / "orlavo-cli");
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QByteArray::fromStdString(other.string()));
+        QCOMPARE(cli::cliPathFor(QStringLiteral(ORLAVO_PROGRAM_DIR)), std::string(ORLAVO_CLI));
+        std::filesystem::create_directories(folder() / "bin");
+        executable(folder() / "bin" / "orlavo-cli");
+        QCOMPARE(cli::cliPathFor(QString::fromStdString((folder() / "bin").string())), (folder() / "bin" / "orlavo-cli").string());
+        QCOMPARE(cli::cliPathFor(QString::fromStdString(folder().string())), (other / "orlavo-cli").string());
+        qputenv("PATH", path);
     }
 
 private:
