@@ -62,6 +62,10 @@ public:
     // Announces the ready pages within the engine's rules and quotas, records
     // what it sent in the database, and returns when done.
     virtual EngineReport announce(const AnnounceJob& job) = 0;
+    // Days in a row, up to today, on which the engine's daily quota for the
+    // site ran out, by what the database keeps; 0 for an engine without one.
+    // Throws DatabaseError.
+    virtual int quotaSpentDays(const AnnounceJob&) { return 0; }
 };
 
 } // namespace orlavo::cli

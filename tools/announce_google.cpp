@@ -1,5 +1,6 @@
 #include "tools/announce_google.h"
 
+#include "core/announce/quota_days.h"
 #include "core/google/api_error.h"
 #include "core/indexnow/display_text.h"
 #include "core/store/page_state.h"
@@ -81,6 +82,7 @@ EngineReport GoogleAnnouncer::announce(const AnnounceJob& job)
                                  + " once the property is found (set Property in the [Google] section to know it now)");
         return report;
     }
+    m_property = property;
     const std::size_t left = google.leftToday(*property);
     if (order.size() > left) {
         report.skippedForQuota = order.size() - left;
@@ -117,6 +119,14 @@ EngineReport GoogleAnnouncer::announce(const AnnounceJob& job)
     // Pages left for another day: running again later inspects them.
     report.status = report.skippedForQuota > 0 ? std::max(outcome.status, int(ExitTryLater)) : outcome.status;
     return report;
+}
+
+int GoogleAnnouncer::quotaSpentDays(const AnnounceJob& job)
+{
+    if (!m_property)
+        return 0;
+    return announce::googleQuotaSpentDays(job.database, *m_property,
+                                          std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()));
 }
 
 } // namespace orlavo::cli

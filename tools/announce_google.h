@@ -4,6 +4,8 @@
 #include "tools/cli_google.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace orlavo::cli {
 
@@ -17,12 +19,14 @@ public:
     std::string name() const override { return "google"; }
     std::string notSetUp(const AnnounceJob& job) override;
     EngineReport announce(const AnnounceJob& job) override;
+    int quotaSpentDays(const AnnounceJob& job) override;
 
 private:
     GoogleInspections& inspections(const AnnounceJob& job);
 
     GoogleContext m_context;
     std::unique_ptr<GoogleInspections> m_inspections;
+    std::optional<std::string> m_property; // the one announce() inspected
 };
 
 } // namespace orlavo::cli

@@ -1,6 +1,8 @@
 #include "tools/announce_webmaster.h"
 
+#include "core/announce/quota_days.h"
 #include "core/indexnow/display_text.h"
+#include "core/indexnow/url.h"
 #include "net/google_secret_store.h"
 #include "tools/cli_output.h"
 
@@ -95,6 +97,15 @@ EngineReport WebmasterAnnouncer::announce(const AnnounceJob& job)
     report.skippedForQuota = submitted.skippedForQuota;
     report.quotaSpent = submitted.quotaSpent;
     return report;
+}
+
+int WebmasterAnnouncer::quotaSpentDays(const AnnounceJob& job)
+{
+    // The quota is counted under the site's origin, as the engine's submit keeps it.
+    const indexnow::UrlCheck site = indexnow::checkUrl(job.profile.URL);
+    if (!site.url || !m_context.now)
+        return 0;
+    return announce::engineQuotaSpentDays(job.database, m_engine, indexnow::origin(*site.url) + "/", m_context.now());
 }
 
 } // namespace orlavo::cli

@@ -16,6 +16,7 @@ public:
     std::string name() const override { return std::string(engines::engineKey(m_engine)); }
     std::string notSetUp(const AnnounceJob& job) override;
     EngineReport announce(const AnnounceJob& job) override;
+    int quotaSpentDays(const AnnounceJob& job) override;
 
 private:
     engines::Engine m_engine;

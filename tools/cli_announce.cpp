@@ -2,6 +2,7 @@
 
 #include "tools/cli_announce.h"
 
+#include "core/announce/quota_days.h"
 #include "core/announce/run_records.h"
 #include "core/announce/schedule_units.h"
 #include "core/announce/selection.h"
@@ -135,6 +136,8 @@ private:
     void complainOf(const std::string& line) { std::fprintf(m_context.err, "orlavo-cli: %s\n", line.c_str()); }
     int end(int status);
     void tell();
+    // What needs the user when an engine's daily quota ran out several days in a row.
+    void tellOfQuotaDays(AnnounceEngine& engine, const AnnounceJob& job);
 
     const AnnounceContext& m_context;
     const Options& m_options;
@@ -211,9 +214,11 @@ int Announcement::run()
     }
 
     // New, changed and never-checked pages; the rest is left alone.
+    const std::int64_t now = nowSeconds();
+    const std::int64_t maxAge = m_options.maxAgeHours * 3600;
     std::vector<announce::Due> dues;
     try {
-        dues = announce::dueOfPages(db, source.urls, source.lastModified);
+        dues = announce::dueOfPages(db, source.urls, source.lastModified, now, maxAge);
     } catch (const FileError& e) {
         complainOf(std::string(e.what()) + "; every page is taken");
         dues.assign(source.urls.size(), announce::Due::New);
@@ -223,27 +228,30 @@ int Announcement::run()
     std::map<announce::Due, std::size_t> dueCount;
     for (std::size_t i = 0; i < source.urls.size(); ++i) {
         ++dueCount[dues[i]];
-        if (dues[i] != announce::Due::No) {
+        if (dues[i] != announce::Due::No && dues[i] != announce::Due::KeptNotReady) {
             due.push_back(std::move(source.urls[i]));
             dueDates.push_back(i < source.lastModified.size() ? source.lastModified[i] : std::nullopt);
         }
     }
     source = {};
-    m_summary.push_back("pages: " + counted(due.size() + dueCount[announce::Due::No], "page", "pages") + ", "
+    m_summary.push_back("pages: "
+                        + counted(due.size() + dueCount[announce::Due::No] + dueCount[announce::Due::KeptNotReady],
+                                  "page", "pages")
+                        + ", "
                         + std::to_string(due.size()) + " to announce (" + std::to_string(dueCount[announce::Due::New])
                         + " new, " + std::to_string(dueCount[announce::Due::Changed]) + " changed, "
                         + std::to_string(dueCount[announce::Due::NeverChecked]) + " never checked), "
-                        + std::to_string(dueCount[announce::Due::No]) + " unchanged");
+                        + std::to_string(dueCount[announce::Due::No]) + " unchanged"
+                        + (dueCount[announce::Due::KeptNotReady] == 0
+                               ? std::string()
+                               : ", " + std::to_string(dueCount[announce::Due::KeptNotReady]) + " "
+                                   + std::string(announce::dueText(announce::Due::KeptNotReady))));
 
     // Checked as the site check does; a kept result stands unless the page changed since.
-    const std::int64_t now = nowSeconds();
-    const std::int64_t maxAge = m_options.maxAgeHours * 3600;
     const SiteCheckRun checked = checkPagesAndWait(
         db, due,
         [&](std::size_t i, const CheckStore& store) {
-            const StoredCheck* k = store.find(due[i]);
-            return k && maxAge > 0 && !store.needsCheck(due[i], now, maxAge)
-                && (!dueDates[i] || k->checkedAt >= dueDates[i]->time_since_epoch().count());
+            return announce::keptCheckStands(store, due[i], dueDates[i], now, maxAge);
         },
         now, m_context.sitePace);
 
@@ -299,6 +307,8 @@ int Announcement::run()
             m_summary.push_back("  " + a);
         m_run.needsUser.insert(m_run.needsUser.end(), r.needsUser.begin(), r.needsUser.end());
         m_run.quotaSpent = m_run.quotaSpent || r.quotaSpent;
+        if (r.quotaSpent && !m_options.dryRun)
+            tellOfQuotaDays(*engine, job);
         if (r.status == ExitRefused || status == ExitRefused)
             status = ExitRefused;
         else if (r.status == ExitTryLater)
@@ -318,12 +328,6 @@ int Announcement::end(int status)
     if (m_run.id) {
         try {
             announce::endRun(*m_database, m_run);
-            const int days = announce::quotaSpentDaysInRow(announce::lastRuns(*m_database, m_project, 40));
-            if (m_run.quotaSpent && days >= 3) {
-                m_run.needsUser.push_back("A daily quota ran out " + std::to_string(days)
-                                          + " days in a row: the site has more new pages than it takes.");
-                announce::endRun(*m_database, m_run);
-            }
         } catch (const FileError& e) {
             complainOf(std::string(e.what()) + "; this run is not kept");
         }
@@ -334,6 +338,18 @@ int Announcement::end(int status)
         tell();
     std::fflush(m_context.out);
     return status;
+}
+
+void Announcement::tellOfQuotaDays(AnnounceEngine& engine, const AnnounceJob& job)
+{
+    try {
+        const int days = engine.quotaSpentDays(job);
+        if (days >= announce::QuotaDaysToTell)
+            m_run.needsUser.push_back(engine.name() + ": the day's quota ran out " + std::to_string(days)
+                                      + " days in a row: the site has more new pages than it takes.");
+    } catch (const FileError& e) {
+        complainOf(e.what());
+    }
 }
 
 void Announcement::tell()

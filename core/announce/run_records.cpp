@@ -96,24 +96,4 @@ std::string runHeading(const AnnounceRun& run)
         + (run.status && run.endedAt ? ", exit status " + std::to_string(*run.status) : std::string(", never ended"));
 }
 
-int quotaSpentDaysInRow(const std::vector<AnnounceRun>& newestFirst)
-{
-    constexpr std::int64_t Day = 86400;
-    int days = 0;
-    std::int64_t lastDay = -1;
-    for (const AnnounceRun& r : newestFirst) {
-        if (r.dryRun || !r.endedAt)
-            continue;
-        if (!r.quotaSpent)
-            break;
-        const std::int64_t day = r.startedAt / Day;
-        if (lastDay >= 0 && day < lastDay - 1)
-            break; // a day without a run: no longer in a row
-        if (day != lastDay)
-            ++days;
-        lastDay = day;
-    }
-    return days;
-}
-
 } // namespace orlavo::announce

@@ -39,8 +39,4 @@ std::vector<AnnounceRun> lastRuns(store::Database& db, std::string_view project,
 // it was a dry run, and how it ended.
 std::string runHeading(const AnnounceRun& run);
 
-// Days (UTC) in a row, back from the newest run that was no dry run, whose
-// runs all found a quota spent.
-int quotaSpentDaysInRow(const std::vector<AnnounceRun>& newestFirst);
-
 } // namespace orlavo::announce

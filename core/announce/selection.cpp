@@ -2,6 +2,7 @@
 
 #include "core/indexnow/ledger.h"
 #include "core/site_check/address.h"
+#include "core/site_check/check_store.h"
 #include "core/store/database.h"
 
 #include <SQLiteCpp/Statement.h>
@@ -75,8 +76,17 @@ Due dueReason(std::optional<Seconds> lastAccepted, std::optional<Seconds> sitema
     return Due::No;
 }
 
+bool keptCheckStands(const site_check::CheckStore& kept, std::string_view address,
+                     std::optional<Seconds> sitemapDate, std::int64_t now, std::int64_t maxAgeSeconds)
+{
+    const site_check::StoredCheck* k = kept.find(address);
+    return k && maxAgeSeconds > 0 && !kept.needsCheck(address, now, maxAgeSeconds)
+        && (!sitemapDate || k->checkedAt >= sitemapDate->time_since_epoch().count());
+}
+
 std::vector<Due> dueOfPages(store::Database& db, const std::vector<std::string>& urls,
-                            const std::vector<std::optional<Seconds>>& dates)
+                            const std::vector<std::optional<Seconds>>& dates, std::int64_t now,
+                            std::int64_t maxAgeSeconds)
 {
     std::vector<Due> due(urls.size(), Due::New);
     // Addresses are looked up as they stand, which is their normal form on
@@ -100,6 +110,26 @@ std::vector<Due> dueOfPages(store::Database& db, const std::vector<std::string>&
                if (checked)
                    due[again[n]] = Due::No;
            });
+
+    // A page never taken is checked again only once its kept check no longer
+    // stands; until then, one found not ready stays so.
+    std::vector<std::string> fresh;
+    for (std::size_t i = 0; i < urls.size(); ++i)
+        if (due[i] == Due::New)
+            fresh.push_back(urls[i]);
+    if (fresh.empty())
+        return due;
+    const site_check::CheckStore kept = site_check::CheckStore::load(db, fresh);
+    if (kept.records().empty())
+        return due;
+    for (std::size_t i = 0; i < urls.size(); ++i) {
+        if (due[i] != Due::New)
+            continue;
+        const site_check::StoredCheck* k = kept.find(urls[i]);
+        if (k && k->readiness == site_check::Readiness::NotReady
+            && keptCheckStands(kept, urls[i], i < dates.size() ? dates[i] : std::nullopt, now, maxAgeSeconds))
+            due[i] = Due::KeptNotReady;
+    }
     return due;
 }
 
@@ -114,6 +144,8 @@ std::string_view dueText(Due due)
         return "changed";
     case Due::NeverChecked:
         return "never checked";
+    case Due::KeptNotReady:
+        return "not ready when last checked";
     }
     return "unchanged";
 }

@@ -1,7 +1,11 @@
 // What an announcement takes, what it keeps of each run, and the schedule's
 // unit files and crontab line.
 
+#include "core/announce/quota_days.h"
 #include "core/announce/run_records.h"
+#include "core/engines/engine_store.h"
+#include "core/google/pacific_day.h"
+#include "core/google/quota_ledger.h"
 #include "core/announce/schedule_units.h"
 #include "core/announce/selection.h"
 #include "core/indexnow/ledger.h"
@@ -71,10 +75,29 @@ TEST(AnnounceSelection, ReadsTheSitemapsPagesFromTheDatabase)
     const std::vector<std::string> urls = {"https://e.com/a", "HTTPS://E.com:443/c#top", "https://e.com/b",
                                            "https://e.com/d", "https://e.com/new", "https://e.com/other"};
     const std::vector<std::optional<Seconds>> dates = {at(999), std::nullopt, std::nullopt, at(1001), at(5), {}};
-    EXPECT_EQ(dueOfPages(db, urls, dates),
+    EXPECT_EQ(dueOfPages(db, urls, dates, 1000, 3600),
               (std::vector<Due>{Due::No, Due::No, Due::NeverChecked, Due::Changed, Due::New, Due::New}));
-    EXPECT_EQ(dueOfPages(db, urls, {}),
+    EXPECT_EQ(dueOfPages(db, urls, {}, 1000, 3600),
               (std::vector<Due>{Due::No, Due::No, Due::NeverChecked, Due::NeverChecked, Due::New, Due::New}));
+
+    // Never taken and found not ready: left alone while that check stands,
+    // taken again once it is too old or the sitemap dates the page later.
+    for (const auto& [u, r] : {std::pair{"https://e.com/shut", orlavo::site_check::Readiness::NotReady},
+                               std::pair{"https://e.com/unsure", orlavo::site_check::Readiness::Unknown}}) {
+        orlavo::site_check::PageVerdict v;
+        v.address = u;
+        v.readiness = r;
+        checks.put(v, 900);
+    }
+    checks.save(db);
+    const std::vector<std::string> shut = {"https://e.com/shut", "HTTPS://e.com/shut", "https://e.com/unsure"};
+    EXPECT_EQ(dueOfPages(db, shut, {}, 1000, 3600),
+              (std::vector<Due>{Due::KeptNotReady, Due::KeptNotReady, Due::New}));
+    EXPECT_EQ(dueOfPages(db, shut, {at(900), at(901), at(900)}, 1000, 3600),
+              (std::vector<Due>{Due::KeptNotReady, Due::New, Due::New}));
+    EXPECT_EQ(dueOfPages(db, shut, {}, 900 + 3601, 3600), (std::vector<Due>{Due::New, Due::New, Due::New}));
+    EXPECT_EQ(dueOfPages(db, shut, {}, 1000, 0), (std::vector<Due>{Due::New, Due::New, Due::New}))
+        << "--max-age 0: every check is made afresh";
 }
 
 TEST(AnnounceRuns, KeptPerProjectNewestFirstAndQuotaDaysCounted)
@@ -106,15 +129,41 @@ TEST(AnnounceRuns, KeptPerProjectNewestFirstAndQuotaDaysCounted)
     EXPECT_EQ(runs[1].summary, "summary of " + std::to_string(13 * Day));
     EXPECT_EQ(runs[1].needsUser, (std::vector<std::string>{"first line", "second line"}));
     EXPECT_EQ(runs[1].status, 75);
-    EXPECT_EQ(quotaSpentDaysInRow(runs), 3);
     EXPECT_EQ(runHeading(runs[1]), "1970-01-14T00:00:00Z, exit status 75");
     EXPECT_EQ(runHeading(runs[0]), "1970-01-14T00:00:10Z, never ended");
     EXPECT_EQ(runHeading(runs[2]), "1970-01-13T00:01:00Z (dry run), exit status 75");
     EXPECT_EQ(lastRuns(db, "/b.orl", 10).size(), 1u);
+}
 
-    // A day without a run breaks the row.
-    run("/a.orl", 15 * Day, true);
-    EXPECT_EQ(quotaSpentDaysInRow(lastRuns(db, "/a.orl", 10)), 1);
+TEST(AnnounceQuota, DaysInARowReadFromEachEnginesDays)
+{
+    using orlavo::engines::Engine;
+    orlavo::store::Database db(orlavo::store::Database::InMemory{"test.db"});
+    const std::string site = "https://e.com/";
+    const Seconds now = at(100 * 86400 + 3600);
+    const auto daysBack = [&](int n) { return now - std::chrono::hours(24 * n); };
+    EXPECT_EQ(engineQuotaSpentDays(db, Engine::Bing, site, now), 0);
+    // Spent today and the two days before (told by the engine, or counted to its quota); then a day with some left.
+    orlavo::engines::recordQuota(db, Engine::Bing, site, now, std::nullopt, 0);
+    orlavo::engines::recordQuota(db, Engine::Bing, site, daysBack(1), 10, 0);
+    orlavo::engines::recordQuota(db, Engine::Bing, site, daysBack(2), std::nullopt, 0);
+    orlavo::engines::recordQuota(db, Engine::Bing, site, daysBack(3), 10, 4);
+    orlavo::engines::recordQuota(db, Engine::Bing, site, daysBack(4), std::nullopt, 0);
+    EXPECT_EQ(engineQuotaSpentDays(db, Engine::Bing, site, now), 3);
+    EXPECT_EQ(engineQuotaSpentDays(db, Engine::Bing, "https://other.com/", now), 0);
+    EXPECT_EQ(engineQuotaSpentDays(db, Engine::Yandex, site, now), 0);
+    EXPECT_EQ(engineQuotaSpentDays(db, Engine::Bing, site, daysBack(3)), 0) << "a day with some left ends the row";
+
+    // Google: the property's inspections reached the day's quota (Pacific days), today and yesterday.
+    const std::string property = "sc-domain:e.com";
+    for (int back : {0, 1})
+        for (std::size_t i = 0; i < orlavo::google::InspectionsPerDay; ++i)
+            orlavo::google::recordInspection(db, property, "https://e.com/a",
+                                             orlavo::google::pacificDayStart(daysBack(back)) + std::chrono::seconds(i));
+    EXPECT_EQ(googleQuotaSpentDays(db, property, now), 2);
+    orlavo::google::recordInspection(db, property, "https://e.com/a", orlavo::google::pacificDayStart(daysBack(2)));
+    EXPECT_EQ(googleQuotaSpentDays(db, property, now), 2) << "one inspection does not spend a day";
+    EXPECT_EQ(googleQuotaSpentDays(db, "sc-domain:other.com", now), 0);
 }
 
 TEST(AnnounceSchedule, ReadsWhatTheUserTypes)

@@ -149,7 +149,7 @@ EnginesStandIn::EnginesStandIn()
                         return;
                     const auto doc = google::parseJson(request.body);
                     const std::string url = doc ? doc->text("url") : std::string();
-                    if (url.rfind("https://example.com/", 0) != 0)
+                    if (url.rfind(m_pages, 0) != 0)
                         return json(response, 400, R"({"error_code":"INVALID_URL","error_message":"Invalid url"})");
                     if (m_yandexLeft <= 0)
                         return json(response, 429, R"({"error_code":"QUOTA_EXCEEDED","error_message":"Quota exceeded"})");
@@ -194,7 +194,7 @@ EnginesStandIn::EnginesStandIn()
         for (const std::string& line : lines) {
             if (line.rfind("http", 0) != 0)
                 notValid += (notValid.size() > 1 ? "," : "") + jsonText(line);
-            else if (line.rfind("https://example.com/", 0) != 0)
+            else if (line.rfind(m_pages, 0) != 0)
                 notSame += (notSame.size() > 1 ? "," : "") + jsonText(line);
             else if (m_baiduLeft > 0) {
                 --m_baiduLeft;

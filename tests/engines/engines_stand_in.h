@@ -55,6 +55,9 @@ public:
     void setBingQuota(long long daily) { std::lock_guard l(m_mutex); m_bingLeft = daily; }
     void setYandexQuota(long long daily) { std::lock_guard l(m_mutex); m_yandexDaily = m_yandexLeft = daily; }
     void setBaiduQuota(long long remain) { std::lock_guard l(m_mutex); m_baiduLeft = remain; }
+    // Addresses starting with this are the site's pages at Yandex and Baidu
+    // (Site's own by default; an announcement's loopback site in its tests).
+    void setPagesOf(std::string prefix) { std::lock_guard l(m_mutex); m_pages = std::move(prefix); }
     // A new day at the engines: every quota full again.
     void newDay(long long bing, long long yandex, long long baidu);
     // The next calls whose path starts with the prefix get these answers, in order.
@@ -72,6 +75,7 @@ private:
     long long m_bingLeft = 100;
     long long m_yandexDaily = 20, m_yandexLeft = 20;
     long long m_baiduLeft = 3000;
+    std::string m_pages = Site;
     std::set<std::string> m_access, m_refresh;
     std::map<std::string, std::string> m_tasks; // task id -> address
     std::set<std::string> m_recrawlQueue;

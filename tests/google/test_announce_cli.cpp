@@ -3,6 +3,7 @@
 
 #include "core/announce/run_records.h"
 #include "core/announce/schedule_units.h"
+#include "core/engines/engine_store.h"
 #include "core/google/pacific_day.h"
 #include "core/google/quota_ledger.h"
 #include "core/store/database.h"
@@ -21,6 +22,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <ctime>
+#include <deque>
 #include <fstream>
 
 using namespace orlavo;
@@ -70,6 +72,8 @@ private slots:
         writeProject(Key);
         m_store.secret = signedInSecret();
         m_bingKey.secret = QString::fromLatin1(test::EnginesStandIn::BingKey);
+        m_yandexSignIn = test::FakeSecretStore();
+        m_baiduKey = test::FakeSecretStore();
     }
 
     void cleanup() { m_database.sql().exec("DELETE FROM announce_runs"); }
@@ -103,16 +107,21 @@ private slots:
         QCOMPARE(runs[0].status, 0);
         QVERIFY(runs[0].summary.find("indexnow: sent 2") != std::string::npos);
 
+        const int fetchesOfHidden = m_site->fetches("/hidden");
         r = announce({});
         QCOMPARE(r.status, 0);
         QCOMPARE(m_site->posts().size(), size_t(1));
         QCOMPARE(m_google->callsTo("/inspect").size(), size_t(2));
-        // The noindex page, never taken, is taken again, and its kept check stands.
-        QVERIFY2(r.out.find("1 to announce (1 new, 0 changed, 0 never checked), 2 unchanged") != std::string::npos, r.out.c_str());
-        QVERIFY(r.out.find("checked: 1 (1 kept from earlier checks), ready 0, not ready 1") != std::string::npos);
+        // The noindex page, never taken, is left alone while its kept check stands.
+        QVERIFY2(r.out.find("0 to announce (0 new, 0 changed, 0 never checked), 2 unchanged, 1 not ready when last "
+                            "checked")
+                     != std::string::npos,
+                 r.out.c_str());
+        QVERIFY(r.out.find("checked: 0 (0 kept from earlier checks)") != std::string::npos);
+        QCOMPARE(m_site->fetches("/hidden"), fetchesOfHidden);
 
         // A day later /b is changed and /a has become noindex.
-        backdate(86400);
+        backdate(86400 + 60);
         const int fetchesOfB = m_site->fetches("/b");
         m_dates["/b"] = w3cDate(std::time(nullptr) - 60);
         m_dates["/a"] = w3cDate(std::time(nullptr) - 60);
@@ -125,7 +134,8 @@ private slots:
         QVERIFY(m_site->posts()[1].body.find(url("/b")) != std::string::npos);
         QVERIFY(m_site->posts()[1].body.find(url("/a")) == std::string::npos);
         QVERIFY2(r.out.find("not ready: " + url("/a")) != std::string::npos, r.out.c_str());
-        QVERIFY(r.out.find("3 to announce (1 new, 2 changed") != std::string::npos);
+        QVERIFY2(r.out.find("3 to announce (1 new, 2 changed") != std::string::npos, r.out.c_str());
+        QCOMPARE(m_site->fetches("/hidden"), fetchesOfHidden + 1); // its check has expired
     }
 
     // A dry run decides and says, and no engine hears of it.
@@ -147,6 +157,41 @@ private slots:
         QVERIFY(m_google->callsTo("/inspect").empty());
         QCOMPARE(announce({"--engines", "indexnow,nonesuch"}).status, 2);
         QCOMPARE(announce({"--bogus"}).status, 2);
+    }
+
+    // Yandex and Baidu, once signed in or keyed, take the ready pages through
+    // their own submit on the first run; with nothing changed, the next run
+    // sends them nothing, and asked again they hold the pages back.
+    void yandexAndBaiduTakeTheReadyPagesOnce()
+    {
+        m_engines.setPagesOf(m_site->origin() + "/");
+        signInToYandex();
+        m_baiduKey.secret = QString::fromLatin1(test::EnginesStandIn::BaiduToken);
+        const std::string queue = "/yandex/v4/user/42/hosts/https%3Aexample.com%3A443/recrawl/queue";
+        Run r = announce({});
+        QVERIFY2(r.status == 0, (r.out + r.err).c_str());
+        QCOMPARE(m_engines.callsTo(queue).size(), size_t(2));
+        QCOMPARE(m_engines.callsTo("/baidu/urls").size(), size_t(1));
+        QCOMPARE(m_engines.addressesTaken("yandex"), size_t(2));
+        QCOMPARE(m_engines.addressesTaken("baidu"), size_t(2));
+        QVERIFY2(r.out.find("yandex: sent 2, accepted 2, held back 0, skipped for quota 0") != std::string::npos,
+                 r.out.c_str());
+        QVERIFY(r.out.find("baidu: sent 2, accepted 2, held back 0, skipped for quota 0") != std::string::npos);
+        QVERIFY(m_engines.callsTo("/baidu/urls")[0].body.find("hidden") == std::string::npos);
+
+        r = announce({});
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.out.find("engines: nothing ready to send") != std::string::npos, r.out.c_str());
+        // Changed since: due again, and held back by each engine, which took them moments ago.
+        backdate(60);
+        m_dates["/a"] = m_dates["/b"] = w3cDate(std::time(nullptr) - 1);
+        writeSitemap();
+        r = announce({"--engines", "yandex,baidu"});
+        QVERIFY2(r.status == 0, (r.out + r.err).c_str());
+        QVERIFY2(r.out.find("yandex: sent 0, accepted 0, held back 2") != std::string::npos, r.out.c_str());
+        QVERIFY(r.out.find("baidu: sent 0, accepted 0, held back 2") != std::string::npos);
+        QCOMPARE(m_engines.callsTo(queue).size(), size_t(2));
+        QCOMPARE(m_engines.callsTo("/baidu/urls").size(), size_t(1));
     }
 
     // Bing, Yandex and Baidu say what they held back and what the day's quota
@@ -177,6 +222,24 @@ private slots:
                      != std::string::npos,
                  r.out.c_str());
         QCOMPARE(m_engines.callsTo("/bing").size(), bingCalls + 2);
+    }
+
+    // Bing's quota for the site ran out the two days before and runs out
+    // today: that needs the user, told on the desktop once and kept.
+    void quotaSpentDaysInARowNeedTheUser()
+    {
+        const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+        for (int back : {1, 2})
+            engines::recordQuota(m_database, engines::Engine::Bing, property(), now - std::chrono::hours(24 * back),
+                                 std::nullopt, 0);
+        m_engines.setBingQuota(1);
+        const Run r = announce({"--unattended", "--engines", "bing"});
+        QCOMPARE(r.status, 75);
+        const std::string told = "bing: the day's quota ran out 3 days in a row";
+        QVERIFY2(r.err.find(told) != std::string::npos, r.err.c_str());
+        QCOMPARE(m_notices.size(), size_t(1));
+        QVERIFY(m_notices[0].find(told) != std::string::npos);
+        QVERIFY(announce::lastRuns(m_database, project(), 1).at(0).needsUser.at(0).starts_with(told));
     }
 
     // The day's quota: what it leaves is inspected, the rest waits; the
@@ -265,6 +328,44 @@ private:
         return m_store.secret;
     }
 
+    // Signed in to Yandex as "orlavo-cli yandex signin" does it, into the test's store.
+    void signInToYandex()
+    {
+        cli::EngineContext context = webmasters();
+        std::deque<std::string> typed = {test::EnginesStandIn::YandexSecret, test::EnginesStandIn::YandexCode};
+        context.ask = [&typed](const std::string&) -> std::optional<std::string> {
+            if (typed.empty())
+                return std::nullopt;
+            std::string line = typed.front();
+            typed.pop_front();
+            return line;
+        };
+        std::FILE* out = std::tmpfile();
+        context.out = out;
+        context.err = out;
+        if (cli::runEngine(engines::Engine::Yandex, {"signin", test::EnginesStandIn::YandexClientId}, context) != 0)
+            qFatal("Yandex sign-in failed: %s", test::capturedText(out).c_str());
+        std::fclose(out);
+    }
+
+    // The engines' stand-ins, and the keys and sign-in kept for them.
+    cli::EngineContext webmasters()
+    {
+        cli::EngineContext context;
+        context.makeStore = [this](engines::Engine e) -> std::unique_ptr<net::SecretStore> {
+            return std::make_unique<test::StoreHandle>(e == engines::Engine::Bing    ? m_bingKey
+                                                       : e == engines::Engine::Yandex ? m_yandexSignIn
+                                                                                       : m_baiduKey);
+        };
+        context.bing = m_engines.bing();
+        context.yandex = m_engines.yandex();
+        context.baidu = m_engines.baidu();
+        context.pacingMs = 0;
+        context.now = [] { return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()); };
+        context.database = &m_database;
+        return context;
+    }
+
     void writeSitemap()
     {
         std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?><urlset xmlns="http://www.sitemaps.org/schemas/sitemap/0.9">)";
@@ -278,7 +379,8 @@ private:
         std::ofstream f(project(), std::ios::binary);
         f << "[User Info]\r\nURL=" << m_site->origin() << "/\r\n[IndexNow]\r\nKey=" << key << "\r\nEndpoint="
           << m_site->endpoint() << "\r\nSitemap=" << m_site->origin() << "/sitemap.xml\r\n[Google]\r\nProperty="
-          << property() << "\r\n[Bing]\r\nSite=" << test::EnginesStandIn::Site << "\r\n";
+          << property() << "\r\n[Bing]\r\nSite=" << test::EnginesStandIn::Site
+          << "\r\n[Yandex]\r\nHost=https:example.com:443\r\n[Baidu]\r\nSite=https://example.com\r\n";
     }
 
     // Every record made so far, `seconds` earlier.
@@ -306,14 +408,8 @@ private:
             return std::make_unique<test::StoreHandle>(m_store);
         };
         context.google.database = &m_database;
-        context.webmasters.makeStore = [this](engines::Engine e) -> std::unique_ptr<net::SecretStore> {
-            if (e == engines::Engine::Bing)
-                return std::make_unique<test::StoreHandle>(m_bingKey);
-            return std::make_unique<test::FakeSecretStore>();
-        };
-        context.webmasters.bing = m_engines.bing();
-        context.webmasters.pacingMs = 0;
-        context.webmasters.now = [] { return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()); };
+        context.webmasters = webmasters();
+        context.webmasters.database = nullptr; // announce hands each engine its own
         context.google.out = out;
         context.google.err = err;
         context.sitePace = net::SitePace{4, 0, 0, 20000};
@@ -336,6 +432,8 @@ private:
     std::unique_ptr<GoogleStandIn> m_google;
     test::FakeSecretStore m_store;
     test::FakeSecretStore m_bingKey;
+    test::FakeSecretStore m_yandexSignIn;
+    test::FakeSecretStore m_baiduKey;
     test::EnginesStandIn m_engines;
     std::map<std::string, std::string> m_dates;
     std::vector<std::string> m_notices;
