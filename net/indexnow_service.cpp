@@ -169,7 +169,7 @@ Plan IndexNowService::plan(UrlSource source, const SendChoice& choice, QString* 
     const Seconds now = m_now();
     auto dates = std::make_shared<std::vector<std::optional<Seconds>>>(std::move(source.lastModified));
     const ChoiceRules rules{choice.insist, choice.onlyChanged, choice.insistHint, choice.includeNotReady,
-                            choice.includeNotReadyHint};
+                            choice.includeNotReadyHint, {}};
     options.exclude = [ledger, checked, dates, now, rules](const std::string& url, std::size_t index) {
         const std::optional<Seconds> date = index < dates->size() ? (*dates)[index] : std::nullopt;
         return choiceExclusion(ledger->lastReceived(url), url, date, now, *checked, rules);

@@ -783,6 +783,7 @@ int runEngine(Engine engine, const std::vector<std::string>& args, const EngineC
         SubmitOptions o;
         if (!parseSubmit(args, o))
             return bad();
+        o.rules.takenBy = engineTitle(engine);
         return run.submit(o);
     }
     return bad();

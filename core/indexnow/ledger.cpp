@@ -272,16 +272,19 @@ void recordSend(store::Database& db, const LedgerRecord& r, const std::vector<st
 }
 
 std::string holdBackReason(std::optional<Seconds> last, std::optional<Seconds> lastModified, Seconds now,
-                           bool insist, bool onlyChanged, std::string_view insistHint)
+                           bool insist, bool onlyChanged, std::string_view insistHint, std::string_view takenBy)
 {
     if (!last)
         return {};
+    const std::string by(takenBy);
     if (!insist && now - *last < Cooldown)
-        return "Not sent: received less than 10 minutes ago (at " + formatUtc(*last)
-            + "); " + std::string(insistHint);
+        return (by.empty() ? "Not sent: received" : "Not sent: taken by " + by) + " less than 10 minutes ago (at "
+            + formatUtc(*last) + "); " + std::string(insistHint);
     if (onlyChanged && lastModified && *lastModified <= *last)
-        return "Not sent: unchanged since it was last received (changed " + formatUtc(*lastModified)
-            + ", received " + formatUtc(*last) + ")";
+        return (by.empty() ? "Not sent: unchanged since it was last received" : "Not sent: unchanged since " + by
+                                                                                   + " last took it")
+            + " (changed " + formatUtc(*lastModified) + (by.empty() ? ", received " : ", taken ") + formatUtc(*last)
+            + ")";
     return {};
 }
 

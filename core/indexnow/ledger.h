@@ -106,6 +106,7 @@ void recordSend(store::Database& db, const LedgerRecord& record, const std::vect
 // than Cooldown ago (unless insist; insistHint says how), or, with
 // onlyChanged, not changed since. The one hold-back of every announcing engine.
 std::string holdBackReason(std::optional<Seconds> last, std::optional<Seconds> lastModified, Seconds now,
-                           bool insist, bool onlyChanged, std::string_view insistHint);
+                           bool insist, bool onlyChanged, std::string_view insistHint,
+                           std::string_view takenBy = {});
 
 } // namespace orlavo::indexnow

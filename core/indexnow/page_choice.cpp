@@ -9,7 +9,8 @@ std::string choiceExclusion(std::optional<Seconds> lastTaken, std::string_view u
                             std::optional<Seconds> lastModified, Seconds now,
                             const site_check::CheckStore& checks, const ChoiceRules& rules)
 {
-    std::string why = holdBackReason(lastTaken, lastModified, now, rules.insist, rules.onlyChanged, rules.insistHint);
+    std::string why = holdBackReason(lastTaken, lastModified, now, rules.insist, rules.onlyChanged, rules.insistHint,
+                                     rules.takenBy);
     if (why.empty() && !rules.includeNotReady)
         why = checks.notReadyReason(url, rules.includeNotReadyHint);
     return why;

@@ -20,6 +20,7 @@ struct ChoiceRules
     std::string insistHint;   // how the user insists, in the caller's terms
     bool includeNotReady = false; // send pages the site check found not ready
     std::string includeNotReadyHint;
+    std::string takenBy; // the engine's name where it is not IndexNow, whose endpoints "receive"
 };
 
 // Why a page is not announced now, or empty: the hold-back by when this

@@ -238,6 +238,8 @@ private slots:
         QCOMPARE(posts[0].body, std::string("https://example.com/a\nhttps://example.com/b\n"));
         QCOMPARE(posts[0].contentType, std::string("text/plain"));
         QVERIFY2(r.says("2 taken by Baidu; 1 left today"), r.err.c_str());
+        r = cli(Engine::Baidu, {"submit", project(), "https://example.com/a"});
+        QVERIFY2(r.says("Not sent: taken by Baidu less than 10 minutes ago"), r.err.c_str());
 
         // Over quota: nothing counted, told when Baidu's day (Beijing) ends.
         m_standIn->setBaiduQuota(0);
@@ -286,7 +288,7 @@ private slots:
         m_now += hours(1);
         r = cli(Engine::Baidu, {"submit", project(), "--only-changed"});
         QVERIFY2(r.status == 0, r.err.c_str());
-        QVERIFY2(r.says("example.com/old: Not sent: unchanged"), r.err.c_str());
+        QVERIFY2(r.says("example.com/old: Not sent: unchanged since Baidu last took it"), r.err.c_str());
         QCOMPARE(m_standIn->callsTo("/baidu/urls").back().body, std::string("https://example.com/fresh\n"));
     }
 
