@@ -75,6 +75,7 @@ struct SitemapReader::State
     std::string head;           // first bytes, until gzip or not is known
     bool started = false;
     std::size_t bytes = 0;      // uncompressed
+    std::size_t sizeHint = 0;   // as given: what the whole sitemap is likely to hold
     std::string error;          // set by a handler that stopped the parser
 
     // Before the first byte that is not a byte-order mark or a blank, the
@@ -138,6 +139,13 @@ struct SitemapReader::State
             else
                 fail(message);
             return;
+        }
+        if (sitemap.entries.capacity() == 0 && sizeHint > 0) {
+            // No entry takes fewer bytes than this: room for as many as the
+            // size allows, at most the protocol's; pages never written to
+            // cost no memory.
+            constexpr std::size_t LeastEntryBytes = 32;
+            sitemap.entries.reserve(std::min(MaxSitemapUrls, sizeHint / LeastEntryBytes));
         }
         const bool rss = sitemap.form == SitemapForm::Rss;
         sitemap.entries.push_back({std::string(address), date.empty() ? std::nullopt
@@ -439,11 +447,12 @@ struct SitemapReader::State
     }
 };
 
-SitemapReader::SitemapReader(std::string name)
+SitemapReader::SitemapReader(std::string name, std::size_t sizeHint)
     : m_state(std::make_unique<State>())
 {
     State& s = *m_state;
     s.name = std::move(name);
+    s.sizeHint = sizeHint;
     s.parser = XML_ParserCreateNS("UTF-8", NamespaceSeparator);
     if (!s.parser)
         throw SitemapError("Out of memory reading the sitemap " + s.name + ".");
@@ -481,7 +490,7 @@ Sitemap SitemapReader::finish()
 
 Sitemap parseSitemap(std::string_view bytes, std::string_view name)
 {
-    SitemapReader reader{std::string(name)};
+    SitemapReader reader{std::string(name), bytes.size()};
     while (!bytes.empty()) {
         const std::size_t part = std::min(bytes.size(), ChunkSize);
         reader.feed(bytes.substr(0, part));
@@ -495,7 +504,9 @@ Sitemap readSitemapFile(const std::filesystem::path& file)
     std::ifstream in(file, std::ios::binary);
     if (!in)
         throw SitemapError("The sitemap file " + file.string() + " cannot be read.");
-    SitemapReader reader(file.string());
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    SitemapReader reader(file.string(), ec ? 0 : static_cast<std::size_t>(std::min<std::uintmax_t>(size, MaxSitemapBytes)));
     std::string chunk(ChunkSize, '\0');
     while (in) {
         in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));

@@ -56,7 +56,9 @@ std::string_view formName(const Sitemap& sitemap);
 class SitemapReader
 {
 public:
-    explicit SitemapReader(std::string name);
+    // sizeHint: the bytes the sitemap is known to have (0: not known), so
+    // that room for its entries is made once rather than again and again.
+    explicit SitemapReader(std::string name, std::size_t sizeHint = 0);
     ~SitemapReader();
     SitemapReader(const SitemapReader&) = delete;
     SitemapReader& operator=(const SitemapReader&) = delete;
