@@ -46,6 +46,17 @@ inline std::vector<int> processTree(int root)
     return tree;
 }
 
+// A field of this process's /proc status, "VmHWM" (peak resident set) or
+// "VmRSS", in KiB; -1 when missing.
+inline long statusKiB(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with(field + ":"))
+            return std::stol(line.substr(field.size() + 1));
+    return -1;
+}
+
 struct Memory
 {
     long rssKiB = 0;

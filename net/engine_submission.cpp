@@ -26,7 +26,31 @@ void EngineSubmission::run(std::vector<indexnow::Batch> batches, std::optional<l
     m_allowance = allowance;
     m_problems.clear();
     m_running = true;
+    m_stopping = false;
     m_pace.start(0);
+}
+
+namespace {
+
+Verdict stopped()
+{
+    Verdict v;
+    v.outcome = Outcome::Refused;
+    v.message = "Cancelled: the rest was not sent";
+    return v;
+}
+
+} // namespace
+
+void EngineSubmission::stop()
+{
+    if (!m_running)
+        return;
+    m_stopping = true;
+    if (m_pace.isActive()) {
+        m_pace.stop();
+        end(stopped());
+    }
 }
 
 void EngineSubmission::end(const Verdict& stop)
@@ -93,6 +117,8 @@ void EngineSubmission::next()
         if (reply.remaining)
             m_allowance = std::min(m_allowance.value_or(*reply.remaining), *reply.remaining);
         emit requestDone(reply);
+        if (m_stopping)
+            return end(stopped());
         if (reply.verdict.outcome == Outcome::TryLater
             || (reply.verdict.outcome == Outcome::Refused && !reply.pageOnly))
             return end(reply.verdict);

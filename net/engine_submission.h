@@ -31,6 +31,8 @@ public:
     // At most this many addresses are sent (what the day's quota leaves); the rest stays unsent.
     void run(std::vector<indexnow::Batch> batches, std::optional<long long> allowance = std::nullopt);
     bool running() const { return m_running; }
+    // Sends nothing more: a request on its way is still answered and kept.
+    void stop();
 
 signals:
     void requestDone(const orlavo::net::EngineReply& reply);
@@ -53,6 +55,7 @@ private:
     QStringList m_problems;
     QTimer m_pace;
     bool m_running = false;
+    bool m_stopping = false;
 };
 
 } // namespace orlavo::net

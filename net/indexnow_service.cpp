@@ -8,6 +8,7 @@
 #include "core/indexnow/url.h"
 #include "core/site_check/check_store.h"
 #include "core/store/database.h"
+#include "core/store/page_state.h"
 
 #include <QMetaObject>
 #include <QTimer>
@@ -71,6 +72,22 @@ void IndexNowService::loadSitemap(const QString& source)
     nextSitemap();
 }
 
+// The Pages view compares each page's sitemap date with when it was last taken.
+void IndexNowService::keepSitemapDates(const UrlSource& source, QStringList& problems)
+{
+    if (std::none_of(source.lastModified.begin(), source.lastModified.end(), [](const auto& d) { return d.has_value(); }))
+        return;
+    std::vector<std::optional<std::int64_t>> dates;
+    dates.reserve(source.lastModified.size());
+    for (const std::optional<Seconds>& d : source.lastModified)
+        dates.push_back(d ? std::optional<std::int64_t>(d->time_since_epoch().count()) : std::nullopt);
+    try {
+        store::recordSitemapDates(database(), source.urls, dates, m_now().time_since_epoch().count());
+    } catch (const FileError& e) {
+        problems << tr("The sitemap's dates were not kept: %1").arg(QString::fromStdString(e.what()));
+    }
+}
+
 void IndexNowService::nextSitemap()
 {
     const std::optional<std::string> next = m_collector->next();
@@ -90,6 +107,7 @@ void IndexNowService::nextSitemap()
         QStringList problems;
         for (const std::string& p : m_collector->problems())
             problems << QString::fromStdString(p);
+        keepSitemapDates(source, problems);
         m_collector.reset();
         m_busy = false;
         emit progress({}, 1, 1);

@@ -107,6 +107,7 @@ private:
     RequestResult row(std::size_t batch, bool sent, int status, indexnow::AnswerVerdict verdict) const;
 
     store::Database& database() const { return m_database; }
+    void keepSitemapDates(const UrlSource& source, QStringList& problems);
 
     store::Database& m_database;
     std::function<indexnow::Seconds()> m_now;

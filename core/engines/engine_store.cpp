@@ -191,6 +191,28 @@ std::map<std::string, std::string> pageFacts(store::Database& db, Engine engine,
     return out;
 }
 
+std::vector<PageFacts> sitePageFacts(store::Database& db, Engine engine, std::string_view siteAddress)
+{
+    std::vector<PageFacts> out;
+    db.read([&] {
+        const std::optional<std::int64_t> site = findSite(db.sql(), siteAddress);
+        if (!site)
+            return;
+        SQLite::Statement s(db.sql(), "SELECT p.address, f.fact, f.value FROM pages p "
+                                      "JOIN engine_page_facts f ON f.page_id = p.id AND f.engine = ? "
+                                      "WHERE p.site_id = ? ORDER BY p.address");
+        s.bind(1, std::string(engineKey(engine)));
+        s.bind(2, *site);
+        while (s.executeStep()) {
+            std::string address = s.getColumn(0).getString();
+            if (out.empty() || out.back().address != address)
+                out.push_back({std::move(address), {}});
+            out.back().facts[s.getColumn(1).getString()] = s.getColumn(2).getString();
+        }
+    });
+    return out;
+}
+
 std::unordered_map<std::string, Seconds> lastTaken(store::Database& db, Engine engine,
                                                    const std::vector<std::string_view>& urls)
 {

@@ -66,6 +66,14 @@ void recordPageFacts(store::Database& db, Engine engine, std::string_view addres
 // Every fact kept of the page for the engine, by name.
 std::map<std::string, std::string> pageFacts(store::Database& db, Engine engine, std::string_view address);
 
+// Every page of the site with what the engine said of it, in address order.
+struct PageFacts
+{
+    std::string address;
+    std::map<std::string, std::string> facts;
+};
+std::vector<PageFacts> sitePageFacts(store::Database& db, Engine engine, std::string_view siteAddress);
+
 // When the engine last took each of `urls` (by comparable form), for the hold-back.
 std::unordered_map<std::string, Seconds> lastTaken(store::Database& db, Engine engine,
                                                    const std::vector<std::string_view>& urls);

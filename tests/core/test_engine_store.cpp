@@ -71,6 +71,16 @@ TEST(EngineStore, QuotaCountsTakenAddressesPerEngineDay)
     EXPECT_EQ(sentPages(db, Engine::Baidu, Site),
               (std::vector<std::string>{"https://example.com/a", "https://example.com/b", "https://example.com/c",
                                         "https://example.com/d"}));
+
+    // The site's pages with what one engine said, for a table: other engines' facts stay out.
+    const std::vector<PageFacts> baidu = sitePageFacts(db, Engine::Baidu, Site);
+    ASSERT_EQ(baidu.size(), 4u);
+    EXPECT_EQ(baidu[1].address, "https://example.com/b");
+    EXPECT_EQ(baidu[1].facts.at("answer"), "not valid");
+    const std::vector<PageFacts> yandex = sitePageFacts(db, Engine::Yandex, Site);
+    ASSERT_EQ(yandex.size(), 1u);
+    EXPECT_EQ(yandex[0].facts, (std::map<std::string, std::string>{{"recrawl_state", "FAILED"}}));
+    EXPECT_TRUE(sitePageFacts(db, Engine::Yandex, "https://elsewhere.example/").empty());
 }
 
 TEST(EngineStore, SubmissionChoosesAsIndexNowDoes)

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace orlavo;
 using namespace std::chrono;
 
@@ -51,6 +53,7 @@ TEST(PageState, LastOfEachSourcePerPageOfOneSite)
     passed.coverageState = "Submitted and indexed";
     const auto first = google::recordInspection(db, "sc-domain:example.com", "https://example.com/b",
                                                 google::Seconds(seconds(500)));
+    passed.lastCrawlTime = "2026-12-15T07:30:00Z";
     google::recordInspectionResult(db, first, passed);
     // Counted but never answered: the last verdict stays the one that came.
     google::recordInspection(db, "sc-domain:example.com", "https://example.com/b", google::Seconds(seconds(600)));
@@ -90,6 +93,7 @@ TEST(PageState, LastOfEachSourcePerPageOfOneSite)
     EXPECT_EQ(b.inspectedAt, 500);
     EXPECT_EQ(b.googleVerdict, "pass");
     EXPECT_EQ(b.coverage, "Submitted and indexed");
+    EXPECT_EQ(b.googleLastCrawl, "2026-12-15T07:30:00Z");
     EXPECT_EQ(b.bingLastCrawled, ""); // Yandex's fact of that name is Yandex's
     EXPECT_EQ(b.yandexRecrawlState, "");
     EXPECT_EQ(b.baiduAnswer, "not of the site, Baidu says");
@@ -98,4 +102,47 @@ TEST(PageState, LastOfEachSourcePerPageOfOneSite)
     ASSERT_EQ(store::pageStates(db, "https://example.com:8443").size(), 1u);
     ASSERT_EQ(store::pageStates(db, "http://example.com").size(), 1u);
     EXPECT_TRUE(store::pageStates(db, "ftp://example.com").empty());
+}
+
+// When IndexNow last took a page against its sitemap date, and when Bing's
+// own submission took it: what "changed since sent" and "never crawled by
+// Bing" are read from.
+TEST(PageState, SitemapDatesAgainstWhatTheEnginesTook)
+{
+    TempFolder folder;
+    store::Database db(folder / "orlavo.db");
+    const std::vector<std::string> pages = {"https://example.com/same", "https://example.com/changed",
+                                            "https://example.com/never-sent", "https://example.com/undated",
+                                            "mailto:x@example.com"};
+    recordSend(db, test::sampleSend(300, indexnow::AnswerClass::Received, 200, {pages[0], pages[1]}),
+               {pages[0], pages[1]});
+    // A refused send takes nothing: the time a page was taken stays the last 2xx.
+    recordSend(db, test::sampleSend(900, indexnow::AnswerClass::TooManyRequests, 429, {pages[1]}), {pages[1]});
+    store::recordSitemapDates(db, pages, {200, 500, 100, std::nullopt, 100}, 1000);
+    // A list of another length than the addresses' is passed over whole.
+    store::recordSitemapDates(db, pages, {999}, 1000);
+
+    engines::EngineSend bing;
+    bing.engine = engines::Engine::Bing;
+    bing.siteAddress = "https://example.com/";
+    bing.time = google::Seconds(seconds(800));
+    bing.status = 200;
+    bing.answer = "accepted";
+    bing.addresses = {{pages[0], true, ""}, {pages[1], false, "not of the site"}};
+    engines::recordEngineSend(db, bing);
+
+    const std::vector<store::PageState> states = store::pageStates(db, "https://example.com/");
+    ASSERT_EQ(states.size(), 3u); // the undated page is not made
+    const auto of = [&](const std::string& a) {
+        return *std::find_if(states.begin(), states.end(), [&](const store::PageState& p) { return p.address == a; });
+    };
+    EXPECT_EQ(of(pages[0]).sitemapDate, 200);
+    EXPECT_EQ(of(pages[0]).receivedAt, 300);
+    EXPECT_FALSE(store::changedSinceTaken(of(pages[0])));
+    EXPECT_EQ(of(pages[0]).bingTakenAt, 800);
+    EXPECT_EQ(of(pages[1]).receivedAt, 300);
+    EXPECT_TRUE(store::changedSinceTaken(of(pages[1])));
+    EXPECT_FALSE(of(pages[1]).bingTakenAt);
+    EXPECT_FALSE(of(pages[2]).receivedAt);
+    EXPECT_FALSE(store::changedSinceTaken(of(pages[2]))); // never taken: not announced, not changed
 }

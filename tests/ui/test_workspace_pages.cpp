@@ -1,10 +1,12 @@
 // The workspace's Pages: the joined state of each page from the database, its
 // filters and order, and what the buttons do with the selected pages.
+#include "core/engines/engine_store.h"
 #include "core/files/file_io.h"
 #include "core/google/quota_ledger.h"
 #include "core/indexnow/ledger.h"
 #include "core/site_check/check_store.h"
 #include "core/store/database.h"
+#include "core/store/page_state.h"
 #include "core/store/store_opening.h"
 #include "main_window_harness.h"
 #include "tests/core/sample_send.h"
@@ -15,9 +17,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateTime>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -54,11 +59,12 @@ void send(orlavo::store::Database& db, std::int64_t time, orlavo::indexnow::Answ
 }
 
 void inspect(orlavo::store::Database& db, const std::string& address, orlavo::google::Verdict verdict,
-             const std::string& coverage)
+             const std::string& coverage, const std::string& lastCrawl = {})
 {
     orlavo::google::Inspection result;
     result.verdict = verdict;
     result.coverageState = coverage;
+    result.lastCrawlTime = lastCrawl;
     const auto id = orlavo::google::recordInspection(db, "sc-domain:example.com", address,
                                                      orlavo::google::Seconds(seconds(5000)));
     orlavo::google::recordInspectionResult(db, id, result);
@@ -79,8 +85,28 @@ void seed(orlavo::store::Database& db)
     send(db, 2000, AnswerClass::Received, 200, {at("sent"), at("waiting"), at("indexed"), at("unchecked")});
     send(db, 3000, AnswerClass::TooManyRequests, 429, {at("refused")});
     inspect(db, at("waiting"), orlavo::google::Verdict::Neutral, "Discovered - currently not indexed");
-    inspect(db, at("indexed"), orlavo::google::Verdict::Pass, "Submitted and indexed");
+    inspect(db, at("indexed"), orlavo::google::Verdict::Pass, "Submitted and indexed", "2026-12-15T07:30:00Z");
     check(db, "https://elsewhere.example/", Readiness::Ready);
+    // The sitemap dates "sent" after IndexNow took it; "waiting" before.
+    orlavo::store::recordSitemapDates(db, {at("sent"), at("waiting")}, {2500, 1500}, 4000);
+    // What the engines' own APIs said.
+    using orlavo::engines::Engine;
+    const orlavo::engines::Seconds later(seconds(4000));
+    orlavo::engines::recordPageFacts(db, Engine::Bing, at("indexed"), later, {{"last_crawled", "2026-12-16T08:00:00Z"}});
+    orlavo::engines::recordPageFacts(db, Engine::Yandex, at("waiting"), later, {{"recrawl_state", "FAILED"}});
+    orlavo::engines::recordPageFacts(db, Engine::Yandex, at("sent"), later, {{"recrawl_state", "DONE"}});
+    orlavo::engines::EngineSend baidu;
+    baidu.engine = Engine::Baidu;
+    baidu.siteAddress = Site;
+    baidu.time = later;
+    baidu.status = 200;
+    baidu.answer = "accepted";
+    baidu.addresses = {{at("fresh"), true, ""}, {at("refused"), false, "not of the site"}};
+    orlavo::engines::recordEngineSend(db, baidu);
+    orlavo::engines::EngineSend bing = baidu;
+    bing.engine = Engine::Bing;
+    bing.addresses = {{at("fresh"), true, ""}};
+    orlavo::engines::recordEngineSend(db, bing);
 }
 
 QStringList column(const QAbstractItemModel& model, int col)
@@ -169,6 +195,17 @@ private slots:
         QCOMPARE(cell(PagesModel::Coverage), QStringLiteral("Discovered - currently not indexed"));
         QVERIFY(!cell(PagesModel::Sent).isEmpty());
         QVERIFY(!cell(PagesModel::Inspected).isEmpty());
+        QCOMPARE(cell(PagesModel::YandexState), QStringLiteral("FAILED"));
+        const int indexed = column(p.shown(), PagesModel::Address).indexOf(QString::fromStdString(at("indexed")));
+        const auto local = [](const char* utc) {
+            return QDateTime::fromString(QLatin1String(utc), Qt::ISODate).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        };
+        QCOMPARE(p.shown().index(indexed, PagesModel::GoogleCrawl).data().toString(), local("2026-12-15T07:30:00Z"));
+        QCOMPARE(p.shown().index(indexed, PagesModel::BingCrawl).data().toString(), local("2026-12-16T08:00:00Z"));
+        const int fresh = column(p.shown(), PagesModel::Address).indexOf(QString::fromStdString(at("fresh")));
+        QCOMPARE(p.shown().index(fresh, PagesModel::BaiduAnswer).data().toString(), QStringLiteral("accepted"));
+        const int refused = column(p.shown(), PagesModel::Address).indexOf(QString::fromStdString(at("refused")));
+        QCOMPARE(p.shown().index(refused, PagesModel::BaiduAnswer).data().toString(), QStringLiteral("not of the site"));
         const int blocked = column(p.shown(), PagesModel::Address).indexOf(QString::fromStdString(at("blocked")));
         QCOMPARE(p.shown().index(blocked, PagesModel::Check).data(Qt::ToolTipRole).toString(),
                  QStringLiteral("noindex in a robots meta tag"));
@@ -186,8 +223,13 @@ private slots:
             {PageFilter::NotChecked, {"unchecked"}},
             {PageFilter::NotReady, {"blocked", "unreachable"}},
             {PageFilter::NotAnnounced, {"fresh", "refused"}},
+            {PageFilter::Changed, {"sent"}},
             {PageFilter::NotIndexed, {"sent", "unchecked", "waiting"}},
             {PageFilter::Indexed, {"indexed"}},
+            // Taken by IndexNow or by Bing's own submission, and no crawl Bing told of.
+            {PageFilter::NotCrawledByBing, {"fresh", "sent", "unchecked", "waiting"}},
+            {PageFilter::YandexFailed, {"waiting"}},
+            {PageFilter::NotTakenByBaidu, {"indexed", "refused", "sent", "waiting"}},
         };
         for (const auto& c : cases) {
             state->setCurrentIndex(state->findData(static_cast<int>(c.filter)));
@@ -213,6 +255,34 @@ private slots:
         p.view->sortByColumn(PagesModel::Next, Qt::AscendingOrder);
         QCOMPARE(column(p.shown(), PagesModel::Address).first(), QString::fromStdString(at("unchecked")));
         QCOMPARE(column(p.shown(), PagesModel::Address).last(), QString::fromStdString(at("indexed")));
+    }
+
+    // Addresses sort as people read them; an engine's time that is not a
+    // time stays as it came and sorts after the times.
+    void addressesSortNaturally()
+    {
+        orlavo::ui::PagesModel model;
+        orlavo::ui::PagesFilter shown;
+        shown.setSourceModel(&model);
+        shown.setSortRole(PagesModel::SortRole);
+        std::vector<orlavo::store::PageState> pages;
+        for (const char* path : {"item-10", "item-2", "item-1", "item-10/b", "item-100"}) {
+            orlavo::store::PageState page;
+            page.address = at(path);
+            pages.push_back(page);
+        }
+        pages[0].bingLastCrawled = "not a time";
+        pages[1].bingLastCrawled = "2026-12-16T08:00:00Z";
+        model.setPages(std::move(pages));
+        shown.sort(PagesModel::Address, Qt::AscendingOrder);
+        QStringList expected;
+        for (const char* path : {"item-1", "item-2", "item-10", "item-10/b", "item-100"})
+            expected << QString::fromStdString(at(path));
+        QCOMPARE(column(shown, PagesModel::Address), expected);
+        shown.sort(PagesModel::BingCrawl, Qt::DescendingOrder);
+        QCOMPARE(column(shown, PagesModel::Address).mid(0, 2),
+                 QStringList({QString::fromStdString(at("item-10")), QString::fromStdString(at("item-2"))}));
+        QCOMPARE(shown.index(0, PagesModel::BingCrawl).data().toString(), QStringLiteral("not a time"));
     }
 
     // Every button acts on the selected pages, in the order shown.
@@ -260,6 +330,51 @@ private slots:
         QVERIFY(csv->starts_with("Address,Next step,Site check,"));
         QVERIFY(csv->find(at("fresh")) != std::string::npos);
         QVERIFY(csv->find(at("waiting")) == std::string::npos);
+    }
+
+    // On a screen of 1280 by 800 at twice the scale the workspace has 640 by
+    // 400 logical pixels: the section fits that width, whatever it shows (the
+    // table's own columns may scroll, the section never does).
+    void fitsTheWidthItGets()
+    {
+        QTemporaryDir folder;
+        orlavo::store::OpenedStore store = orlavo::store::openStore(orlavo::ui::toPath(folder.path()), 0);
+        seed(*store.database);
+        check(*store.database, at("a/very/long/address/that/goes/on/and/on/through/folders/of/folders/page.html"),
+              orlavo::site_check::Readiness::NotReady,
+              {"noindex in a robots meta tag", "canonical names another address", "robots.txt closes it"});
+        ScriptedDialogs dialogs;
+        RecordingOpener opener;
+        StoppedTicks ticks;
+        orlavo::ui::MainWindow window({.dialogs = dialogs,
+                                       .opener = opener,
+                                       .ticks = ticks,
+                                       .database = store.database.get(),
+                                       .tools = &orlavo::ui::inProcessToolsWindows(),
+                                       .makeSecretStore = orlavo::net::makeMemoryStore,
+                                       .googleSignInFileNote = QString()});
+        window.findChild<QLineEdit*>(QStringLiteral("URL"))->setText(QString::fromStdString(Site));
+        window.show();
+        window.showWorkspace(QStringLiteral("pages"));
+        auto* pages = window.findChild<orlavo::ui::PagesSection*>();
+        auto* room = qobject_cast<QScrollArea*>(pages->parentWidget()->parentWidget());
+        QVERIFY(room);
+        QWidget* workspace = pages->window();
+        for (const QSize size : {QSize(640, 400), QSize(960, 640), QSize(1920, 1080)}) {
+            workspace->resize(size);
+            QTest::qWait(1);
+            QCoreApplication::processEvents();
+            const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            QVERIFY2(!room->horizontalScrollBar()->isVisible(), qPrintable(at));
+            QVERIFY2(pages->width() <= room->viewport()->width(), qPrintable(at));
+            const QRect shown = room->viewport()->rect();
+            for (const char* name : {"PagesCount", "ExportPagesButton", "AnnouncePagesButton", "PagesStateBox"}) {
+                auto* w = pages->findChild<QWidget*>(QLatin1String(name));
+                const QRect place(w->mapTo(room->viewport(), QPoint(0, 0)), w->size());
+                QVERIFY2(w->isVisible() && place.left() >= shown.left() && place.right() <= shown.right(),
+                         qPrintable(at + QLatin1Char(' ') + QLatin1String(name)));
+            }
+        }
     }
 
     // In the workspace: an announcement lands in the IndexNow section's list;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/catalogue/engines.h"
+#include "core/engines/endpoints.h"
 #include "core/google/endpoints.h"
 #include "core/run/tick_counter.h"
 #include "ui/widgets/address_opener.h"
@@ -40,6 +41,8 @@ struct MainWindowDeps
     // Where Search Console is reached and its sign-in kept: Google and the
     // desktop's secret store, but for tests.
     orlavo::google::Endpoints googleEndpoints = orlavo::google::googleEndpoints();
+    // Where Bing, Yandex and Baidu are reached: their own addresses, but for tests.
+    orlavo::engines::EngineEndpoints engineEndpoints{};
     // Null: the desktop's secret store.
     std::function<std::unique_ptr<orlavo::net::SecretStore>()> makeSecretStore{};
     // Notes the private file a Search Console sign-in is kept in; unset: the

@@ -39,6 +39,7 @@ ToolsLinks MainWindow::toolsLinks()
                         ? QString()
                         : QFileInfo(QString::fromStdString(m_state.projectFileName)).absolutePath();
                 },
+            .projectFile = [this] { return QString::fromStdString(m_state.projectFileName); },
             .sitemap =
                 [this] {
                     const QString sitemap = QString::fromStdString(m_indexNow.Sitemap);
@@ -58,6 +59,7 @@ ToolsLinks MainWindow::toolsLinks()
             .inspectWithGoogle = [this](const QStringList& addresses) { inspectWithGoogle(addresses); },
             .database = toolsDatabase(),
             .googleEndpoints = m_deps.googleEndpoints,
+            .engineEndpoints = m_deps.engineEndpoints,
             .makeSecretStore = m_deps.makeSecretStore,
             .googleSignInFileNote = m_deps.googleSignInFileNote,
             .notifier = m_deps.notifier};

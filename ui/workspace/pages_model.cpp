@@ -1,8 +1,11 @@
 #include "ui/workspace/pages_model.h"
 
 #include "core/files/csv.h"
+#include "core/text/natural_order.h"
 
 #include <QDateTime>
+
+#include <limits>
 
 namespace orlavo::ui {
 
@@ -23,6 +26,12 @@ bool onGoogle(const PageState& page)
 QString timeText(const std::optional<std::int64_t>& time)
 {
     return time ? QDateTime::fromSecsSinceEpoch(*time).toString(QStringLiteral("yyyy-MM-dd HH:mm")) : QString();
+}
+
+// A time an engine gave as text (RFC 3339), shown as the others are.
+QDateTime engineTime(const std::string& s)
+{
+    return s.empty() ? QDateTime() : QDateTime::fromString(QString::fromStdString(s), Qt::ISODate);
 }
 
 QString text(const std::string& s)
@@ -107,6 +116,14 @@ QVariant PagesModel::data(const QModelIndex& index, int role) const
             return QVariant::fromValue<qint64>(t.value_or(-1));
         return timeText(t);
     };
+    // Text that is not a time is shown as it came, and sorts after the times.
+    const auto givenTime = [&](const std::string& given) -> QVariant {
+        const QDateTime at = engineTime(given);
+        if (!at.isValid())
+            return role == SortRole ? QVariant::fromValue<qint64>(given.empty() ? -1 : std::numeric_limits<qint64>::max())
+                                    : QVariant(text(given));
+        return time(at.toSecsSinceEpoch());
+    };
     if (role == Qt::DisplayRole || role == SortRole) {
         switch (index.column()) {
         case Address:
@@ -125,6 +142,14 @@ QVariant PagesModel::data(const QModelIndex& index, int role) const
             return text(p.coverage);
         case Inspected:
             return time(p.inspectedAt);
+        case GoogleCrawl:
+            return givenTime(p.googleLastCrawl);
+        case BingCrawl:
+            return givenTime(p.bingLastCrawled);
+        case YandexState:
+            return text(p.yandexRecrawlState);
+        case BaiduAnswer:
+            return text(p.baiduAnswer);
         case Next:
             return role == SortRole ? QVariant(static_cast<int>(nextStep(p))) : QVariant(nextStepText(p));
         default:
@@ -139,6 +164,7 @@ QVariant PagesModel::data(const QModelIndex& index, int role) const
             return p.reasons.empty() ? QVariant() : QVariant(text(p.reasons));
         case Coverage:
         case Next:
+        case BaiduAnswer:
             return data(index, Qt::DisplayRole);
         default:
             return {};
@@ -168,6 +194,14 @@ QVariant PagesModel::headerData(int section, Qt::Orientation orientation, int ro
         return tr("Coverage");
     case Inspected:
         return tr("Inspected");
+    case GoogleCrawl:
+        return tr("Google: last crawl");
+    case BingCrawl:
+        return tr("Bing: last crawled");
+    case YandexState:
+        return tr("Yandex: re-crawl state");
+    case BaiduAnswer:
+        return tr("Baidu: accepted");
     case Next:
         return tr("Next step");
     default:
@@ -202,12 +236,28 @@ bool PagesFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const
         return !p.readiness.empty() && p.readiness != "ready";
     case PageFilter::NotAnnounced:
         return p.readiness == "ready" && !taken(p);
+    case PageFilter::Changed:
+        return orlavo::store::changedSinceTaken(p);
     case PageFilter::NotIndexed:
         return taken(p) && !onGoogle(p);
     case PageFilter::Indexed:
         return onGoogle(p);
+    case PageFilter::NotCrawledByBing:
+        return (taken(p) || p.bingTakenAt) && p.bingLastCrawled.empty();
+    case PageFilter::YandexFailed:
+        return p.yandexRecrawlState == "FAILED";
+    case PageFilter::NotTakenByBaidu:
+        return p.readiness == "ready" && p.baiduAnswer != "accepted";
     }
     return true;
+}
+
+bool PagesFilter::lessThan(const QModelIndex& left, const QModelIndex& right) const
+{
+    if (left.column() != PagesModel::Address)
+        return QSortFilterProxyModel::lessThan(left, right);
+    const auto* pages = static_cast<const PagesModel*>(sourceModel());
+    return orlavo::text::naturalLess(pages->page(left.row()).address, pages->page(right.row()).address);
 }
 
 std::string shownPagesCsv(const QAbstractItemModel& shown)

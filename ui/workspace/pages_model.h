@@ -31,7 +31,22 @@ class PagesModel : public QAbstractTableModel
 public:
     // The next step stands beside the address: where the table is wider than
     // its room, the columns that scroll are the details behind it.
-    enum Column { Address, Next, Check, Checked, Sent, Answer, Google, Coverage, Inspected, ColumnCount };
+    enum Column {
+        Address,
+        Next,
+        Check,
+        Checked,
+        Sent,
+        Answer,
+        Google,
+        Coverage,
+        GoogleCrawl,
+        Inspected,
+        BingCrawl,
+        YandexState,
+        BaiduAnswer,
+        ColumnCount
+    };
     // The value a column sorts by (times as numbers, not as shown).
     static constexpr int SortRole = Qt::UserRole + 1;
 
@@ -50,7 +65,18 @@ private:
 };
 
 // Which pages the state filter lets through.
-enum class PageFilter { All, NotChecked, NotReady, NotAnnounced, NotIndexed, Indexed };
+enum class PageFilter {
+    All,
+    NotChecked,
+    NotReady,
+    NotAnnounced,
+    Changed,          // its sitemap dates it after IndexNow last took it
+    NotIndexed,
+    Indexed,
+    NotCrawledByBing, // announced (IndexNow or Bing's own submission), no crawl Bing told of
+    YandexFailed,     // Yandex's re-crawl of it failed
+    NotTakenByBaidu,  // ready, and Baidu has not said it took it
+};
 
 class PagesFilter : public QSortFilterProxyModel
 {
@@ -63,6 +89,8 @@ public:
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+    // Addresses in the order people read them: item-2 before item-10.
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
     PageFilter m_state = PageFilter::All;

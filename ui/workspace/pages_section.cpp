@@ -4,11 +4,11 @@
 #include "ui/widgets/address_opener.h"
 #include "ui/widgets/file_export.h"
 #include "ui/widgets/named_widget.h"
+#include "ui/workspace/flow_layout.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,8 +32,12 @@ const struct
     {PageFilter::NotChecked, "Not checked"},
     {PageFilter::NotReady, "Not ready"},
     {PageFilter::NotAnnounced, "Ready, not announced"},
+    {PageFilter::Changed, "Changed since last send"},
     {PageFilter::NotIndexed, "Announced, not on Google"},
     {PageFilter::Indexed, "On Google"},
+    {PageFilter::NotCrawledByBing, "Announced, never crawled by Bing"},
+    {PageFilter::YandexFailed, "Yandex re-crawl failed"},
+    {PageFilter::NotTakenByBaidu, "Ready, not taken by Baidu"},
 };
 
 } // namespace
@@ -51,6 +55,7 @@ PagesSection::PagesSection(Deps deps, QWidget* parent)
     m_text = named(new QLineEdit(this), "PagesFilterEdit");
     m_text->setPlaceholderText(tr("part of an address"));
     m_text->setClearButtonEnabled(true);
+    m_text->setMinimumWidth(fontMetrics().averageCharWidth() * 16);
     auto* textLabel = new QLabel(tr("&Find:"), this);
     textLabel->setBuddy(m_text);
     m_state = named(new QComboBox(this), "PagesStateBox");
@@ -59,12 +64,13 @@ PagesSection::PagesSection(Deps deps, QWidget* parent)
     auto* stateLabel = new QLabel(tr("&Show:"), this);
     stateLabel->setBuddy(m_state);
     m_count = named(new QLabel(this), "PagesCount");
-    auto* filterRow = new QHBoxLayout;
-    filterRow->addWidget(textLabel);
-    filterRow->addWidget(m_text, 2);
-    filterRow->addWidget(stateLabel);
-    filterRow->addWidget(m_state);
-    filterRow->addWidget(m_count, 1);
+    // Filters and buttons wrap where the section is narrow (twice the scale
+    // leaves it some 500 logical pixels); the table's columns scroll inside it.
+    auto* filterRow = new FlowLayout;
+    filterRow->addPair(textLabel, m_text);
+    filterRow->addPair(stateLabel, m_state);
+    filterRow->addStretch();
+    filterRow->addWidget(m_count);
 
     m_view = named(new QTableView(this), "PagesView");
     m_view->setModel(m_filter);
@@ -94,6 +100,10 @@ PagesSection::PagesSection(Deps deps, QWidget* parent)
     m_view->setColumnWidth(PagesModel::Answer, fontMetrics().horizontalAdvance(QStringLiteral("200 received")) + 16);
     m_view->setColumnWidth(PagesModel::Google, fontMetrics().horizontalAdvance(QStringLiteral("neutral")) + 24);
     m_view->setColumnWidth(PagesModel::Coverage, fontMetrics().averageCharWidth() * 24);
+    for (int column : {PagesModel::GoogleCrawl, PagesModel::BingCrawl})
+        m_view->setColumnWidth(column, digit);
+    m_view->setColumnWidth(PagesModel::YandexState, fontMetrics().horizontalAdvance(QStringLiteral("IN_PROGRESS")) + 24);
+    m_view->setColumnWidth(PagesModel::BaiduAnswer, fontMetrics().averageCharWidth() * 20);
 
     m_check = named(new QPushButton(tr("&Check Again"), this), "CheckPagesButton");
     m_announce = named(new QPushButton(tr("&Announce with IndexNow"), this), "AnnouncePagesButton");
@@ -101,20 +111,33 @@ PagesSection::PagesSection(Deps deps, QWidget* parent)
     m_open = named(new QPushButton(tr("&Open in Browser"), this), "OpenPagesButton");
     m_copy = named(new QPushButton(tr("Cop&y Addresses"), this), "CopyPagesButton");
     m_export = named(new QPushButton(tr("&Export CSV..."), this), "ExportPagesButton");
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {m_check, m_announce, m_inspect, m_open, m_copy})
+    for (const auto engine : {orlavo::engines::Engine::Bing, orlavo::engines::Engine::Yandex,
+                              orlavo::engines::Engine::Baidu}) {
+        const QString name = QString::fromUtf8(orlavo::engines::engineTitle(engine));
+        auto* button = new QPushButton(tr("Submit to %1").arg(name), this);
+        button->setObjectName(QStringLiteral("SubmitTo%1Button").arg(name));
+        button->hide();
+        connect(button, &QPushButton::clicked, this,
+                [this, engine] { emit engineSubmitRequested(engine, selectedAddresses()); });
+        m_engines.emplace_back(engine, button);
+    }
+    auto* buttons = new FlowLayout;
+    for (QPushButton* b : actionButtons())
         buttons->addWidget(b);
-    buttons->addStretch(1);
+    buttons->addStretch();
     buttons->addWidget(m_export);
 
     m_menu = new QMenu(this);
     const auto mirror = [this](QPushButton* button) {
         QAction* action = m_menu->addAction(button->text());
         connect(action, &QAction::triggered, button, &QPushButton::click);
-        connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, action,
-                [action, button] { action->setEnabled(button->isEnabled()); });
+        // The menu offers what the buttons offer, when they offer it.
+        connect(m_menu, &QMenu::aboutToShow, action, [action, button] {
+            action->setEnabled(button->isEnabled());
+            action->setVisible(!button->isHidden());
+        });
     };
-    for (QPushButton* b : {m_check, m_announce, m_inspect, m_open, m_copy})
+    for (QPushButton* b : actionButtons())
         mirror(b);
 
     auto* layout = new QVBoxLayout(this);
@@ -178,11 +201,27 @@ void PagesSection::updateCount()
 void PagesSection::updateButtons()
 {
     const bool any = m_view->selectionModel()->hasSelection();
-    for (QPushButton* b : {m_check, m_announce, m_inspect, m_open, m_copy})
+    for (QPushButton* b : actionButtons())
         b->setEnabled(any);
     m_export->setEnabled(m_model->rowCount() > 0);
     if (m_deps.inspectionsLeft)
         m_inspect->setToolTip(m_deps.inspectionsLeft());
+}
+
+QList<QPushButton*> PagesSection::actionButtons() const
+{
+    QList<QPushButton*> buttons{m_check, m_announce, m_inspect};
+    for (const auto& [engine, button] : m_engines)
+        buttons << button;
+    buttons << m_open << m_copy;
+    return buttons;
+}
+
+void PagesSection::setEngineReady(orlavo::engines::Engine engine, bool ready)
+{
+    for (const auto& [which, button] : m_engines)
+        if (which == engine)
+            button->setVisible(ready);
 }
 
 QStringList PagesSection::selectedAddresses() const

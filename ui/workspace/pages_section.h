@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/engines/engine.h"
 #include "ui/workspace/pages_model.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -44,11 +47,14 @@ public:
     void refresh();
     // The selected rows' addresses, in the order shown.
     QStringList selectedAddresses() const;
+    // Whether the engine's key or sign-in is kept: its "Submit to" shows only then.
+    void setEngineReady(orlavo::engines::Engine engine, bool ready);
 
 signals:
     void checkRequested(const QStringList& addresses);
     void announceRequested(const QStringList& addresses);
     void inspectRequested(const QStringList& addresses);
+    void engineSubmitRequested(orlavo::engines::Engine engine, const QStringList& addresses);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -74,6 +80,9 @@ private:
     QPushButton* m_open = nullptr;
     QPushButton* m_copy = nullptr;
     QPushButton* m_export = nullptr;
+    // Submit to Bing, Yandex, Baidu: shown where the engine is set up.
+    std::vector<std::pair<orlavo::engines::Engine, QPushButton*>> m_engines;
+    QList<QPushButton*> actionButtons() const;
 };
 
 } // namespace orlavo::ui

@@ -4,6 +4,7 @@
 // Search Console), is made by a plug-in, loaded the first time it opens, so
 // that the program starts without the network libraries.
 
+#include "core/engines/endpoints.h"
 #include "core/google/endpoints.h"
 #include "core/google/project_settings.h"
 #include "core/indexnow/project_settings.h"
@@ -39,6 +40,7 @@ struct ToolsLinks
     AddressOpener& opener;
     std::function<QString()> siteUrl;       // the Site Info page's URL field
     std::function<QString()> projectFolder; // empty while untitled
+    std::function<QString()> projectFile;   // the saved file, whose [Bing], [Yandex], [Baidu] name the site; empty while untitled
     std::function<QString()> sitemap;       // the project's sitemap address, if any
     std::function<void()> indexNowSettingsEdited;
     std::function<void()> googleSettingsEdited;
@@ -47,7 +49,10 @@ struct ToolsLinks
     // What the program learns: the ledgers and the site check's results.
     orlavo::store::Database& database;
     orlavo::google::Endpoints googleEndpoints;
-    // Null: the desktop's secret store.
+    // Bing, Yandex and Baidu are reached here; tests pass loopback stand-ins.
+    orlavo::engines::EngineEndpoints engineEndpoints{};
+    // Null: the desktop's secret store (an entry per engine for Bing, Yandex
+    // and Baidu); set, it keeps every sign-in and key.
     std::function<std::unique_ptr<orlavo::net::SecretStore>()> makeSecretStore;
     // Unset: the usual note file; empty: a sign-in is kept only while the window lives.
     std::optional<QString> googleSignInFileNote;

@@ -2,6 +2,7 @@
 
 #include "net/google_secret_store.h"
 #include "ui/widgets/desktop_notifier.h"
+#include "ui/workspace/engine_section.h"
 #include "ui/workspace/google_window.h"
 #include "ui/workspace/indexnow_window.h"
 #include "ui/workspace/site_check_window.h"
@@ -133,8 +134,30 @@ WorkspaceWindow::WorkspaceWindow(const ToolsLinks& links, QWidget* parent)
     addSection(QString::fromLatin1(section::SiteCheck), tr("Site Check"), siteCheck);
     addSection(QString::fromLatin1(section::IndexNow), tr("IndexNow"), m_indexNow);
     addSection(QString::fromLatin1(section::Google), tr("Google"), m_google);
+    for (const auto engine : {engines::Engine::Bing, engines::Engine::Yandex, engines::Engine::Baidu})
+        addEngineSection(makeEngineSection(engine, links, this), pages);
 
     resize(WorkSize);
+}
+
+void WorkspaceWindow::addEngineSection(EngineSection* engine, PagesSection* pages)
+{
+    const QString name = QString::fromUtf8(engines::engineKey(engine->engine()));
+    const QString title = QString::fromUtf8(engines::engineTitle(engine->engine()));
+    connect(engine, &EngineSection::workChanged, this, [this, engine, title](const QString& status, bool working) {
+        m_cancelWork = [engine] { engine->cancel(); };
+        showWork(title, status, working);
+    });
+    connect(engine, &EngineSection::setUpChanged, pages,
+            [pages, engine](bool setUp) { pages->setEngineReady(engine->engine(), setUp); });
+    connect(pages, &PagesSection::engineSubmitRequested, engine,
+            [this, engine, name](engines::Engine which, const QStringList& addresses) {
+                if (which != engine->engine())
+                    return;
+                showSection(name);
+                engine->submit(addresses);
+            });
+    addSection(name, title, engine);
 }
 
 IndexNowTool& WorkspaceWindow::indexNow()

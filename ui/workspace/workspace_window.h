@@ -14,7 +14,9 @@ class QStackedWidget;
 namespace orlavo::ui {
 
 class IndexNowWindow;
+class EngineSection;
 class GoogleWindow;
+class PagesSection;
 
 // The site workspace: the section list on the left, the chosen section on the
 // right. Closing it hides it; what its sections are doing goes on.
@@ -41,6 +43,8 @@ protected:
 
 private:
     void selectSection(int row);
+    // Bing, Yandex or Baidu, before the runs; the Pages submit to it.
+    void addEngineSection(EngineSection* engine, PagesSection* pages);
     // A section's long work, in the status line; said on the desktop when it
     // ends while the workspace is in the background.
     void showWork(const QString& what, const QString& status, bool working);
