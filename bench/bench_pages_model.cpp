@@ -150,22 +150,25 @@ int main(int argc, char** argv)
                         shown.sort(ui::PagesModel::Next, Qt::AscendingOrder);
                     }));
         shown.sort(ui::PagesModel::Address, Qt::AscendingOrder);
-        std::printf("text filter \"item-4\"     %7.1f ms (%d rows)\n", median([&] {
-                        shown.setText(QString());
-                        shown.setText(QStringLiteral("item-4"));
-                    }),
-                    shown.rowCount());
+        // Each filter's rows are counted after it is timed.
+        const auto filtered = [&](const char* what, const std::function<void()>& work) {
+            const double ms = median(work);
+            std::printf("%-24s %7.1f ms (%d rows)\n", what, ms, shown.rowCount());
+        };
+        filtered("text filter \"item-4\"", [&] {
+            shown.setText(QString());
+            shown.setText(QStringLiteral("item-4"));
+        });
         shown.setText(QString());
-        std::printf("state filter (changed)   %7.1f ms (%d rows)\n", median([&] {
-                        shown.setState(ui::PageFilter::All);
-                        shown.setState(ui::PageFilter::Changed);
-                    }),
-                    shown.rowCount());
-        std::printf("state filter (Bing)      %7.1f ms (%d rows)\n", median([&] {
-                        shown.setState(ui::PageFilter::All);
-                        shown.setState(ui::PageFilter::NotCrawledByBing);
-                    }),
-                    shown.rowCount());
+        filtered("state filter (changed)", [&] {
+            shown.setState(ui::PageFilter::All);
+            shown.setState(ui::PageFilter::Changed);
+        });
+        filtered("state filter (Bing)", [&] {
+            shown.setState(ui::PageFilter::All);
+            shown.setState(ui::PageFilter::NotCrawledByBing);
+        });
+        shown.setState(ui::PageFilter::All);
 
         // The section as the workspace shows it: read, model, sorted table.
         ScriptedDialogs dialogs;
@@ -176,6 +179,7 @@ int main(int argc, char** argv)
                                   .siteUrl = [] { return QString::fromStdString(Site); },
                                   .inspectionsLeft = {}});
         section.resize(960, 640);
+        const long beforeSectionKiB = bench::statusKiB("VmRSS");
         std::printf("section shown (refresh)  %7.1f ms\n", median([&] {
                         section.show();
                         QApplication::processEvents();
@@ -184,9 +188,10 @@ int main(int argc, char** argv)
         section.show();
         QApplication::processEvents();
         const long afterKiB = bench::statusKiB("VmRSS");
-        std::printf("memory: %.1f MiB resident with the section shown, %.1f MiB above the process before reading;"
-                    " peak %.1f MiB\n",
-                    afterKiB / 1024.0, (afterKiB - baseKiB) / 1024.0, bench::statusKiB("VmHWM") / 1024.0);
+        std::printf("memory: the section shown holds %.1f MiB; the process %.1f MiB resident (%.1f MiB above its"
+                    " start, with the bench's own copies of the pages), peak %.1f MiB\n",
+                    (afterKiB - beforeSectionKiB) / 1024.0, afterKiB / 1024.0, (afterKiB - baseKiB) / 1024.0,
+                    bench::statusKiB("VmHWM") / 1024.0);
     }
     for (const char* tail : {"", "-wal", "-shm"})
         std::filesystem::remove(file.string() + tail);

@@ -70,8 +70,10 @@ private slots:
         QTest::keyClicks(h.edit("KeyEdit"), QString::fromStdString(Key));
         h.combo("EndpointBox")->setCurrentText(QString::fromStdString(server.endpoint()));
         h.find<QPushButton>(QStringLiteral("SendButton"))->click();
+        QVERIFY2(h.dialogs.errors.isEmpty(), qPrintable(h.dialogs.errors.join(QLatin1Char('\n'))));
         auto* results = h.find<QTableWidget>(QStringLiteral("ResultTable"));
         QTRY_COMPARE_WITH_TIMEOUT(results->rowCount(), 1, 20000);
+        QVERIFY2(h.dialogs.errors.isEmpty(), qPrintable(h.dialogs.errors.join(QLatin1Char('\n'))));
         QCOMPARE(server.posts().size(), std::size_t{1});
 
         // Pages: both facts on each row, in the order people read addresses.

@@ -80,33 +80,33 @@ EngineSection::EngineSection(Engine engine, Deps deps, QWidget* parent)
         m_deps.now = [] { return std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now()); };
     m_account = std::make_unique<net::EngineAccount>(engine, m_deps.endpoints, m_deps.makeStore(), m_deps.now);
 
-    m_accountState = named(new QLabel(this), "AccountState");
+    m_accountState = named(new QLabel(this), "EngineAccountState");
     m_accountState->setWordWrap(true);
     m_accountState->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* accountRow = new FlowLayout;
     if (engine == Engine::Yandex) {
-        m_clientId = named(new QLineEdit(this), "ClientIdEdit");
+        m_clientId = named(new QLineEdit(this), "EngineClientIdEdit");
         m_clientId->setPlaceholderText(tr("ClientID of your Yandex OAuth app"));
-        m_clientSecret = named(new QLineEdit(this), "ClientSecretEdit");
+        m_clientSecret = named(new QLineEdit(this), "EngineClientSecretEdit");
         m_clientSecret->setEchoMode(QLineEdit::Password);
         m_clientSecret->setPlaceholderText(tr("its Client secret"));
-        m_consent = named(new QPushButton(tr("&Open Consent Page"), this), "ConsentButton");
-        m_code = named(new QLineEdit(this), "CodeEdit");
+        m_consent = named(new QPushButton(tr("&Open Consent Page"), this), "EngineConsentButton");
+        m_code = named(new QLineEdit(this), "EngineCodeEdit");
         m_code->setEchoMode(QLineEdit::Password);
         m_code->setPlaceholderText(tr("the code Yandex shows"));
-        m_signIn = named(new QPushButton(tr("Sign &In"), this), "SignInButton");
+        m_signIn = named(new QPushButton(tr("Sign &In"), this), "EngineSignInButton");
         for (QWidget* w : std::initializer_list<QWidget*>{m_clientId, m_clientSecret, m_consent, m_code, m_signIn})
             accountRow->addWidget(w);
         connect(m_consent, &QPushButton::clicked, this, &EngineSection::openConsentPage);
         connect(m_signIn, &QPushButton::clicked, this, &EngineSection::signIn);
         connect(m_code, &QLineEdit::returnPressed, this, &EngineSection::signIn);
     } else {
-        m_key = named(new QLineEdit(this), "KeyEdit");
+        m_key = named(new QLineEdit(this), "EngineKeyEdit");
         m_key->setEchoMode(QLineEdit::Password);
         m_key->setPlaceholderText(engine == Engine::Bing ? tr("API key from Bing Webmaster Tools")
                                                          : tr("token from Baidu's webmaster platform"));
         m_key->setMinimumWidth(fontMetrics().averageCharWidth() * 24);
-        m_keep = named(new QPushButton(engine == Engine::Bing ? tr("&Set Key") : tr("&Set Token"), this), "SetKeyButton");
+        m_keep = named(new QPushButton(engine == Engine::Bing ? tr("&Set Key") : tr("&Set Token"), this), "EngineSetKeyButton");
         accountRow->addWidget(m_key);
         accountRow->addWidget(m_keep);
         connect(m_keep, &QPushButton::clicked, this, &EngineSection::keepKey);
@@ -116,25 +116,25 @@ EngineSection::EngineSection(Engine engine, Deps deps, QWidget* parent)
                                                                : engine == Engine::Bing ? tr("Delete Ke&y")
                                                                                         : tr("Delete Toke&n"),
                                       this),
-                      "SignOutButton");
+                      "EngineSignOutButton");
     accountRow->addWidget(m_signOut);
     connect(m_signOut, &QPushButton::clicked, this, &EngineSection::signOut);
 
-    m_site = named(new QLabel(this), "SiteLabel");
+    m_site = named(new QLabel(this), "EngineSiteLabel");
     m_site->setWordWrap(true);
     m_site->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_quota = named(new QLabel(this), "QuotaLabel");
+    m_quota = named(new QLabel(this), "EngineQuotaLabel");
     m_quota->setWordWrap(true);
-    m_askQuota = named(new QPushButton(tr("As&k Quota"), this), "AskQuotaButton");
+    m_askQuota = named(new QPushButton(tr("As&k Quota"), this), "EngineAskQuotaButton");
     m_askQuota->setVisible(engine != Engine::Baidu); // Baidu tells it only in its answers
     connect(m_askQuota, &QPushButton::clicked, this, &EngineSection::askQuota);
 
-    m_submit = named(new QPushButton(tr("Submit &Ready Pages"), this), "SubmitButton");
+    m_submit = named(new QPushButton(tr("Submit &Ready Pages"), this), "EngineSubmitButton");
     m_submit->setToolTip(tr("The pages of the sitemap (or the site address) the site check found ready, as orlavo-cli "
                             "%1 submit chooses them: none taken in the last 10 minutes, within today's quota")
                              .arg(QString::fromUtf8(engines::engineKey(engine))));
     connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
-    m_status = named(new QPushButton(tr("Ask &Status of Pages"), this), "AskStatusButton");
+    m_status = named(new QPushButton(tr("Ask &Status of Pages"), this), "EngineAskStatusButton");
     m_status->setVisible(engine != Engine::Baidu);
     connect(m_status, &QPushButton::clicked, this, &EngineSection::askStatus);
     auto* actions = new FlowLayout;
@@ -147,13 +147,14 @@ EngineSection::EngineSection(Engine engine, Deps deps, QWidget* parent)
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     const std::vector<FactColumn> columns = factColumns(engine);
-    m_table = named(new QTableWidget(0, static_cast<int>(columns.size()) + 1, this), "FactsTable");
+    m_table = named(new QTableWidget(0, static_cast<int>(columns.size()) + 1, this), "EngineFactsTable");
     QStringList headings{tr("Address")};
     for (const FactColumn& c : columns)
         headings << tr(c.title);
     m_table->setHorizontalHeaderLabels(headings);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
     m_table->setSortingEnabled(true);
     m_table->setWordWrap(false);
     m_table->setTextElideMode(Qt::ElideMiddle);
