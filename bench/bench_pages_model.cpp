@@ -3,6 +3,7 @@
 // model, the section shown, a text filter, a state filter and sorts, with the
 // wall time of each (median of runs) and the process's memory. The database
 // is made by a child process, so that its writing counts in neither figure.
+// `bench_pages_model --seed-only FILE` makes only that database.
 #include "bench/process_memory.h"
 #include "core/store/database.h"
 #include "core/store/page_rows.h"
@@ -112,6 +113,11 @@ double median(const std::function<void()>& work)
 
 int main(int argc, char** argv)
 {
+    // "--seed-only FILE": only the database, for looking at the workspace with it.
+    if (argc == 3 && std::string(argv[1]) == "--seed-only") {
+        seed(argv[2]);
+        return 0;
+    }
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("bench-pages-" + std::to_string(::getpid()) + ".db");
     if (const pid_t child = ::fork(); child == 0) {

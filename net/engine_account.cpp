@@ -50,11 +50,11 @@ EngineAccount::EngineAccount(Engine engine, engines::EngineEndpoints endpoints, 
 
 void EngineAccount::kept(Said done)
 {
-    m_store->read([this, done](const SecretStore::Result& r) {
+    m_store->read(whileAlive([this, done](const SecretStore::Result& r) {
         if (!r.ok)
             return done(false, r.error);
         done(!r.value.isEmpty(), r.value.isEmpty() ? notKeptMessage(m_engine) : QString());
-    });
+    }));
 }
 
 void EngineAccount::keep(const QString& secret, Said done)
@@ -66,10 +66,10 @@ void EngineAccount::keep(const QString& secret, Said done)
     if (!word)
         return done(false, tr("That is no key: it is empty, has blanks or control characters, or is too long"));
     m_client.reset();
-    m_store->write(secret, [this, done](const SecretStore::Result& r) {
+    m_store->write(secret, whileAlive([this, done](const SecretStore::Result& r) {
         done(r.ok, r.ok ? tr("Kept in %1").arg(m_store->where())
                         : tr("%1: nothing was kept; the program keeps it only in the desktop's secret store").arg(r.error));
-    });
+    }));
 }
 
 std::string EngineAccount::consentAddress(const engines::YandexClient& app) const
@@ -91,7 +91,7 @@ void EngineAccount::signIn(const engines::YandexClient& app, const std::string& 
 void EngineAccount::forget(Said done)
 {
     m_client.reset();
-    m_store->remove([this, done](const SecretStore::Result& r) {
+    m_store->remove(whileAlive([this, done](const SecretStore::Result& r) {
         if (!r.ok)
             return done(false, r.error);
         done(true, m_engine == Engine::Yandex
@@ -99,13 +99,13 @@ void EngineAccount::forget(Said done)
                             "Data access at https://id.yandex.com/")
                              .arg(m_store->where())
                        : tr("Deleted from %1").arg(m_store->where()));
-    });
+    }));
 }
 
 void EngineAccount::connect(const std::string& siteName, std::function<void(const Verdict&, EngineClient*)> done)
 {
     m_client.reset();
-    m_store->read([this, siteName, done](const SecretStore::Result& r) {
+    m_store->read(whileAlive([this, siteName, done](const SecretStore::Result& r) {
         if (!r.ok)
             return done(refused(r.error), nullptr);
         if (r.value.isEmpty())
@@ -139,7 +139,7 @@ void EngineAccount::connect(const std::string& siteName, std::function<void(cons
             yandex->setHost(siteName);
             done({}, yandex);
         });
-    });
+    }));
 }
 
 void EngineAccount::allowance(store::Database& db, const std::string& siteAddress,

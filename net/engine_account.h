@@ -54,6 +54,17 @@ public:
                     std::function<void(const engines::Verdict&)> done);
 
 private:
+    // A store's answer may come after this account is gone: it is dropped then.
+    template <typename F>
+    auto whileAlive(F f)
+    {
+        return [alive = std::weak_ptr<char>(m_alive), f = std::move(f)](const SecretStore::Result& r) {
+            if (!alive.expired())
+                f(r);
+        };
+    }
+
+    std::shared_ptr<char> m_alive = std::make_shared<char>();
     engines::Engine m_engine;
     engines::EngineEndpoints m_endpoints;
     std::unique_ptr<SecretStore> m_store;

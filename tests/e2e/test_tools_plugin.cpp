@@ -54,6 +54,7 @@ private slots:
             .opener = opener,
             .siteUrl = [] { return QStringLiteral("https://example.com/"); },
             .projectFolder = [] { return QString(); },
+            .projectFile = [] { return QString(); },
             .sitemap = [] { return QString(); },
             .indexNowSettingsEdited = [&edits] { ++edits; },
             .googleSettingsEdited = [] {},

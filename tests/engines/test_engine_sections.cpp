@@ -230,19 +230,9 @@ private slots:
         orlavo::store::OpenedStore store = orlavo::store::openStore(orlavo::ui::toPath(folder.path()), 0);
         check(*store.database, "a", orlavo::site_check::Readiness::Ready);
         check(*store.database, "b", orlavo::site_check::Readiness::Ready);
-        ScriptedDialogs dialogs;
-        RecordingOpener opener;
-        StoppedTicks ticks;
-        orlavo::ui::MainWindow window({.dialogs = dialogs,
-                                       .opener = opener,
-                                       .ticks = ticks,
-                                       .database = store.database.get(),
-                                       .tools = &orlavo::ui::inProcessToolsWindows(),
-                                       .engineEndpoints = {standIn.bing(), standIn.yandex(), standIn.baidu()},
-                                       .makeSecretStore = orlavo::net::makeMemoryStore,
-                                       .googleSignInFileNote = QString()});
-        window.findChild<QLineEdit*>(QStringLiteral("URL"))->setText(QLatin1String(EnginesStandIn::Site));
-        window.show();
+        DatabaseWindowHarness h(*store.database, QLatin1String(EnginesStandIn::Site),
+                                {standIn.bing(), standIn.yandex(), standIn.baidu()});
+        orlavo::ui::MainWindow& window = h.window;
         window.showWorkspace(QStringLiteral("pages"));
         auto* list = window.findChild<QListWidget*>(QStringLiteral("SectionList"));
         QStringList titles;

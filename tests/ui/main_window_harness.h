@@ -70,3 +70,29 @@ struct MainWindowHarness
         emit box->activated(index);
     }
 };
+
+// A main window over a database of the test's own, with the site address
+// typed, its workspace made in the process; the engines' endpoints are the
+// test's stand-ins where it has them.
+struct DatabaseWindowHarness
+{
+    ScriptedDialogs dialogs;
+    RecordingOpener opener;
+    StoppedTicks ticks;
+    orlavo::ui::MainWindow window;
+
+    DatabaseWindowHarness(orlavo::store::Database& database, const QString& site,
+                          orlavo::engines::EngineEndpoints engines = {})
+        : window(orlavo::ui::MainWindowDeps{.dialogs = dialogs,
+                                            .opener = opener,
+                                            .ticks = ticks,
+                                            .database = &database,
+                                            .tools = &orlavo::ui::inProcessToolsWindows(),
+                                            .engineEndpoints = std::move(engines),
+                                            .makeSecretStore = orlavo::net::makeMemoryStore,
+                                            .googleSignInFileNote = QString()})
+    {
+        window.findChild<QLineEdit*>(QStringLiteral("URL"))->setText(site);
+        window.show();
+    }
+};

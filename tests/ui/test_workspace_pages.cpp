@@ -343,18 +343,8 @@ private slots:
         check(*store.database, at("a/very/long/address/that/goes/on/and/on/through/folders/of/folders/page.html"),
               orlavo::site_check::Readiness::NotReady,
               {"noindex in a robots meta tag", "canonical names another address", "robots.txt closes it"});
-        ScriptedDialogs dialogs;
-        RecordingOpener opener;
-        StoppedTicks ticks;
-        orlavo::ui::MainWindow window({.dialogs = dialogs,
-                                       .opener = opener,
-                                       .ticks = ticks,
-                                       .database = store.database.get(),
-                                       .tools = &orlavo::ui::inProcessToolsWindows(),
-                                       .makeSecretStore = orlavo::net::makeMemoryStore,
-                                       .googleSignInFileNote = QString()});
-        window.findChild<QLineEdit*>(QStringLiteral("URL"))->setText(QString::fromStdString(Site));
-        window.show();
+        DatabaseWindowHarness h(*store.database, QString::fromStdString(Site));
+        orlavo::ui::MainWindow& window = h.window;
         window.showWorkspace(QStringLiteral("pages"));
         auto* pages = window.findChild<orlavo::ui::PagesSection*>();
         auto* room = qobject_cast<QScrollArea*>(pages->parentWidget()->parentWidget());
@@ -384,18 +374,8 @@ private slots:
         QTemporaryDir folder;
         orlavo::store::OpenedStore store = orlavo::store::openStore(orlavo::ui::toPath(folder.path()), 0);
         seed(*store.database);
-        ScriptedDialogs dialogs;
-        RecordingOpener opener;
-        StoppedTicks ticks;
-        orlavo::ui::MainWindow window({.dialogs = dialogs,
-                                       .opener = opener,
-                                       .ticks = ticks,
-                                       .database = store.database.get(),
-                                       .tools = &orlavo::ui::inProcessToolsWindows(),
-                                       .makeSecretStore = orlavo::net::makeMemoryStore,
-                                       .googleSignInFileNote = QString()});
-        window.findChild<QLineEdit*>(QStringLiteral("URL"))->setText(QString::fromStdString(Site));
-        window.show();
+        DatabaseWindowHarness h(*store.database, QString::fromStdString(Site));
+        orlavo::ui::MainWindow& window = h.window;
         window.showWorkspace(QStringLiteral("overview"));
         auto* overview = window.findChild<orlavo::ui::OverviewSection*>();
         QVERIFY(overview->isVisible());

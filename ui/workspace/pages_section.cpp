@@ -80,7 +80,8 @@ PagesSection::PagesSection(Deps deps, QWidget* parent)
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setWordWrap(false);
-    m_view->setTextElideMode(Qt::ElideMiddle);
+    // Every address of a site starts alike: what tells them apart is at the end.
+    m_view->setTextElideMode(Qt::ElideLeft);
     m_view->setTabKeyNavigation(false);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     m_view->verticalHeader()->hide();
