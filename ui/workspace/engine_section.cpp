@@ -482,6 +482,7 @@ void EngineSection::planAndSend(int job, const Project& project, std::vector<std
     indexnow::ChoiceRules rules;
     rules.insistHint = "orlavo-cli " + std::string(engines::engineKey(m_engine)) + " submit --insist sends it anyway";
     rules.includeNotReadyHint = "check it again, or send it with orlavo-cli's --include-not-ready";
+    rules.takenBy = std::string(engines::engineTitle(m_engine));
     indexnow::Plan plan;
     std::optional<engines::Seconds> until;
     try {
