@@ -65,8 +65,10 @@ private slots:
 
         // The ready pages to IndexNow, and sent.
         check->findChild<QPushButton*>(QStringLiteral("AnnounceButton"))->click();
-        QCOMPARE(h.find<QPlainTextEdit>(QStringLiteral("UrlList"))->toPlainText().split(QLatin1Char('\n')),
-                 QStringList({url("/item-10"), url("/item-2")}));
+        // In the order the checks ended, which the pace does not fix.
+        QStringList listed = h.find<QPlainTextEdit>(QStringLiteral("UrlList"))->toPlainText().split(QLatin1Char('\n'));
+        listed.sort();
+        QCOMPARE(listed, QStringList({url("/item-10"), url("/item-2")}));
         QTest::keyClicks(h.edit("KeyEdit"), QString::fromStdString(Key));
         h.combo("EndpointBox")->setCurrentText(QString::fromStdString(server.endpoint()));
         h.find<QPushButton>(QStringLiteral("SendButton"))->click();
