@@ -102,10 +102,11 @@ void EngineAccount::forget(Said done)
     }));
 }
 
-void EngineAccount::connect(const std::string& siteName, std::function<void(const Verdict&, EngineClient*)> done)
+void EngineAccount::connect(const std::string& siteName, std::function<void(const Verdict&, EngineClient*)> done,
+                            bool plainHttpAllowed)
 {
     m_client.reset();
-    m_store->read(whileAlive([this, siteName, done](const SecretStore::Result& r) {
+    m_store->read(whileAlive([this, siteName, done, plainHttpAllowed](const SecretStore::Result& r) {
         if (!r.ok)
             return done(refused(r.error), nullptr);
         if (r.value.isEmpty())
@@ -116,7 +117,8 @@ void EngineAccount::connect(const std::string& siteName, std::function<void(cons
             return done({}, m_client.get());
         }
         if (m_engine == Engine::Baidu) {
-            m_client = std::make_unique<BaiduClient>(m_endpoints.baidu, m_http, secret, siteName, m_now);
+            m_client = std::make_unique<BaiduClient>(m_endpoints.baidu, m_http, secret, siteName, m_now,
+                                                     plainHttpAllowed);
             return done({}, m_client.get());
         }
         const std::optional<YandexSignIn> signIn = parseYandexSignIn(secret);

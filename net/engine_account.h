@@ -41,8 +41,11 @@ public:
 
     // A client for the site (the engine's name for it); for Yandex after an
     // access token and the user id came. Null with the verdict when not.
+    // plainHttpAllowed: Baidu's token may go over plain http where https
+    // cannot be reached (the user's leave for the site).
     void connect(const std::string& siteName,
-                 std::function<void(const engines::Verdict&, EngineClient* client)> done);
+                 std::function<void(const engines::Verdict&, EngineClient* client)> done,
+                 bool plainHttpAllowed = false);
     // What today's quota still allows as the engine says (Bing, Yandex), or
     // as Baidu's last answer today said; kept in the database. nullopt when
     // not known. Needs connect first.

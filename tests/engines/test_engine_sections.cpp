@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 using orlavo::engines::Engine;
@@ -51,6 +52,14 @@ void check(orlavo::store::Database& db, const char* path, orlavo::site_check::Re
     checks.save(db);
 }
 
+// A loopback address nothing listens on: connecting is refused.
+std::string refusingAddress()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    return "http://127.0.0.1:" + std::to_string(server.serverPort()) + "/urls";
+}
+
 struct Section
 {
     EnginesStandIn standIn;
@@ -60,14 +69,18 @@ struct Section
     RecordingOpener opener;
     EngineSection section;
 
-    explicit Section(Engine engine, int pacingMs = 0)
+    // baiduHttpsRefused: Baidu's https address refuses, its plain one is the stand-in.
+    explicit Section(Engine engine, int pacingMs = 0, bool baiduHttpsRefused = false)
         : section(engine, {.dialogs = dialogs,
                            .opener = opener,
                            .database = *store.database,
                            .siteUrl = [] { return QString::fromLatin1(EnginesStandIn::Site); },
                            .projectFile = {},
                            .sitemap = {},
-                           .endpoints = {standIn.bing(), standIn.yandex(), standIn.baidu()},
+                           .endpoints = {standIn.bing(), standIn.yandex(),
+                                         baiduHttpsRefused ? orlavo::engines::BaiduEndpoints{refusingAddress(),
+                                                                                             standIn.baidu().urls}
+                                                           : standIn.baidu()},
                            .makeStore = orlavo::net::makeMemoryStore,
                            .now = {},
                            .pacingMs = pacingMs})
@@ -96,10 +109,10 @@ struct Section
     }
     void setKey(const char* key)
     {
-        QSignalSpy setUp(&section, &EngineSection::setUpChanged);
         QTest::keyClicks(find<QLineEdit>("EngineKeyEdit"), QLatin1String(key));
         QTest::keyClick(find<QLineEdit>("EngineKeyEdit"), Qt::Key_Return);
-        QVERIFY(setUp.wait(5000));
+        // The store answers later; set up once it has kept the key.
+        QVERIFY(QTest::qWaitFor([&] { return section.setUp(); }, 5000));
     }
     void signInToYandex()
     {
@@ -194,6 +207,33 @@ private slots:
             s.section.submit(pages({"a"}));
             QCOMPARE(s.waitForEnd(), QStringLiteral("Not signed in to Yandex: sign in first"));
         }
+    }
+
+    // Where Baidu's https cannot be reached, the token goes over plain http
+    // only after the user said yes, and that answer is kept for the site.
+    void baiduAsksBeforePlainHttp()
+    {
+        Section s(Engine::Baidu, 0, true);
+        s.setKey(EnginesStandIn::BaiduToken);
+        s.dialogs.yesNoAnswers = {false};
+        s.section.submit(pages({"a"}));
+        QString said = s.waitForEnd();
+        QVERIFY2(said.contains(QStringLiteral("unencrypted")), qPrintable(said));
+        QCOMPARE(s.dialogs.questions.size(), 1);
+        QVERIFY(s.dialogs.questions.front().contains(QStringLiteral("plain http")));
+        QVERIFY(s.standIn.callsTo("/baidu/urls").empty());
+
+        s.dialogs.yesNoAnswers = {true};
+        s.section.submit(pages({"a"}));
+        said = s.waitForEnd();
+        QVERIFY2(said.contains(QStringLiteral("submit again")), qPrintable(said));
+        QVERIFY(s.standIn.callsTo("/baidu/urls").empty());
+
+        s.section.submit(pages({"a"}));
+        said = s.waitForEnd();
+        QVERIFY2(said.startsWith(QStringLiteral("1 of 1 taken by Baidu.")), qPrintable(said));
+        QCOMPARE(s.standIn.callsTo("/baidu/urls").size(), std::size_t{1});
+        QCOMPARE(s.dialogs.questions.size(), 2);
     }
 
     // Yandex: the sign-in through the user's app; Cancel stops after the

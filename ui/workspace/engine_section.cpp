@@ -448,6 +448,12 @@ void EngineSection::submit(const QStringList& addresses)
     std::vector<std::string> given;
     for (const QString& a : addresses)
         given.push_back(a.toStdString());
+    bool plainHttp = false;
+    try {
+        plainHttp = engines::plainHttpAllowed(m_deps.database, m_engine, project.siteAddress);
+    } catch (const FileError&) {
+        // Unread, the leave counts as not given: https only.
+    }
     m_account->connect(project.siteName, [this, job, project, given](const Verdict& v, net::EngineClient* client) {
         if (!current(job))
             return;
@@ -473,7 +479,7 @@ void EngineSection::submit(const QStringList& addresses)
                     planAndSend(job, project, std::move(loaded.urls), std::move(loaded.lastModified));
                 });
         reader->loadSitemap(sitemap);
-    });
+    }, plainHttp);
 }
 
 void EngineSection::planAndSend(int job, const Project& project, std::vector<std::string> urls,
@@ -544,6 +550,8 @@ void EngineSection::send(int job, const Project& project, std::vector<indexnow::
                 lines << tr("%1 of %2 taken by %3.").arg(counts->second).arg(counts->first).arg(title(m_engine));
                 if (!stop.message.empty())
                     lines << tr("%1 (%n not sent).", nullptr, notSent).arg(said(stop));
+                if (stop.needsPlainHttp && askPlainHttp())
+                    lines << tr("Plain http is allowed for this site: submit again to send.");
                 if (!leftOut.isEmpty())
                     lines << leftOut;
                 lines << problems;
@@ -551,6 +559,25 @@ void EngineSection::send(int job, const Project& project, std::vector<indexnow::
             });
     progress(tr("Submitting to %1: 0 of %2 sent").arg(title(m_engine)).arg(total));
     m_submission->run(std::move(batches), left);
+}
+
+// Asked only where https cannot be reached; the answer is kept per site.
+bool EngineSection::askPlainHttp()
+{
+    Project project;
+    if (!readProject(project))
+        return false;
+    if (!m_deps.dialogs.askYesNo(this, tr("%1 does not answer over https. Send its token over plain http for %2 "
+                                          "from now on? Anyone on the way could read it and submit in your name.")
+                                           .arg(title(m_engine), QString::fromStdString(project.siteAddress))))
+        return false;
+    try {
+        engines::allowPlainHttp(m_deps.database, m_engine, project.siteAddress, m_deps.now(), true);
+    } catch (const FileError& e) {
+        m_message->setText(QString::fromStdString(e.what()));
+        return false;
+    }
+    return true;
 }
 
 void EngineSection::askStatus()

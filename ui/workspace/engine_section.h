@@ -88,6 +88,7 @@ private:
         QString from;            // where the name came from, in words
     };
     bool readProject(Project& project);
+    bool askPlainHttp();
     void readAccount();
     void showQuota();
     void showFacts();
