@@ -244,7 +244,7 @@ void IndexNowService::nextKeyFile()
            && std::find(s.keyFiles.begin(), s.keyFiles.begin() + static_cast<std::ptrdiff_t>(s.nextKeyFile),
                         s.keyFiles[s.nextKeyFile]) != s.keyFiles.begin() + static_cast<std::ptrdiff_t>(s.nextKeyFile))
         ++s.nextKeyFile;
-    if (s.nextKeyFile >= s.keyFiles.size()) {
+    if (s.nextKeyFile >= s.keyFiles.size() || s.cancelled) {
         nextRequest();
         return;
     }
@@ -300,11 +300,21 @@ void IndexNowService::holdBackRest(const AnswerVerdict& why, bool sameHostOnly)
     }
 }
 
+void IndexNowService::cancel()
+{
+    if (m_sending)
+        m_sending->cancelled = true;
+}
+
 void IndexNowService::nextRequest()
 {
     Sending& s = *m_sending;
     while (s.next < s.batches.size() && s.done[s.next])
         ++s.next;
+    if (s.cancelled && s.next < s.batches.size()) {
+        holdBackRest({AnswerClass::NetworkError, Outcome::TryLater, "Not sent: cancelled.", std::nullopt}, false);
+        s.next = s.batches.size();
+    }
     if (s.next >= s.batches.size()) {
         const QStringList problems = s.problems;
         m_sending.reset();

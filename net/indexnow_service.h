@@ -90,6 +90,9 @@ public:
     // every row comes in the order of the plan.
     void send(const std::string& endpoint, indexnow::Plan plan, const SendChoice& choice, Mode mode = Mode::Send);
     bool busy() const { return m_busy || m_sending || m_collector; }
+    // Sends no further request of the send under way: a request already on
+    // its way ends as it ends (it went once); the rest come back not sent.
+    void cancel();
 
 signals:
     void progress(const QString& text, int done, int total);
@@ -128,6 +131,7 @@ private:
         std::vector<std::string> keyFiles; // address of each batch's key file
         std::size_t nextKeyFile = 0;
         std::size_t next = 0;
+        bool cancelled = false;
         QStringList problems;
     };
     std::unique_ptr<Sending> m_sending;

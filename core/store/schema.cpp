@@ -230,7 +230,20 @@ CREATE TABLE engine_plain_http (
 ) WITHOUT ROWID;
 )sql";
 
-constexpr std::array<std::string_view, 5> steps{version1, version2, version3, version4, version5};
+// What the last site check read of a site's robots.txt, for the overview:
+// its state, the sitemaps it names (a line each) and whether the first answered.
+constexpr std::string_view version6 = R"sql(
+CREATE TABLE site_robots (
+  site_id INTEGER PRIMARY KEY REFERENCES sites (id) ON DELETE CASCADE,
+  checked_at INTEGER NOT NULL,
+  state TEXT NOT NULL,
+  reason TEXT NOT NULL,
+  sitemaps TEXT NOT NULL,
+  sitemap_check TEXT NOT NULL
+);
+)sql";
+
+constexpr std::array<std::string_view, 6> steps{version1, version2, version3, version4, version5, version6};
 
 } // namespace
 

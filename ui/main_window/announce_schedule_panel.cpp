@@ -79,6 +79,11 @@ void AnnounceSchedulePanel::setProject(const QString& projectFile)
     refresh();
 }
 
+void AnnounceSchedulePanel::focusFirstControl()
+{
+    m_kind->setFocus(Qt::OtherFocusReason);
+}
+
 void AnnounceSchedulePanel::kindChosen()
 {
     m_time->setEnabled(m_kind->currentIndex() == Daily && !m_project.isEmpty());

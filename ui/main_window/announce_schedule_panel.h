@@ -33,6 +33,8 @@ public:
     void setProject(const QString& projectFile);
     // Reads the schedule, the timer's times and the last run again.
     void refresh();
+    // Gives the keyboard to the schedule's choice, or to the panel while it has none.
+    void focusFirstControl();
 
 private:
     void apply();

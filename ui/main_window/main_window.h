@@ -151,6 +151,12 @@ private:
     // The database the Tools windows keep what they learn in.
     orlavo::store::Database& toolsDatabase();
     void buildAnnounceScheduleMenu(QMenu* tools);
+    // The schedule of the project's announcements, a part of the Runs section.
+    QWidget* makeAnnounceSchedulePanel(QWidget* parent);
+    // "daily at 06:00; next run ..."; empty when the project has no schedule.
+    QString announceScheduleWords() const;
+    // The project file's absolute path; empty while untitled.
+    QString absoluteProjectFile() const;
     void buildWorkspaceMenu(QMenu* tools);
     // The workspace, made when first wanted; null, after an error box, when
     // the plug-in cannot be loaded.
@@ -196,8 +202,7 @@ private:
     orlavo::indexnow::ProjectSettings m_indexNow;
     orlavo::google::ProjectSettings m_google;
     Workspace* m_workspace = nullptr;  // made when first opened
-    QWidget* m_announceScheduleWindow = nullptr;
-    AnnounceSchedulePanel* m_announceSchedulePanel = nullptr;
+    AnnounceSchedulePanel* m_announceSchedulePanel = nullptr; // made with the workspace
 
     // Menu
     QAction* m_newAction = nullptr;

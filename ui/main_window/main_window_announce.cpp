@@ -1,12 +1,11 @@
-// The Tools menu's Announce Automatically entry and the window that hosts
-// the schedule's panel.
+// The Tools menu's Announce Automatically entry, and the schedule's panel in
+// the workspace's Runs section.
 #include "ui/main_window/announce_schedule_panel.h"
 #include "ui/main_window/main_window.h"
-#include "ui/widgets/window_placement.h"
+#include "ui/workspace/tools_windows.h"
 
 #include <QFileInfo>
 #include <QMenu>
-#include <QVBoxLayout>
 
 namespace orlavo::ui {
 
@@ -17,21 +16,44 @@ void MainWindow::buildAnnounceScheduleMenu(QMenu* tools)
     connect(action, &QAction::triggered, this, [this] { showAnnounceSchedule(); });
 }
 
+QString MainWindow::absoluteProjectFile() const
+{
+    const QString file = QString::fromStdString(m_state.projectFileName);
+    return file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath();
+}
+
+QWidget* MainWindow::makeAnnounceSchedulePanel(QWidget* parent)
+{
+    m_announceSchedulePanel = new AnnounceSchedulePanel({}, toolsDatabase(), parent);
+    m_announceSchedulePanel->setProject(absoluteProjectFile());
+    return m_announceSchedulePanel;
+}
+
 void MainWindow::showAnnounceSchedule()
 {
-    if (!m_announceScheduleWindow) {
-        m_announceScheduleWindow = new QWidget(this, Qt::Window);
-        m_announceScheduleWindow->setObjectName(QStringLiteral("AnnounceScheduleWindow"));
-        m_announceScheduleWindow->setWindowTitle(QStringLiteral("Announce Automatically"));
-        m_announceSchedulePanel = new AnnounceSchedulePanel({}, toolsDatabase(), m_announceScheduleWindow);
-        auto* layout = new QVBoxLayout(m_announceScheduleWindow);
-        layout->addWidget(m_announceSchedulePanel);
-        m_announceScheduleWindow->resize(560, 360);
-        placeBeside(m_announceScheduleWindow, this);
-    }
-    const QString file = QString::fromStdString(m_state.projectFileName);
-    m_announceSchedulePanel->setProject(file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath());
-    showInFront(m_announceScheduleWindow);
+    showWorkspace(QString::fromLatin1(section::Runs));
+    if (!m_announceSchedulePanel)
+        return;
+    m_announceSchedulePanel->setProject(absoluteProjectFile());
+    m_announceSchedulePanel->focusFirstControl();
+}
+
+QString MainWindow::announceScheduleWords() const
+{
+    const std::string project = absoluteProjectFile().toStdString();
+    if (project.empty())
+        return {};
+    const orlavo::cli::AnnounceScheduler scheduler({});
+    const orlavo::announce::Schedule schedule = scheduler.current(project);
+    if (schedule.kind == orlavo::announce::Schedule::Kind::Off)
+        return {};
+    QString words = QString::fromStdString(orlavo::announce::scheduleWords(schedule));
+    const orlavo::cli::TimerTimes times = scheduler.times(project);
+    if (!times.next.empty())
+        words += QStringLiteral("; next run %1").arg(QString::fromStdString(times.next));
+    if (!times.last.empty())
+        words += QStringLiteral("; last run %1").arg(QString::fromStdString(times.last));
+    return words + QLatin1Char('.');
 }
 
 } // namespace orlavo::ui

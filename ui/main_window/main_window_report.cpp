@@ -7,6 +7,7 @@
 #include "core/run/run_sequencer.h"
 #include "ui/widgets/desktop_notifier.h"
 #include "ui/widgets/file_path.h"
+#include "ui/main_window/announce_schedule_panel.h"
 #include "ui/main_window/run_history_window.h"
 #include "ui/main_window/run_report.h"
 #include "ui/main_window/run_report_window.h"
@@ -80,14 +81,21 @@ QWidget* MainWindow::makeRunsSection()
     auto* runs = new QSplitter(Qt::Vertical);
     runs->setObjectName(QStringLiteral("RunsSection"));
     runs->setChildrenCollapsible(false);
-    m_historyWindow = new RunHistoryWindow(runs);
+    m_historyWindow = new RunHistoryWindow(nullptr);
     connect(m_historyWindow, &RunHistoryWindow::openRunRequested, this,
             [this](const std::string& projectFile, const std::string& runId) {
                 showRecordedRun(projectFile, runId);
             });
     // Read afresh whenever the runs come into view.
     connect(m_historyWindow, &RunHistoryWindow::shown, this, [this] { refreshRunHistory(); });
-    runs->addWidget(m_historyWindow);
+    // The runs of the 32 engines beside the schedule of the announcements.
+    auto* top = new QSplitter(Qt::Horizontal, runs);
+    top->setChildrenCollapsible(false);
+    top->addWidget(m_historyWindow);
+    top->addWidget(makeAnnounceSchedulePanel(top));
+    top->setStretchFactor(0, 3);
+    top->setStretchFactor(1, 2);
+    runs->addWidget(top);
     runs->addWidget(m_report->makeWindow(runs));
     runs->setStretchFactor(0, 1);
     runs->setStretchFactor(1, 2);
@@ -142,10 +150,12 @@ void MainWindow::refreshRunHistory()
 {
     if (!m_historyWindow)
         return;
+    if (m_announceSchedulePanel)
+        m_announceSchedulePanel->setProject(absoluteProjectFile());
     try {
         m_historyWindow->showRuns(m_deps.database ? orlavo::listRuns(*m_deps.database)
                                                   : std::vector<orlavo::RunSummary>(),
-                                  m_state.projectFileName);
+                                  m_state.projectFileName, m_report->shownRun().projectFile, m_report->shownRun().id);
     } catch (const orlavo::FileError& error) {
         m_historyWindow->showProblem(errorText(error));
     }

@@ -35,11 +35,11 @@ ToolsLinks MainWindow::toolsLinks()
             .siteUrl = [this] { return QString::fromStdString(currentProfile().URL); },
             .projectFolder =
                 [this] {
-                    return m_state.projectFileName.empty()
-                        ? QString()
-                        : QFileInfo(QString::fromStdString(m_state.projectFileName)).absolutePath();
+                    const QString file = absoluteProjectFile();
+                    return file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
                 },
-            .projectFile = [this] { return QString::fromStdString(m_state.projectFileName); },
+            .projectFile = [this] { return absoluteProjectFile(); },
+            .announceSchedule = [this] { return announceScheduleWords(); },
             .sitemap =
                 [this] {
                     const QString sitemap = QString::fromStdString(m_indexNow.Sitemap);

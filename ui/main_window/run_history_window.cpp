@@ -43,6 +43,11 @@ RunHistoryWindow::RunHistoryWindow(QWidget* parent)
     m_table->setTabKeyNavigation(false);
     m_table->horizontalHeader()->setSectionResizeMode(Project, QHeaderView::Stretch);
     connect(m_table, &QTableWidget::cellActivated, this, [this] { openCurrent(); });
+    // Choosing a run shows it; Enter is not needed.
+    connect(m_table, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
+        if (!m_filling && row != previous)
+            openCurrent();
+    });
 
     m_problem = new QLabel(this);
     m_problem->setObjectName(QStringLiteral("HistoryProblem"));
@@ -64,11 +69,13 @@ RunHistoryWindow::RunHistoryWindow(QWidget* parent)
     layout->addLayout(buttons);
 }
 
-void RunHistoryWindow::showRuns(const std::vector<orlavo::RunSummary>& runs,
-                                const std::string& projectFile)
+void RunHistoryWindow::showRuns(const std::vector<orlavo::RunSummary>& runs, const std::string& projectFile,
+                                const std::string& shownProject, const std::string& shownRun)
 {
     m_runs = runs;
     m_project = projectFile;
+    m_shownProject = shownProject;
+    m_shownRun = shownRun;
     m_problem->hide();
     fill();
 }
@@ -83,6 +90,7 @@ void RunHistoryWindow::showProblem(const QString& text)
 
 void RunHistoryWindow::fill()
 {
+    m_filling = true;
     m_shown.clear();
     for (std::size_t i = 0; i < m_runs.size(); ++i) {
         if (!m_onlyProject->isChecked() || m_runs[i].projectFile == m_project)
@@ -111,9 +119,15 @@ void RunHistoryWindow::fill()
     }
     for (int column = Start; column < ColumnCount; ++column)
         m_table->resizeColumnToContents(column);
-    if (m_table->rowCount() > 0)
-        m_table->setCurrentCell(0, 0);
+    int current = m_table->rowCount() > 0 ? 0 : -1;
+    for (int row = 0; row < static_cast<int>(m_shown.size()); ++row) {
+        const orlavo::RunSummary& run = m_runs[m_shown[static_cast<std::size_t>(row)]];
+        if (run.id == m_shownRun && run.projectFile == m_shownProject)
+            current = row;
+    }
+    m_table->setCurrentCell(current, 0);
     m_open->setEnabled(m_table->rowCount() > 0);
+    m_filling = false;
 }
 
 void RunHistoryWindow::openCurrent()
@@ -122,6 +136,8 @@ void RunHistoryWindow::openCurrent()
     if (row < 0 || row >= static_cast<int>(m_shown.size()))
         return;
     const orlavo::RunSummary& run = m_runs[m_shown[static_cast<std::size_t>(row)]];
+    m_shownProject = run.projectFile;
+    m_shownRun = run.id;
     emit openRunRequested(run.projectFile, run.id);
 }
 

@@ -14,8 +14,9 @@ class QTableWidget;
 
 namespace orlavo::ui {
 
-// Tools > Run History: the runs of the history, newest first, with their
-// counts; opening one shows it in the Run Report.
+// The run history of the workspace's Runs section: the runs, newest first,
+// with their counts; the run chosen (by mouse, arrow keys or Enter) shows in
+// the report below.
 class RunHistoryWindow : public QWidget
 {
     Q_OBJECT
@@ -23,8 +24,10 @@ public:
     explicit RunHistoryWindow(QWidget* parent);
 
     // Reads the history again; `projectFile` is the open project, which the
-    // list is limited to while "Only this project" is ticked.
-    void showRuns(const std::vector<orlavo::RunSummary>& runs, const std::string& projectFile);
+    // list is limited to while "Only this project" is ticked. The run the
+    // report shows (`shownProject`, `shownRun`) is the one chosen.
+    void showRuns(const std::vector<orlavo::RunSummary>& runs, const std::string& projectFile,
+                  const std::string& shownProject = {}, const std::string& shownRun = {});
     // Why the history could not be read, in place of the list.
     void showProblem(const QString& text);
 
@@ -43,6 +46,9 @@ private:
     std::vector<orlavo::RunSummary> m_runs;
     std::vector<std::size_t> m_shown;  // index into m_runs of each table row
     std::string m_project;
+    std::string m_shownProject;
+    std::string m_shownRun;
+    bool m_filling = false; // choosing the row of the run shown, which needs no showing
     QCheckBox* m_onlyProject = nullptr;
     QTableWidget* m_table = nullptr;
     QLabel* m_problem = nullptr;

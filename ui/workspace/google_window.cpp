@@ -309,6 +309,7 @@ void GoogleWindow::build()
         if (m_loading || m_property->currentIndex() < 0)
             return;
         m_chosen = m_property->currentData().toString().toStdString();
+        m_listedSitemaps.reset();
         emit settingsEdited();
         loadSitemaps();
         showQuota();
@@ -332,6 +333,7 @@ void GoogleWindow::setSettings(const google::ProjectSettings& settings)
     showQuota();
     // Another project: its property's sitemaps, not the last one's.
     if (changed) {
+        m_listedSitemaps.reset();
         m_sitemaps->setRowCount(0);
         if (at >= 0)
             loadSitemaps();
@@ -487,6 +489,7 @@ void GoogleWindow::signOut()
         m_loading = true;
         m_property->clear();
         m_loading = false;
+        m_listedSitemaps.reset();
         m_sitemaps->setRowCount(0);
         showAccount();
     });
@@ -563,6 +566,7 @@ void GoogleWindow::loadSitemaps()
             sayVerdict(verdict);
             return;
         }
+        m_listedSitemaps = sitemaps;
         m_sitemaps->setRowCount(static_cast<int>(sitemaps.size()));
         for (int row = 0; row < static_cast<int>(sitemaps.size()); ++row) {
             const google::SitemapState& s = sitemaps[static_cast<std::size_t>(row)];

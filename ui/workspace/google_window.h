@@ -72,6 +72,8 @@ public:
     // (nullopt without a property, or when the count cannot be read).
     QString chosenProperty() const { return property(); }
     std::optional<std::size_t> inspectionsLeftToday();
+    // The property's sitemaps as Google last listed them; nullopt until listed.
+    const std::optional<std::vector<google::SitemapState>>& listedSitemaps() const { return m_listedSitemaps; }
 
 signals:
     // The user picked another property.
@@ -116,6 +118,7 @@ private:
     qsizetype m_left = 0; // inspections left today, as the ledger said last
     std::uint64_t m_inspectingAs = 0; // the sign-in the inspections started under
     std::vector<google::InspectionRow> m_rows;
+    std::optional<std::vector<google::SitemapState>> m_listedSitemaps;
 
     QLabel* m_account = nullptr;
     QCheckBox* m_readOnly = nullptr;

@@ -135,6 +135,8 @@ IndexNowWindow::IndexNowWindow(Deps deps, QWidget* parent)
                     lines << tr("%1: the key file is in place and holds the key.").arg(text(shownAddress(address.toStdString())));
                 for (const Finding& f : v.findings)
                     lines << (f.severity == Severity::Error ? tr("Error: ") : tr("Warning: ")) + shown(f.text);
+                m_keyFileState = (v.usable() ? tr("in place") : lines.first())
+                    + tr(" (checked %1)").arg(localTime(QDateTime::currentDateTimeUtc()));
                 m_keyStatus->setText(breakable(lines.join(QLatin1Char('\n'))));
                 if (!m_service.busy())
                     setWorking(false);
@@ -287,7 +289,6 @@ void IndexNowWindow::build()
     layout->addWidget(m_results, 1);
     for (QWidget* field : std::initializer_list<QWidget*>{m_key, m_keyLocation, m_endpoint, m_sitemap, m_list, m_previewText})
         field->installEventFilter(this);
-    resize(sizeHint());
 
     connect(m_generate, &QPushButton::clicked, this, &IndexNowWindow::generateNewKey);
     connect(m_saveKeyFile, &QPushButton::clicked, this, &IndexNowWindow::saveKeyFile);
@@ -309,10 +310,12 @@ void IndexNowWindow::build()
             emit settingsEdited();
     };
     connect(m_key, &QLineEdit::textEdited, this, [this, edited] {
+        m_keyFileState.clear();
         showKeyStatus();
         edited();
     });
     connect(m_keyLocation, &QLineEdit::textEdited, this, [this, edited] {
+        m_keyFileState.clear();
         showKeyStatus();
         edited();
     });
@@ -345,6 +348,8 @@ orlavo::indexnow::ProjectSettings IndexNowWindow::settings() const
 
 void IndexNowWindow::setSettings(const ProjectSettings& s)
 {
+    if (text(s.Key) != m_key->text() || text(s.KeyLocation) != m_keyLocation->text())
+        m_keyFileState.clear();
     m_loading = true;
     m_key->setText(text(s.Key));
     m_keyLocation->setText(text(s.KeyLocation));
@@ -384,6 +389,7 @@ void IndexNowWindow::generateNewKey()
         return;
     try {
         m_key->setText(text(generateKey()));
+        m_keyFileState.clear();
     } catch (const std::exception& e) {
         m_keyStatus->setText(text(e.what()) + QLatin1Char('.'));
         return;
@@ -594,13 +600,6 @@ void IndexNowWindow::addResultRow(const net::RequestResult& r)
     m_results->resizeColumnToContents(0);
     m_results->resizeColumnToContents(2);
     m_results->scrollToBottom();
-}
-
-QSize IndexNowWindow::sizeHint() const
-{
-    const QSize wanted(560, 780);
-    const QScreen* s = screen();
-    return s ? wanted.boundedTo(s->availableGeometry().size()) : wanted;
 }
 
 void IndexNowWindow::clearSendingStatus()

@@ -50,8 +50,9 @@ public:
     // Lists these addresses as the ones to send (the Site Check window's
     // ready pages).
     void setListedAddresses(const QStringList& addresses) override;
-    // Big enough to read everything, never larger than the screen.
-    QSize sizeHint() const override;
+    // What the last check of the key file found, in a few words; empty
+    // when it was not checked since the key or its location last changed.
+    QString keyFileState() const { return m_keyFileState; }
 
 signals:
     // The user changed a choice the project file keeps.
@@ -113,6 +114,7 @@ private:
     QLabel* m_sourceStatus = nullptr;
     QLabel* m_endpointShown = nullptr;
     QString m_keyStatusSite;        // the site address the key message is about
+    QString m_keyFileState;
 };
 
 } // namespace orlavo::ui

@@ -1,6 +1,9 @@
 #include "ui/workspace/site_check_window.h"
 
+#include "ui/workspace/work_progress.h"
+
 #include "core/files/file_error.h"
+#include "core/store/site_overview.h"
 #include "core/site_check/checked_pages_csv.h"
 #include "core/store/database.h"
 #include "net/indexnow_service.h"
@@ -57,14 +60,6 @@ std::int64_t nowSeconds()
         .count();
 }
 
-QString timeLeftText(qint64 ms)
-{
-    if (ms < 0)
-        return {};
-    const qint64 s = (ms + 999) / 1000;
-    return s < 60 ? QObject::tr("about %1 s left").arg(s) : QObject::tr("about %1 min left").arg((s + 59) / 60);
-}
-
 } // namespace
 
 SiteCheckWindow::SiteCheckWindow(Deps deps, QWidget* parent)
@@ -83,6 +78,12 @@ SiteCheckWindow::SiteCheckWindow(Deps deps, QWidget* parent)
     connect(&m_checker, &net::SiteChecker::siteChecked, this, [this](const SiteSummary& s) {
         m_sites.push_back(s);
         showSummaries();
+        // The Overview tells what this robots.txt said until the next check.
+        try {
+            store::keepRobotsFindings(m_deps.database, s.site, store::robotsFindings(s, nowSeconds()));
+        } catch (const FileError& e) {
+            m_progressText->setText(tr("The results could not be kept: %1.").arg(text(std::string(e.what()))));
+        }
     });
     connect(&m_checker, &net::SiteChecker::progress, this, [this](int done, int total, qint64 msLeft) {
         m_progress->setRange(0, total);

@@ -40,7 +40,11 @@ struct ToolsLinks
     AddressOpener& opener;
     std::function<QString()> siteUrl;       // the Site Info page's URL field
     std::function<QString()> projectFolder; // empty while untitled
-    std::function<QString()> projectFile;   // the saved file, whose [Bing], [Yandex], [Baidu] name the site; empty while untitled
+    // The saved project file (absolute), whose [Bing], [Yandex], [Baidu] name the
+    // site and under which its announcements are kept; empty while untitled.
+    std::function<QString()> projectFile;
+    // The schedule of the project's announcements in words; empty when it has none.
+    std::function<QString()> announceSchedule;
     std::function<QString()> sitemap;       // the project's sitemap address, if any
     std::function<void()> indexNowSettingsEdited;
     std::function<void()> googleSettingsEdited;
@@ -128,5 +132,5 @@ ToolsWindows* loadToolsWindows(const QString& programDir, QString& error);
 
 } // namespace orlavo::ui
 
-#define ORLAVO_TOOLS_WINDOWS_IID "com.orlavo.Orlavo2000.ToolsWindows/2"
+#define ORLAVO_TOOLS_WINDOWS_IID "com.orlavo.Orlavo2000.ToolsWindows/3"
 Q_DECLARE_INTERFACE(orlavo::ui::ToolsWindows, ORLAVO_TOOLS_WINDOWS_IID)

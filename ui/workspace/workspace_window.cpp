@@ -105,9 +105,14 @@ WorkspaceWindow::WorkspaceWindow(const ToolsLinks& links, QWidget* parent)
         {.database = links.database,
          .siteUrl = links.siteUrl,
          .indexNowKey = [this] { return QString::fromStdString(m_indexNow->settings().Key); },
+         .keyFileState = [this] { return m_indexNow->keyFileState(); },
          .googleSignedIn = [this] { return m_google->signedIn(); },
          .googleProperty = [this] { return m_google->chosenProperty(); },
-         .inspectionsLeft = [this] { return m_google->inspectionsLeftToday(); }},
+         .inspectionsLeft = [this] { return m_google->inspectionsLeftToday(); },
+         .googleSitemaps = [this] { return m_google->listedSitemaps(); },
+         .projectFile = links.projectFile,
+         .announceSchedule = links.announceSchedule,
+         .now = {}},
         this);
     connect(overview, &OverviewSection::sectionRequested, this, [this](const QString& name) { showSection(name); });
 
