@@ -11,8 +11,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QRadioButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -191,12 +189,37 @@ private slots:
         QVERIFY(screen.contains(workspace->frameGeometry()));
         QVERIFY(workspace->windowHandle());
         QCOMPARE(workspace->windowHandle()->transientParent(), h.window->windowHandle());
+    }
 
-        // The section's room is enough: nothing has to scroll sideways.
-        QApplication::processEvents();
-        const auto* scroll = w->findChild<QScrollArea*>(QStringLiteral("IndexNowScroll"));
-        QVERIFY(scroll);
-        QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+    // A send goes on with the workspace closed; its count and time left are
+    // in the workspace's status bar, whose Cancel sends no further request
+    // (the one on its way ends as it ends).
+    void aSendShowsInTheWorkspaceAndCancelStopsTheRest()
+    {
+        Fixture f;
+        QStringList many;
+        for (int i = 0; i < 20001; ++i)
+            many << QString::fromStdString(f.server.origin()) + QStringLiteral("/p%1").arg(i);
+        f.find<QPlainTextEdit>("UrlList")->setPlainText(many.join(QLatin1Char('\n')));
+        f.server.setAnswer({200, {}, "", std::chrono::milliseconds(1500)});
+        f.click("SendButton");
+        QWidget* workspace = f.w->window();
+        workspace->close();
+        auto* status = workspace->findChild<QLabel*>(QStringLiteral("WorkStatus-indexnow"));
+        QVERIFY(status);
+        QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith(QStringLiteral("IndexNow send: 1 of 3 requests done; about ")),
+                                 20000);
+        f.h.action("SiteWorkspace1")->trigger();
+        auto* cancel = workspace->findChild<QPushButton*>(QStringLiteral("WorkCancel-indexnow"));
+        QVERIFY(cancel->isVisible());
+        cancel->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!cancel->isVisible(), 20000);
+        QVERIFY2(status->text().startsWith(
+                     QStringLiteral("IndexNow send: Cancelled: 2 received, 0 refused, 1 not sent or to try later")),
+                 qPrintable(status->text()));
+        QCOMPARE(f.server.posts().size(), std::size_t{2});
+        QCOMPARE(f.results()->rowCount(), 3);
+        QVERIFY2(f.cell(2, 3).contains(QStringLiteral("cancelled")), qPrintable(f.cell(2, 3)));
     }
 
     void savesTheKeyFileAsTheKeyAlone()

@@ -121,8 +121,8 @@ private slots:
         QVERIFY(finished.isEmpty());
 
         f.h.action("SiteWorkspace1")->trigger();
-        auto* status = workspace->findChild<QLabel*>(QStringLiteral("WorkspaceStatus"));
-        auto* cancel = workspace->findChild<QPushButton*>(QStringLiteral("WorkspaceCancel"));
+        auto* status = workspace->findChild<QLabel*>(QStringLiteral("WorkStatus-site-check"));
+        auto* cancel = workspace->findChild<QPushButton*>(QStringLiteral("WorkCancel-site-check"));
         QVERIFY(status->text().startsWith(QStringLiteral("Site check: ")));
         QVERIFY(cancel->isVisible());
         // A second check of the same site while this one goes on is refused.

@@ -6,6 +6,7 @@
 #include "tests/google/fake_secret_store.h"
 #include "tests/google/google_stand_in.h"
 #include "tests/google/signed_in_session.h"
+#include "tests/ui/recording_notifier.h"
 #include "tests/ui/recording_opener.h"
 #include "tests/ui/scripted_dialogs.h"
 #include "ui/workspace/google_window.h"
@@ -197,6 +198,72 @@ private slots:
         QTRY_VERIFY(status->text().startsWith(QLatin1String("Signed out")));
         QVERIFY(store.secret.isEmpty());
         QCOMPARE(standIn.revoked().size(), size_t(1));
+    }
+
+    // An inspection batch goes on with the workspace closed: the count and
+    // the time left in the workspace's status bar, its Cancel stops the rest,
+    // and the end is told on the desktop when the workspace is not in front.
+    void inspectionsShowInTheWorkspaceAndCancelStopsThem()
+    {
+        QTemporaryDir dir;
+        GoogleStandIn standIn;
+        standIn.setSites(TwoSites);
+        test::SignedInSession signedIn(standIn);
+        const QString project = dir.filePath(QStringLiteral("site.orl"));
+        std::ofstream(project.toStdString())
+            << "[User Info]\r\nURL=https://www.example.com/\r\n[Google]\r\nProperty=sc-domain:example.com\r\n";
+        ScriptedDialogs dialogs;
+        RecordingOpener opener;
+        StoppedTicks ticks;
+        RecordingNotifier notifier;
+        orlavo::store::Database database(dir.filePath(QStringLiteral("orlavo.db")).toStdString());
+        ui::MainWindow main({.dialogs = dialogs,
+                             .opener = opener,
+                             .ticks = ticks,
+                             .database = &database,
+                             .notifier = &notifier,
+                             .tools = &ui::inProcessToolsWindows(),
+                             .googleEndpoints = standIn.endpoints(),
+                             .makeSecretStore = [&signedIn] { return std::make_unique<test::StoreHandle>(signedIn.store); },
+                             .googleSignInFileNote = QString()});
+        main.show();
+        main.openProjectFile(project);
+        QStringList many;
+        for (int i = 0; i < 40; ++i)
+            many << QStringLiteral("https://www.example.com/page-%1").arg(i);
+        main.findChild<QAction*>(QStringLiteral("GoogleSearchConsole1"))->trigger();
+        auto* google = main.findChild<ui::GoogleWindow*>();
+        QTRY_VERIFY(google->signedIn());
+        auto* inspect = google->findChild<QPushButton*>(QStringLiteral("Inspect"));
+        google->setInspectionAddresses(many);
+        QTRY_VERIFY(inspect->isEnabled());
+        inspect->click();
+        QWidget* workspace = google->window();
+        workspace->close();
+        auto* status = workspace->findChild<QLabel*>(QStringLiteral("WorkStatus-google"));
+        QVERIFY(status);
+        QTRY_VERIFY2(status->text().contains(QStringLiteral(" of 40 inspected; about ")), qPrintable(status->text()));
+        QVERIFY(notifier.sent.isEmpty());
+
+        // Open again at another section: the work goes on, with its Cancel.
+        main.showWorkspace(QStringLiteral("overview"));
+        auto* cancel = workspace->findChild<QPushButton*>(QStringLiteral("WorkCancel-google"));
+        QVERIFY(cancel->isVisible());
+        cancel->click();
+        QTRY_VERIFY(!cancel->isVisible());
+        QVERIFY2(status->text().contains(QStringLiteral("Stopped: the rest was not inspected")), qPrintable(status->text()));
+        const int inspected = google->findChild<QTableWidget*>(QStringLiteral("InspectionTable"))->rowCount();
+        QVERIFY(inspected > 0 && inspected < 40);
+        QTest::qWait(500);
+        QCOMPARE(google->findChild<QTableWidget*>(QStringLiteral("InspectionTable"))->rowCount(), inspected);
+
+        // A batch that ends in the background is told on the desktop.
+        google->setInspectionAddresses(many.mid(0, 2));
+        inspect->click();
+        workspace->close();
+        QTRY_COMPARE(notifier.sent.size(), 1);
+        QVERIFY2(notifier.sent.front().startsWith(QStringLiteral("Google inspection has ended: 2 of 2 inspected")),
+                 qPrintable(notifier.sent.front()));
     }
 
     void siteCheckPagesFillTheListAndTheQuotaSaysWhatWaits()

@@ -4,6 +4,7 @@
 #include "core/run/report_export.h"
 #include "core/run/history_store.h"
 #include "core/run/run_history.h"
+#include "recording_notifier.h"
 #include "window_with_history.h"
 #include "ui/widgets/file_path.h"
 #include "core/run/recorded_run.h"
@@ -36,13 +37,6 @@ orlavo::RecordedRun recorded(const std::vector<EngineOutcome>& engines)
     orlavo::applyPass(run, engines, orlavo::RunKind::Run);
     return run;
 }
-
-class RecordingNotifier : public orlavo::ui::DesktopNotifier
-{
-public:
-    void notify(const QString& summary, const QString& body) override { sent << summary + ": " + body; }
-    QStringList sent;
-};
 
 
 std::vector<EngineOutcome> sampleRun()

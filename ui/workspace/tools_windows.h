@@ -44,7 +44,7 @@ struct ToolsLinks
     // site and under which its announcements are kept; empty while untitled.
     std::function<QString()> projectFile;
     // The schedule of the project's announcements in words; empty when it has none.
-    std::function<QString()> announceSchedule;
+    std::function<QString()> announceSchedule{};
     std::function<QString()> sitemap;       // the project's sitemap address, if any
     std::function<void()> indexNowSettingsEdited;
     std::function<void()> googleSettingsEdited;
