@@ -147,6 +147,10 @@ GoogleWindow::GoogleWindow(Deps deps, QWidget* parent)
                 m_inspect->setEnabled(m_session.signedIn());
                 m_stop->setEnabled(false);
                 showQuota();
+                emit workChanged(tr("%1 of %2 inspected").arg(m_inspected).arg(m_inspectProgress.total())
+                                     + (stop.problem != google::ApiProblem::None ? QStringLiteral("; ") + text(stop.message)
+                                                                                 : QString()),
+                                 false);
                 if (!answersNow(m_inspectingAs))
                     return; // ended by a sign-out or another sign-in, which the window already tells
                 if (stop.problem != google::ApiProblem::None)
@@ -174,13 +178,11 @@ GoogleWindow::~GoogleWindow() = default;
 
 void GoogleWindow::build()
 {
-    // The content scrolls where the screen is too small for it, so the window
-    // itself always fits beside the main window and on the screen.
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = makeScrollArea(this);
-    auto* content = new QWidget(scroll);
-    auto* layout = new QVBoxLayout(content);
+    // The account beside the property on top, the sitemaps below, then the
+    // addresses to inspect beside the inspections' table: the tables take the
+    // room the section has, and nothing scrolls in a workspace of 960 by 640.
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
 
     auto* account = new QGroupBox(tr("Account"), this);
     auto* accountColumn = new QVBoxLayout(account);
@@ -203,7 +205,7 @@ void GoogleWindow::build()
     accountButtons->addStretch(1);
     accountColumn->addLayout(accountRow);
     accountColumn->addLayout(accountButtons);
-    layout->addWidget(account);
+    top->addWidget(account, 3);
 
     auto* propertyBox = new QGroupBox(tr("Property"), this);
     auto* propertyRow = new QHBoxLayout(propertyBox);
@@ -213,7 +215,8 @@ void GoogleWindow::build()
     m_refreshProperties = named(new QPushButton(tr("Re&fresh"), propertyBox), "RefreshProperties");
     propertyRow->addWidget(m_property, 1);
     propertyRow->addWidget(m_refreshProperties);
-    layout->addWidget(propertyBox);
+    top->addWidget(propertyBox, 2);
+    layout->addLayout(top);
 
     auto* sitemapBox = new QGroupBox(tr("Sitemaps"), this);
     auto* sitemapColumn = new QVBoxLayout(sitemapBox);
@@ -233,13 +236,17 @@ void GoogleWindow::build()
     submitRow->addWidget(m_refreshSitemaps);
     sitemapColumn->addWidget(m_sitemaps);
     sitemapColumn->addLayout(submitRow);
-    layout->addWidget(sitemapBox);
+    layout->addWidget(sitemapBox, 1);
 
     auto* inspectBox = new QGroupBox(tr("Inspection"), this);
-    auto* inspectColumn = new QVBoxLayout(inspectBox);
+    auto* inspectColumns = new QHBoxLayout(inspectBox);
+    auto* listColumn = new QVBoxLayout;
+    auto* inspectColumn = new QVBoxLayout;
     m_addresses = named(new QPlainTextEdit(inspectBox), "InspectAddresses");
     m_addresses->setPlaceholderText(tr("Addresses to inspect, one a line (empty: the site's address)"));
-    m_addresses->setMaximumHeight(56);
+    // Room for a long address's start; the rest of the width is the table's.
+    m_addresses->setFixedWidth(m_addresses->fontMetrics().horizontalAdvance(QString(34, QLatin1Char('x'))));
+    m_addresses->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_addresses->setTabChangesFocus(true);
     auto* inspectRow = new QHBoxLayout;
     m_inspect = named(new QPushButton(tr("I&nspect"), inspectBox), "Inspect");
@@ -249,7 +256,7 @@ void GoogleWindow::build()
     m_quota->setWordWrap(true);
     inspectRow->addWidget(m_inspect);
     inspectRow->addWidget(m_stop);
-    inspectRow->addWidget(m_quota, 1);
+    inspectRow->addStretch(1);
     m_inspections = table(inspectBox, "InspectionTable", 4,
                           {{tr("Address"), address},
                            {tr("Verdict"), text(google::verdictWords(google::Verdict::Fail))},
@@ -268,24 +275,20 @@ void GoogleWindow::build()
     resultRow->addStretch(1);
     resultRow->addWidget(m_openResult);
     resultRow->addWidget(m_exportCsv);
-    inspectColumn->addWidget(m_addresses);
-    inspectColumn->addLayout(inspectRow);
+    m_quota->setFixedWidth(m_addresses->width());
+    listColumn->addWidget(m_addresses, 1);
+    listColumn->addLayout(inspectRow);
+    listColumn->addWidget(m_quota);
     inspectColumn->addWidget(m_inspections, 1);
     inspectColumn->addLayout(resultRow);
-    layout->addWidget(inspectBox, 1);
+    inspectColumns->addLayout(listColumn);
+    inspectColumns->addLayout(inspectColumn, 1);
+    layout->addWidget(inspectBox, 3);
 
-    scroll->setWidget(content);
-    outer->addWidget(scroll, 1);
-    // Never so narrow that the controls scroll sideways (the tables still may).
-    scroll->setMinimumWidth(content->minimumSizeHint().width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent)
-                            + 2 * style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing));
-    // Outside the scrolled part: what happened is in sight whatever is scrolled.
     m_status = named(new QLabel(this), "Status");
     m_status->setWordWrap(true);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_status->setContentsMargins(layout->contentsMargins().left(), 0, layout->contentsMargins().right(),
-                                 layout->contentsMargins().bottom());
-    outer->addWidget(m_status);
+    layout->addWidget(m_status);
 
     connect(m_signIn, &QPushButton::clicked, this, &GoogleWindow::signIn);
     connect(m_signOut, &QPushButton::clicked, this, &GoogleWindow::signOut);
@@ -295,7 +298,7 @@ void GoogleWindow::build()
     connect(m_submit, &QPushButton::clicked, this, &GoogleWindow::submitSitemap);
     connect(m_sitemap, &QLineEdit::returnPressed, m_submit, &QPushButton::animateClick);
     connect(m_inspect, &QPushButton::clicked, this, &GoogleWindow::inspect);
-    connect(m_stop, &QPushButton::clicked, &m_api, &net::SearchConsole::stopInspecting);
+    connect(m_stop, &QPushButton::clicked, this, &GoogleWindow::stopInspecting);
     connect(m_exportCsv, &QPushButton::clicked, this, &GoogleWindow::exportCsv);
     connect(m_openResult, &QPushButton::clicked, this, &GoogleWindow::openResult);
     // The ledger is read when the count can change, not at every key.
@@ -624,6 +627,9 @@ void GoogleWindow::inspect()
     m_stop->setEnabled(true);
     m_inspectingAs = m_session.signInNumber();
     say(addresses.size() == 1 ? tr("Inspecting 1 address...") : tr("Inspecting %1 addresses...").arg(addresses.size()));
+    m_inspected = 0;
+    m_inspectProgress.start(static_cast<int>(addresses.size()));
+    emit workChanged(m_inspectProgress.line(0, tr("inspected")), true);
     m_api.inspect(property(), addresses, languageCode());
 }
 
@@ -650,6 +656,15 @@ void GoogleWindow::onInspected(const QString& address, const google::ApiVerdict&
     }
     m_inspections->setSortingEnabled(true);
     showQuota();
+    ++m_inspected;
+    if (m_api.inspecting())
+        emit workChanged(m_inspectProgress.line(m_inspected, tr("inspected")), true);
+}
+
+void GoogleWindow::stopInspecting()
+{
+    if (m_api.inspecting())
+        m_api.stopInspecting();
 }
 
 void GoogleWindow::openResult()

@@ -9,6 +9,7 @@
 #include "net/http_client.h"
 #include "core/store/database.h"
 #include "ui/workspace/tools_windows.h"
+#include "ui/workspace/work_progress.h"
 
 #include <QWidget>
 
@@ -75,9 +76,14 @@ public:
     // The property's sitemaps as Google last listed them; nullopt until listed.
     const std::optional<std::vector<google::SitemapState>>& listedSitemaps() const { return m_listedSitemaps; }
 
+    // Ends the inspections under way; the rest stays uninspected.
+    void stopInspecting();
+
 signals:
     // The user picked another property.
     void settingsEdited();
+    // How an inspection batch goes, while it goes and once when it ends.
+    void workChanged(const QString& status, bool working);
 
 private:
     void build();
@@ -119,6 +125,8 @@ private:
     std::uint64_t m_inspectingAs = 0; // the sign-in the inspections started under
     std::vector<google::InspectionRow> m_rows;
     std::optional<std::vector<google::SitemapState>> m_listedSitemaps;
+    WorkProgress m_inspectProgress;
+    int m_inspected = 0; // of the batch under way
 
     QLabel* m_account = nullptr;
     QCheckBox* m_readOnly = nullptr;

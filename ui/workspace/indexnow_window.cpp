@@ -143,6 +143,17 @@ IndexNowWindow::IndexNowWindow(Deps deps, QWidget* parent)
             });
     connect(&m_service, &net::IndexNowService::requestDone, this, &IndexNowWindow::addResultRow);
     connect(&m_service, &net::IndexNowService::sendFinished, this, [this](const QStringList& problems) {
+        if (m_sending) {
+            m_sending = false;
+            QString end = (m_cancelled ? tr("Cancelled: %1 received, %2 refused, %3 not sent or to try later")
+                                       : tr("Done: %1 received, %2 refused, %3 not sent or to try later"))
+                              .arg(m_received)
+                              .arg(m_refused)
+                              .arg(m_requestsDone - m_received - m_refused);
+            if (!problems.isEmpty())
+                end += QStringLiteral("; ") + withLocalTimes(problems.first());
+            emit workChanged(end, false);
+        }
         if (!problems.isEmpty()) {
             m_progressText->setText(breakable(withLocalTimes(problems.join(QLatin1Char('\n')))));
             m_progress->hide();
@@ -155,16 +166,14 @@ IndexNowWindow::IndexNowWindow(Deps deps, QWidget* parent)
 
 void IndexNowWindow::build()
 {
-    // Everything but Close scrolls, so the window fits any screen, even at
-    // a large scale. Rows stack rather than run side by side, so the window
-    // fits in the room beside the main window without scrolling sideways.
-    auto* outer = new QVBoxLayout(this);
-    auto* scroll = named(makeScrollArea(this), "IndexNowScroll");
-    auto* content = new QWidget(scroll);
-    scroll->setWidget(content);
-    outer->addWidget(scroll, 1);
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // The choices on the left, what they give on the right: the preview and
+    // the results take the section's whole height, and nothing scrolls in a
+    // workspace of 960 by 640.
+    auto* columns = new QHBoxLayout(this);
+    auto* settings = new QVBoxLayout;
+    auto* layout = new QVBoxLayout;
+    columns->addLayout(settings);
+    columns->addLayout(layout, 1);
 
     // Key and key file
     auto* keyBox = named(new QGroupBox(tr("Key"), this), "KeyBox");
@@ -205,7 +214,7 @@ void IndexNowWindow::build()
     auto* endpointLabel = new QLabel(tr("E&ndpoint:"), keyBox);
     endpointLabel->setBuddy(m_endpoint);
     keyForm->addRow(endpointLabel, m_endpoint);
-    layout->addWidget(keyBox);
+    settings->addWidget(keyBox);
 
     // Where the addresses come from
     auto* sourceBox = named(new QGroupBox(tr("Addresses"), this), "SourceBox");
@@ -240,7 +249,7 @@ void IndexNowWindow::build()
     m_includeNotReady = named(new QCheckBox(tr("Include pages the site check found &not ready"), sourceBox),
                               "IncludeNotReady");
     sourceLayout->addWidget(m_includeNotReady);
-    layout->addWidget(sourceBox);
+    settings->addWidget(sourceBox);
 
     // Preview, Send, results
     auto* actionRow = new QHBoxLayout;
@@ -254,9 +263,10 @@ void IndexNowWindow::build()
     m_progressText = messageLabel(this, "ProgressText");
     actionRow->addWidget(m_preview);
     actionRow->addWidget(m_send);
-    actionRow->addWidget(m_progress);
-    actionRow->addWidget(m_progressText, 1);
-    layout->addLayout(actionRow);
+    actionRow->addWidget(m_progress, 1);
+    settings->addLayout(actionRow);
+    settings->addWidget(m_progressText);
+    settings->addStretch(1);
     auto* previewLabel = new QLabel(tr("Pre&view of the requests:"), this);
     layout->addWidget(previewLabel);
     m_previewText = named(new QPlainTextEdit(this), "PreviewText");
@@ -266,8 +276,7 @@ void IndexNowWindow::build()
     m_previewText->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     m_previewText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_previewText->setTabChangesFocus(true);
-    m_previewText->setMaximumHeight(110);
-    layout->addWidget(m_previewText);
+    layout->addWidget(m_previewText, 1);
     auto* resultRow = new QHBoxLayout;
     auto* resultLabel = new QLabel(tr("&Results"), this);
     m_endpointShown = messageLabel(this, "ResultEndpoint");
@@ -286,7 +295,7 @@ void IndexNowWindow::build()
     m_results->setTextElideMode(Qt::ElideRight);
     m_results->setTabKeyNavigation(false);
     m_results->setMinimumHeight(m_results->verticalHeader()->defaultSectionSize() * 5);
-    layout->addWidget(m_results, 1);
+    layout->addWidget(m_results, 2);
     for (QWidget* field : std::initializer_list<QWidget*>{m_key, m_keyLocation, m_endpoint, m_sitemap, m_list, m_previewText})
         field->installEventFilter(this);
 
@@ -556,13 +565,37 @@ void IndexNowWindow::sendRequests()
             return;
         }
         setWorking(true);
+        m_sending = true;
+        m_cancelled = false;
+        m_requestsDone = m_received = m_refused = 0;
+        m_sendProgress.start(static_cast<int>(plan.batches.size()));
+        emit workChanged(tr("%1 to send in %2")
+                             .arg(text(counted(plan.urlCount(), "address", "addresses")),
+                                  text(counted(plan.batches.size(), "request", "requests"))),
+                         true);
         m_endpointShown->setText(tr("sent to %1").arg(text(shownAddress(e.toStdString()))));
         m_service.send(e.toStdString(), std::move(plan), choice());
     });
 }
 
+void IndexNowWindow::cancelSend()
+{
+    if (!m_sending)
+        return;
+    m_cancelled = true;
+    m_service.cancel();
+}
+
 void IndexNowWindow::addResultRow(const net::RequestResult& r)
 {
+    if (m_sending) {
+        ++m_requestsDone;
+        if (r.sent && r.verdict.outcome == Outcome::Received)
+            ++m_received;
+        else if (r.verdict.outcome == Outcome::Refused)
+            ++m_refused;
+        emit workChanged(m_sendProgress.line(m_requestsDone, tr("requests done")), true);
+    }
     const int row = m_results->rowCount();
     m_results->insertRow(row);
     QString outcome;

@@ -5,6 +5,7 @@
 #include "net/indexnow_service.h"
 #include "core/store/database.h"
 #include "ui/workspace/tools_windows.h"
+#include "ui/workspace/work_progress.h"
 
 #include <QWidget>
 
@@ -54,9 +55,14 @@ public:
     // when it was not checked since the key or its location last changed.
     QString keyFileState() const { return m_keyFileState; }
 
+    // Sends no further request of the send under way.
+    void cancelSend();
+
 signals:
     // The user changed a choice the project file keeps.
     void settingsEdited();
+    // How a send goes, while it goes and once when it ends.
+    void workChanged(const QString& status, bool working);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -115,6 +121,13 @@ private:
     QLabel* m_endpointShown = nullptr;
     QString m_keyStatusSite;        // the site address the key message is about
     QString m_keyFileState;
+    // The send under way: how far, and what its requests got.
+    bool m_sending = false;
+    bool m_cancelled = false;
+    WorkProgress m_sendProgress;
+    int m_requestsDone = 0;
+    int m_received = 0;
+    int m_refused = 0;
 };
 
 } // namespace orlavo::ui

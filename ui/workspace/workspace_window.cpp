@@ -53,25 +53,13 @@ WorkspaceWindow::WorkspaceWindow(const ToolsLinks& links, QWidget* parent)
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_sections = new QStackedWidget(this);
     m_sections->setObjectName(QStringLiteral("Sections"));
-    m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("WorkspaceStatus"));
-    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_cancel = new QPushButton(tr("Cance&l"), this);
-    m_cancel->setObjectName(QStringLiteral("WorkspaceCancel"));
-    m_cancel->hide();
-    connect(m_cancel, &QPushButton::clicked, this, [this] {
-        if (m_cancelWork)
-            m_cancelWork();
-    });
     auto* main = new QHBoxLayout;
     main->addWidget(m_list);
     main->addWidget(m_sections, 1);
-    auto* statusRow = new QHBoxLayout;
-    statusRow->addWidget(m_status, 1);
-    statusRow->addWidget(m_cancel);
+    m_workLines = new QVBoxLayout;
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(main, 1);
-    layout->addLayout(statusRow);
+    layout->addLayout(m_workLines);
     static DbusNotifier desktop;
     m_notifier = links.notifier ? links.notifier : &desktop;
     connect(m_list, &QListWidget::currentRowChanged, this, &WorkspaceWindow::selectSection);
@@ -81,14 +69,18 @@ WorkspaceWindow::WorkspaceWindow(const ToolsLinks& links, QWidget* parent)
     connect(siteCheck, &SiteCheckWindow::announceRequested, this, links.announceWithIndexNow);
     connect(siteCheck, &SiteCheckWindow::inspectRequested, this, links.inspectWithGoogle);
     connect(siteCheck, &SiteCheckWindow::workChanged, this, [this, siteCheck](const QString& status, bool working) {
-        m_cancelWork = [siteCheck] { siteCheck->checker().cancel(); };
-        showWork(tr("Site check"), status, working);
+        showWork(QString::fromLatin1(section::SiteCheck), tr("Site check"), status, working,
+                 [siteCheck] { siteCheck->checker().cancel(); });
     });
 
     m_indexNow = new IndexNowWindow(
         {.dialogs = links.dialogs, .siteUrl = links.siteUrl, .projectFolder = links.projectFolder, .database = links.database},
         this);
     connect(m_indexNow, &IndexNowWindow::settingsEdited, this, links.indexNowSettingsEdited);
+    connect(m_indexNow, &IndexNowWindow::workChanged, this, [this](const QString& status, bool working) {
+        showWork(QString::fromLatin1(section::IndexNow), tr("IndexNow send"), status, working,
+                 [this] { m_indexNow->cancelSend(); });
+    });
 
     m_google = new GoogleWindow({.dialogs = links.dialogs,
                                  .opener = links.opener,
@@ -100,6 +92,10 @@ WorkspaceWindow::WorkspaceWindow(const ToolsLinks& links, QWidget* parent)
                                  .signInFileNote = links.googleSignInFileNote.value_or(net::defaultSignInFileNote())},
                                 this);
     connect(m_google, &GoogleWindow::settingsEdited, this, links.googleSettingsEdited);
+    connect(m_google, &GoogleWindow::workChanged, this, [this](const QString& status, bool working) {
+        showWork(QString::fromLatin1(section::Google), tr("Google inspection"), status, working,
+                 [this] { m_google->stopInspecting(); });
+    });
 
     auto* overview = new OverviewSection(
         {.database = links.database,
@@ -149,9 +145,8 @@ void WorkspaceWindow::addEngineSection(EngineSection* engine, PagesSection* page
 {
     const QString name = QString::fromUtf8(engines::engineKey(engine->engine()));
     const QString title = QString::fromUtf8(engines::engineTitle(engine->engine()));
-    connect(engine, &EngineSection::workChanged, this, [this, engine, title](const QString& status, bool working) {
-        m_cancelWork = [engine] { engine->cancel(); };
-        showWork(title, status, working);
+    connect(engine, &EngineSection::workChanged, this, [this, engine, name, title](const QString& status, bool working) {
+        showWork(name, title, status, working, [engine] { engine->cancel(); });
     });
     connect(engine, &EngineSection::setUpChanged, pages,
             [pages, engine](bool setUp) { pages->setEngineReady(engine->engine(), setUp); });
@@ -234,13 +229,36 @@ void WorkspaceWindow::selectSection(int row)
     keepValue(this, SectionKey, currentSection());
 }
 
-void WorkspaceWindow::showWork(const QString& what, const QString& status, bool working)
+void WorkspaceWindow::showWork(const QString& key, const QString& what, const QString& status, bool working,
+                               std::function<void()> cancel)
 {
-    const QString line = QStringLiteral("%1: %2").arg(what, status);
-    m_status->setText(line);
-    m_cancel->setVisible(working);
-    if (!working && !isActiveWindow())
+    WorkLine& line = m_work[key];
+    if (!line.status) {
+        auto* row = new QHBoxLayout;
+        line.status = new QLabel(this);
+        line.status->setObjectName(QStringLiteral("WorkStatus-") + key);
+        line.status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        line.cancel = new QPushButton(tr("Cance&l"), this);
+        line.cancel->setObjectName(QStringLiteral("WorkCancel-") + key);
+        connect(line.cancel, &QPushButton::clicked, this, [this, key] {
+            WorkLine& work = m_work[key];
+            work.cancelled = true;
+            if (work.stop)
+                work.stop();
+        });
+        row->addWidget(line.status, 1);
+        row->addWidget(line.cancel);
+        m_workLines->addLayout(row);
+    }
+    line.stop = std::move(cancel);
+    line.status->setText(QStringLiteral("%1: %2").arg(what, status));
+    line.cancel->setVisible(working);
+    line.cancel->setToolTip(tr("Stop the %1").arg(what.toLower()));
+    if (working)
+        return;
+    if (!line.cancelled && !isActiveWindow())
         m_notifier->notify(tr("%1 has ended").arg(what), status);
+    line.cancelled = false;
 }
 
 void WorkspaceWindow::keyPressEvent(QKeyEvent* event)

@@ -5,11 +5,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 
 class QLabel;
 class QListWidget;
 class QPushButton;
 class QStackedWidget;
+class QVBoxLayout;
 
 namespace orlavo::ui {
 
@@ -45,17 +47,25 @@ private:
     void selectSection(int row);
     // Bing, Yandex or Baidu, before the runs; the Pages submit to it.
     void addEngineSection(EngineSection* engine, PagesSection* pages);
-    // A section's long work, in the status line; said on the desktop when it
-    // ends while the workspace is in the background.
-    void showWork(const QString& what, const QString& status, bool working);
+    // A section's long work (`key`: which work), a line of the status bar
+    // with its Cancel while it goes on; said on the desktop when it ends
+    // while the workspace is in the background.
+    void showWork(const QString& key, const QString& what, const QString& status, bool working,
+                  std::function<void()> cancel);
 
     IndexNowWindow* m_indexNow = nullptr;
     GoogleWindow* m_google = nullptr;
     QListWidget* m_list = nullptr;
     QStackedWidget* m_sections = nullptr;
-    QLabel* m_status = nullptr;
-    QPushButton* m_cancel = nullptr;
-    std::function<void()> m_cancelWork;
+    struct WorkLine
+    {
+        QLabel* status = nullptr;
+        QPushButton* cancel = nullptr;
+        std::function<void()> stop;
+        bool cancelled = false; // by the user, who needs no word of its end
+    };
+    std::map<QString, WorkLine> m_work;
+    QVBoxLayout* m_workLines = nullptr;
     DesktopNotifier* m_notifier = nullptr;
     bool m_placed = false;
 };
