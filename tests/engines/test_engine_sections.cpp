@@ -297,7 +297,7 @@ private slots:
         view->selectRow(1);
         toBing->click();
         QCOMPARE(list->currentItem()->text(), QStringLiteral("Bing"));
-        auto* status = window.findChild<QLabel*>(QStringLiteral("WorkspaceStatus"));
+        auto* status = window.findChild<QLabel*>(QStringLiteral("WorkStatus-bing"));
         QVERIFY(status->text().startsWith(QStringLiteral("Bing: ")));
         QTRY_VERIFY_WITH_TIMEOUT(!bing->busy(), 20000);
         QVERIFY2(status->text().startsWith(QStringLiteral("Bing: 1 of 1 taken by Bing.")), qPrintable(status->text()));
